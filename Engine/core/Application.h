@@ -1,0 +1,22 @@
+#pragma once
+// The application's identity and frame-rate setting.
+#include <string>
+
+namespace engine {
+
+class Application {
+ public:
+  static const std::string& ProductName();
+  static const std::string& Version();
+  static void SetIdentity(std::string productName, std::string version);
+
+  // Frames per second the main loop aims for; -1 lets it run as fast as it can.
+  static int TargetFrameRate();
+  static void SetTargetFrameRate(int framesPerSecond);
+
+  // Set when the application asked to quit (window closed, Quit called).
+  static bool IsQuitting();
+  static void Quit();
+};
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+# Shared compile settings and helpers for every Quarvel target.
+
+add_library(quarvel_settings INTERFACE)
+add_library(quarvel::settings ALIAS quarvel_settings)
+target_compile_options(quarvel_settings INTERFACE
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor>)
+if(QUARVEL_WERROR)
+  target_compile_options(quarvel_settings INTERFACE -Werror)
+endif()
+target_compile_definitions(quarvel_settings INTERFACE
+  QUARVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+if(QUARVEL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(QUARVEL_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# quarvel_library(<name> <alias> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# One static library per folder, with the folder's parent on the include path so that
+# headers are included as "core/Log.h", "ui/Image.h" and so on.
+function(quarvel_library name)
+  cmake_parse_arguments(ARG "" "ALIAS;INCLUDE_ROOT" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  if(ARG_ALIAS)
+    add_library(${ARG_ALIAS} ALIAS ${name})
+  endif()
+  if(NOT ARG_INCLUDE_ROOT)
+    cmake_path(GET CMAKE_CURRENT_SOURCE_DIR PARENT_PATH ARG_INCLUDE_ROOT)
+  endif()
+  target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE quarvel::settings ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# quarvel_test(<name> SOURCES ... DEPS ...)
+# One GoogleTest executable; every test in it is registered with CTest by name.
+function(quarvel_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} quarvel::testsupport GTest::gtest GTest::gmock GTest::gtest_main quarvel::settings)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# quarvel_bench(<name> SOURCES ... DEPS ...)
+function(quarvel_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main quarvel::settings)
+endfunction()
