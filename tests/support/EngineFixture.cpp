@@ -4,6 +4,8 @@
 #include <cctype>
 #include <unistd.h>
 
+#include "core/Screen.h"
+
 namespace quarvel::testing {
 
 TempFolder::TempFolder() {
@@ -24,6 +26,8 @@ TempFolder::~TempFolder() {
 }
 
 EngineFixture::EngineFixture() {
+  engine::Screen::SetSize(engine::Screen::DefaultWidth, engine::Screen::DefaultHeight);
+  engine::Screen::SetSafeAreaInsets(0, 0, 0, 0);
   auto clock = std::make_unique<engine::ManualClock>();
   clock_ = clock.get();
   runtime_ = std::make_unique<engine::Runtime>(std::move(clock));

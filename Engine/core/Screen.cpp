@@ -1,0 +1,35 @@
+#include "core/Screen.h"
+
+namespace engine {
+namespace {
+struct ScreenState {
+  int width = Screen::DefaultWidth;
+  int height = Screen::DefaultHeight;
+  float insetLeft = 0, insetBottom = 0, insetRight = 0, insetTop = 0;
+};
+ScreenState& State() {
+  static ScreenState state;
+  return state;
+}
+}  // namespace
+
+int Screen::Width() { return State().width; }
+int Screen::Height() { return State().height; }
+void Screen::SetSize(int width, int height) {
+  State().width = width > 0 ? width : 1;
+  State().height = height > 0 ? height : 1;
+}
+
+ScreenRect Screen::SafeArea() {
+  const ScreenState& s = State();
+  return {s.insetLeft, s.insetBottom, s.width - s.insetLeft - s.insetRight, s.height - s.insetBottom - s.insetTop};
+}
+
+void Screen::SetSafeAreaInsets(float left, float bottom, float right, float top) {
+  State().insetLeft = left;
+  State().insetBottom = bottom;
+  State().insetRight = right;
+  State().insetTop = top;
+}
+
+}  // namespace engine
