@@ -35,13 +35,19 @@ function(quarvel_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE quarvel::settings ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# quarvel_test(<name> SOURCES ... DEPS ...)
-# One GoogleTest executable; every test in it is registered with CTest by name.
+# quarvel_test(<name> [THREADS] SOURCES ... DEPS ...)
+# One GoogleTest executable; every test in it is registered with CTest by name. THREADS marks
+# suites that exercise worker threads: they also run in the ThreadSanitizer build.
 function(quarvel_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} quarvel::testsupport GTest::gtest GTest::gmock GTest::gtest_main quarvel::settings)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  set(labels unit)
+  if(ARG_THREADS)
+    set(labels threads)
+    set_property(GLOBAL APPEND PROPERTY QUARVEL_THREAD_TESTS ${name})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${labels})
 endfunction()
 
 # quarvel_bench(<name> SOURCES ... DEPS ...)

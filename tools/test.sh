@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds and runs the whole suite: every test under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the threaded suites under ThreadSanitizer, the benchmarks built (not run), then each fuzzer for a
+# bounded time. Safe to run again; builds are incremental.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/setup-deps.sh
+
+jobs=$(nproc)
+export SDL_VIDEODRIVER=offscreen      # rendering tests use Mesa's software rasterizer, no display
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+echo "== ASan + UBSan build"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  -DQUARVEL_SANITIZE=ON -DQUARVEL_WERROR=ON
+cmake --build build-asan -j"$jobs"
+ctest --test-dir build-asan -j"$jobs" --output-on-failure --no-tests=error
+
+echo "== ThreadSanitizer build (threaded suites)"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  -DQUARVEL_TSAN=ON -DQUARVEL_WERROR=ON -DQUARVEL_BENCH=OFF
+cmake --build build-tsan -j"$jobs" --target thread_tests
+ctest --test-dir build-tsan -j"$jobs" --output-on-failure -L threads --no-tests=ignore
+
+if [ -x tools/run-fuzzers.sh ] || [ -f tools/run-fuzzers.sh ]; then
+  echo "== Fuzzers"
+  bash tools/run-fuzzers.sh "${QUARVEL_FUZZ_SECONDS:-20}"
+fi
