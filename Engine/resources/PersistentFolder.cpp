@@ -1,0 +1,63 @@
+#include "resources/PersistentFolder.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+std::mutex& FolderMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::optional<std::filesystem::path>& Chosen() {
+  static std::optional<std::filesystem::path> folder;
+  return folder;
+}
+
+std::filesystem::path FromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return {};
+  std::filesystem::path path(value);
+  return path.is_absolute() ? path : std::filesystem::path();
+}
+
+}  // namespace
+
+std::filesystem::path PersistentFolder::DefaultPath() {
+  std::filesystem::path base = FromEnvironment("XDG_DATA_HOME");
+  if (base.empty()) {
+    const std::filesystem::path home = FromEnvironment("HOME");
+    // Without a home there is nowhere sensible to keep data; the working folder is the one
+    // place the user can still find it.
+    base = home.empty() ? std::filesystem::current_path() : home / ".local" / "share";
+  }
+  return base / "quarvel";
+}
+
+std::filesystem::path PersistentFolder::Path() {
+  std::filesystem::path folder;
+  {
+    std::lock_guard lock(FolderMutex());
+    folder = Chosen().value_or(DefaultPath());
+  }
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+void PersistentFolder::Override(std::filesystem::path folder) {
+  if (folder.empty()) throw std::invalid_argument("persistent folder: empty path");
+  std::lock_guard lock(FolderMutex());
+  Chosen() = std::filesystem::absolute(folder);
+}
+
+void PersistentFolder::Reset() {
+  std::lock_guard lock(FolderMutex());
+  Chosen().reset();
+}
+
+}  // namespace engine
