@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -102,9 +101,11 @@ std::shared_ptr<FontAsset> FontAsset::Load(const std::filesystem::path& file, st
     SetError(error, "Font file not found: " + file.string());
     return nullptr;
   }
+  const auto fileSize = std::filesystem::file_size(file, ec);
   std::ifstream in(file, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
+  std::vector<unsigned char> bytes(ec ? 0 : static_cast<std::size_t>(fileSize));
+  if (!bytes.empty()) in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (ec || !in) {
     SetError(error, "Font file could not be read: " + file.string());
     return nullptr;
   }
