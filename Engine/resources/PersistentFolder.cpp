@@ -39,12 +39,13 @@ std::filesystem::path PersistentFolder::DefaultPath() {
   return base / "quarvel";
 }
 
+std::filesystem::path PersistentFolder::Location() {
+  std::lock_guard lock(FolderMutex());
+  return Chosen().value_or(DefaultPath());
+}
+
 std::filesystem::path PersistentFolder::Path() {
-  std::filesystem::path folder;
-  {
-    std::lock_guard lock(FolderMutex());
-    folder = Chosen().value_or(DefaultPath());
-  }
+  std::filesystem::path folder = Location();
   std::filesystem::create_directories(folder);
   return folder;
 }

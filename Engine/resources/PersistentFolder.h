@@ -15,6 +15,9 @@ class PersistentFolder {
   // std::filesystem::filesystem_error when it cannot be created.
   static std::filesystem::path Path();
 
+  // The folder Path() would give, without creating it.
+  static std::filesystem::path Location();
+
   // Uses folder from now on instead of the default.
   static void Override(std::filesystem::path folder);
   // Back to the default folder (test fixtures).

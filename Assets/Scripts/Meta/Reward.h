@@ -11,6 +11,13 @@ struct Reward {
   std::int32_t itemId = 0;
   std::int32_t amount = 0;
 
+  // Field order of the record serializer (the save file's pending purchases).
+  template <class V>
+  void VisitFields(V& v) {
+    v("itemId", itemId);
+    v("amount", amount);
+  }
+
   friend bool operator==(const Reward&, const Reward&) = default;
 };
 

@@ -1,0 +1,193 @@
+#include "Meta/SaveManager.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <exception>
+#include <system_error>
+
+#include "core/Log.h"
+#include "resources/DurableFile.h"
+#include "resources/PersistentFolder.h"
+#include "resources/RecordSerializer.h"
+
+namespace quarvel {
+
+namespace {
+
+struct State {
+  std::unique_ptr<SaveData> data;
+  engine::Event<const std::string&> saved;
+  engine::Event<> replaced;
+  std::function<std::int64_t()> utcClock;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+std::int64_t UtcNowMs() {
+  if (S().utcClock) return S().utcClock();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The whole file as text; throws std::system_error with the OS's reason.
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open");
+  std::string text;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      throw std::system_error(error, std::generic_category(), "cannot read");
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+}  // namespace
+
+SaveData* SaveManager::Data() { return S().data.get(); }
+engine::Event<const std::string&>& SaveManager::Saved() { return S().saved; }
+engine::Event<>& SaveManager::Replaced() { return S().replaced; }
+
+std::filesystem::path SaveManager::PathMain() { return engine::PersistentFolder::Location() / FileName; }
+std::filesystem::path SaveManager::PathTemp() { return PathMain() += ".tmp"; }
+std::filesystem::path SaveManager::PathBackup() { return PathMain() += ".bak"; }
+
+void SaveManager::SetUtcClock(std::function<std::int64_t()> clock) { S().utcClock = std::move(clock); }
+
+void SaveManager::Reset() {
+  S().data.reset();
+  S().saved.Clear();
+  S().replaced.Clear();
+  S().utcClock = nullptr;
+}
+
+void SaveManager::Load() {
+  std::optional<SaveData> loaded = TryRead(PathMain());
+  if (!loaded) loaded = TryRead(PathBackup());
+  S().data = std::make_unique<SaveData>(loaded ? std::move(*loaded) : SaveData());
+  Migrate(*S().data);
+  S().replaced.Raise();
+}
+
+std::optional<SaveData> SaveManager::TryRead(const std::filesystem::path& path) {
+  std::error_code error;
+  // A file that cannot even be looked at is unreadable, not missing: reading reports why.
+  if (!std::filesystem::exists(path, error) && !error) return std::nullopt;
+  std::string text;
+  try {
+    text = ReadWholeFile(path);
+  } catch (const std::exception& e) {
+    engine::Log::Warning("[Save] read failed " + path.string() + ": " + e.what());
+    return std::nullopt;
+  }
+  return FromJson(text);
+}
+
+std::optional<SaveData> SaveManager::FromJson(std::string_view json) {
+  if (json.empty()) return std::nullopt;
+  SaveData data;
+  try {
+    engine::RecordSerializer::FromJsonInto(json, data);
+  } catch (const engine::RecordFormatError& e) {
+    engine::Log::Warning(std::string("[Save] parse failed: ") + e.what());
+    return std::nullopt;
+  }
+  Migrate(data);
+  return data;
+}
+
+void SaveManager::Migrate(SaveData& data) {
+  // Lists absent from the file already read as empty lists, so there is no missing list to
+  // repair here.
+  if (data.unlockedLevels <= 0) data.unlockedLevels = 1;
+  if (data.coins < 0) data.coins = 0;
+  if (data.magnets < 0) data.magnets = 0;
+  data.version = SaveData::CurrentVersion;
+}
+
+void SaveManager::TrimTransactions() {
+  auto& keys = S().data->grantedTransactions;
+  if (keys.size() > MaxTransactionKeys) {
+    keys.erase(keys.begin(), keys.end() - static_cast<std::ptrdiff_t>(MaxTransactionKeys));
+  }
+}
+
+std::string SaveManager::ToJson() { return S().data ? ToJson(*S().data) : std::string(); }
+
+std::string SaveManager::ToJson(const SaveData& data) { return engine::RecordSerializer::ToJson(data); }
+
+void SaveManager::WriteFiles(const std::string& json) {
+  const std::filesystem::path folder = engine::PersistentFolder::Path();
+  const std::filesystem::path main = PathMain();
+  const std::filesystem::path temp = PathTemp();
+  // The new text is on the disk before any name changes, so at every moment the main file or
+  // the backup holds a complete record: a crash between the two renames leaves the old main file
+  // as the backup, which Load falls back to.
+  engine::DurableFile::WriteAndSync(temp, json);
+  std::error_code error;
+  if (std::filesystem::exists(main, error)) {
+    engine::DurableFile::Rename(main, PathBackup());
+  } else if (error) {
+    throw std::filesystem::filesystem_error("cannot look at", main, error);
+  }
+  engine::DurableFile::Rename(temp, main);
+  engine::DurableFile::SyncFolder(folder);
+}
+
+bool SaveManager::Save(std::string_view reason) {
+  if (!S().data) return false;
+  S().data->updatedAtUnixMs = UtcNowMs();
+  TrimTransactions();
+  try {
+    WriteFiles(ToJson(*S().data));
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("[Save] write failed: ") + e.what());
+    return false;
+  }
+  S().saved.Raise(std::string(reason));
+  return true;
+}
+
+void SaveManager::ReplaceAll(SaveData data, std::string_view reason) {
+  Migrate(data);
+  S().data = std::make_unique<SaveData>(std::move(data));
+  Save(reason);
+  S().replaced.Raise();
+}
+
+void SaveManager::ResetLocal() {
+  SaveData fresh;
+  if (S().data) {
+    fresh.pendingPurchases = std::move(S().data->pendingPurchases);
+    fresh.pendingRedeems = std::move(S().data->pendingRedeems);
+  }
+  ReplaceAll(std::move(fresh), "logout_reset");
+}
+
+bool SaveManager::IsTransactionGranted(std::string_view key) {
+  if (key.empty() || !S().data) return false;
+  const auto& keys = S().data->grantedTransactions;
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+void SaveManager::MarkTransactionGranted(std::string_view key) {
+  if (key.empty() || !S().data || IsTransactionGranted(key)) return;
+  S().data->grantedTransactions.emplace_back(key);
+}
+
+}  // namespace quarvel
