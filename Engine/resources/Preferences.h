@@ -1,0 +1,39 @@
+#pragma once
+// The key-value preference store: ints and strings by key, kept in one JSON file
+// ("preferences.json") in the persistent data folder.
+//
+// The file is read on first use, and read again if the persistent folder changes. Changes stay
+// in memory until Save, which replaces the file atomically (temporary file, fsync, rename), so a
+// crash leaves either the old file or the new one. A file that cannot be parsed gives an empty
+// store with a warning; it is kept beside the new file as "preferences.json.corrupt" rather than
+// silently overwritten. A key holds one value: setting an int replaces a string of the same key.
+// Safe to call from any thread.
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Preferences {
+ public:
+  static constexpr std::string_view FileName = "preferences.json";
+
+  static bool HasKey(std::string_view key);
+  // defaultValue when the key is missing or holds a string.
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static void SetInt(std::string_view key, int value);
+  // defaultValue when the key is missing or holds an int.
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  static void SetString(std::string_view key, std::string_view value);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+
+  // Writes the store if anything changed since it was read or saved. False (and an error in the
+  // log) when the file cannot be written; the changes stay in memory for the next attempt.
+  static bool Save();
+
+  // Drops the in-memory store, unsaved changes included; the next call reads the file again
+  // (test fixtures).
+  static void Reset();
+};
+
+}  // namespace engine
