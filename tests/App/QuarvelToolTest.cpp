@@ -1,0 +1,132 @@
+// Runs the real quarvel-tool executable on small files and checks its output and exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class QuarvelTool : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) /
+           ("quarvel_tool_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string File(const std::string& name, const std::string& content) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+  }
+
+  // args are passed to the shell as they stand; the test keeps them free of quoting needs.
+  ToolRun Tool(const std::string& args, const std::string* stdinText = nullptr) {
+    std::string command = std::string("'") + QUARVEL_TOOL_PATH + "' " + args;
+    if (stdinText != nullptr) {
+      command += " < '" + File("stdin.txt", *stdinText) + "'";
+    }
+    command += " > '" + (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
+    const int raw = std::system(command.c_str());
+    return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir_ / "out.txt"), ReadAll(dir_ / "err.txt")};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(QuarvelTool, JsonPrintsTheCompactForm) {
+  const ToolRun run = Tool("json " + File("a.json", "\xEF\xBB\xBF{\"a\" : [1, 2.50, \"\\u00e9\", 1e15] }\n"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "{\"a\":[1,2.5,\"\u00e9\",1E+15]}\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(QuarvelTool, JsonReportsTheReadersMessage) {
+  const ToolRun run = Tool("json " + File("bad.json", "[\"\U0001F600\" x]"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "error: expected ',' or ']' at 6\n");
+}
+
+TEST_F(QuarvelTool, JsonReadsStandardInput) {
+  const std::string text = "{\"k\":1,\"k\":2}";
+  const ToolRun run = Tool("json -", &text);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "{\"k\":2}\n");
+}
+
+TEST_F(QuarvelTool, StrictRewards) {
+  ToolRun run = Tool("rewards strict " + File("ok.json", "{\"1\":500,\"100\":5}"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "1x500,100x5\n");
+
+  run = Tool("rewards strict " + File("alias.json", "{\"coin\":5}"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "error: unknown item id 'coin'\n");
+
+  run = Tool("rewards strict " + File("broken.json", "{\"1\":"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "error: unexpected end\n");
+}
+
+TEST_F(QuarvelTool, ServerRewardsWarnOnStandardError) {
+  ToolRun run = Tool("rewards server " + File("reply.json", "{\"gems\":5,\"coins\":3,\"1\":0}"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "1x3\n");
+  EXPECT_EQ(run.err,
+            "warning: [Reward] unregistered reward key skipped: gems\n"
+            "warning: [Reward] invalid reward entry skipped: 1\n");
+
+  run = Tool("rewards server " + File("empty.json", ""));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(QuarvelTool, CommandLineMistakesExitWithTwo) {
+  const struct {
+    const char* args;
+    const char* errStart;
+  } cases[] = {
+      {"", "usage: quarvel-tool COMMAND"},
+      {"frobnicate x", "quarvel-tool: unknown command 'frobnicate'"},
+      {"json", "usage: quarvel-tool json FILE|-"},
+      {"json a b", "usage: quarvel-tool json FILE|-"},
+      {"rewards lenient x", "usage: quarvel-tool rewards strict|server FILE|-"},
+      {"rewards strict", "usage: quarvel-tool rewards strict|server FILE|-"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Tool(c.args);
+    EXPECT_EQ(run.status, 2) << c.args;
+    EXPECT_TRUE(run.err.starts_with(c.errStart)) << c.args << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.args;
+  }
+}
+
+TEST_F(QuarvelTool, MissingFileIsAFailureNotAUsageError) {
+  const ToolRun run = Tool("json " + (dir_ / "missing.json").string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.starts_with("error: cannot read ")) << run.err;
+}
+
+}  // namespace
