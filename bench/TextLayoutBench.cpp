@@ -58,8 +58,8 @@ std::size_t Toasts() {
       "Purchase complete! Coins were added to your balance.",
       "The gift code could not be redeemed because it has already been used on this account or has expired.",
       "Tap again to log out",
-      "Could not reach the store right now. Please check your connection and try again in a moment, "
-      "your progress is safe.",
+      ("Could not reach the store right now. Please check your connection and try again in a moment, "
+       "your progress is safe."),
   };
   TextStyle style = Label(60);
   style.wordWrapping = false;

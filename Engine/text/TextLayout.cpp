@@ -12,6 +12,12 @@ namespace {
 // wide or high as a measured text from rejecting it over float rounding.
 constexpr double FitTolerancePixels = 0.01;
 
+// Auto-size bounds are clamped to these, which also bounds the number of sizes it may try.
+constexpr float MinAutoSize = 1.0f;
+constexpr float MaxAutoSize = 4096.0f;
+
+float SanitizedSpacing(float lineSpacing) { return std::isfinite(lineSpacing) ? lineSpacing : 0.0f; }
+
 // A cluster is the smallest unit a line may be broken at: one character, or a character with its
 // combining marks, or a ligature.
 struct Cluster {
@@ -190,7 +196,7 @@ SizeMetrics MetricsFor(const FontAsset& font, float size, float innerWidth, floa
   m.limitUnits = innerWidth / m.scale;
   m.toleranceUnits = FitTolerancePixels / m.scale;
   m.lineHeight = font.LineHeight(size);
-  m.step = m.lineHeight * (1.0f + std::max(lineSpacing, -1.0f));
+  m.step = m.lineHeight * (1.0f + std::max(SanitizedSpacing(lineSpacing), -1.0f));
   m.ascender = font.Ascender(size);
   return m;
 }
@@ -201,7 +207,7 @@ float BlockHeight(const SizeMetrics& m, std::size_t lines) {
 
 // How many lines fit a height; at least one.
 std::size_t LinesInHeight(const SizeMetrics& m, float height) {
-  if (m.step <= 0) return std::numeric_limits<std::size_t>::max();
+  if (!(m.step > 0)) return std::numeric_limits<std::size_t>::max();
   const double room = (static_cast<double>(height) + FitTolerancePixels - m.lineHeight) / m.step;
   if (room < 0) return 1;
   return 1 + static_cast<std::size_t>(std::floor(room));
@@ -228,12 +234,43 @@ bool Fits(const ShapedText& shaped, const TextStyle& style, float size, const In
   return BlockHeight(m, breaks.lines.size()) <= inner.height + FitTolerancePixels;
 }
 
+// No size can fit above this bound: the widest unbreakable piece (a word when wrapping, a whole
+// line when not) must fit the width, and every explicit line needs at least one line of height.
+// It is only a place to start the search; Fits has the last word.
+float UpperBoundSize(const ShapedText& shaped, const TextStyle& style, const Inner& inner) {
+  const FontAsset& font = *style.font;
+  std::int64_t widest = 0;
+  for (const Paragraph& paragraph : shaped.paragraphs) {
+    std::int64_t run = 0;
+    for (std::size_t c = paragraph.clusterBegin; c < paragraph.clusterEnd; ++c) {
+      const Cluster& cluster = shaped.clusters[c];
+      if (cluster.space && style.wordWrapping) {
+        run = 0;
+      } else {
+        run += cluster.advance;
+        widest = std::max(widest, run);
+      }
+    }
+  }
+  double bound = std::numeric_limits<double>::max();
+  if (widest > 0) bound = inner.width * static_cast<double>(font.UnitsPerEm()) / static_cast<double>(widest);
+  const double lines = static_cast<double>(shaped.paragraphs.size());
+  const double spacing = 1.0 + std::max(SanitizedSpacing(style.lineSpacing), -1.0f);
+  const double emsHigh = (1.0 + (lines - 1.0) * spacing) * font.LineHeightUnits() / font.UnitsPerEm();
+  if (lines > 0 && emsHigh > 0) bound = std::min(bound, inner.height / emsHigh);
+  return static_cast<float>(std::min<double>(bound, MaxAutoSize));
+}
+
 float ChooseSize(const ShapedText& shaped, const TextStyle& style, const Inner& inner) {
   if (!style.autoSize) return style.fontSize;
-  const float high = style.autoSizeMax;
-  const float low = std::min(style.autoSizeMin, high);
-  // Sizes are high − k × step (not a running sum) so that the sequence is exact and repeatable.
-  for (int k = 0;; ++k) {
+  const float high = std::clamp(style.autoSizeMax, MinAutoSize, MaxAutoSize);
+  const float low = std::clamp(std::min(style.autoSizeMin, style.autoSizeMax), MinAutoSize, high);
+  if (style.maxLines > 0 && shaped.paragraphs.size() > static_cast<std::size_t>(style.maxLines)) return low;
+  // Sizes are high − k × step (not a running sum) so that the sequence is exact and repeatable;
+  // the search starts a step above the bound, which changes where it starts, never what it finds.
+  const float bound = UpperBoundSize(shaped, style, inner);
+  int k = bound < high ? std::max(0, static_cast<int>(std::floor((high - bound) / AutoSizeStep)) - 1) : 0;
+  for (;; ++k) {
     const float size = high - static_cast<float>(k) * AutoSizeStep;
     if (size <= low) break;
     if (Fits(shaped, style, size, inner)) return size;

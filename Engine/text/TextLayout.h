@@ -24,7 +24,7 @@
 //   result is deterministic. "Fits" means nothing would be cut: within maxLines and the box height,
 //   every line within the width, and, with wrapping, no word broken between characters. If none
 //   fits, autoSizeMin is used and the overflow mode applies. autoSizeMin above autoSizeMax is
-//   read as autoSizeMax.
+//   read as autoSizeMax; both are clamped to 1..4096.
 
 #include "core/Math.h"
 #include "text/Font.h"

@@ -70,8 +70,9 @@ TEST(FontAssets, BadFontFilesGiveAnErrorNamingTheFile) {
 }
 
 TEST(FontAssets, FromMemoryMatchesTheFile) {
-  std::ifstream in(FontsFolder / "DejaVuSans.ttf", std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto file = FontsFolder / "DejaVuSans.ttf";
+  std::vector<unsigned char> bytes(std::filesystem::file_size(file));
+  std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   auto font = FontAsset::FromMemory(std::move(bytes), "Fonts/DejaVuSans");
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->GlyphFor(U'Q'), Regular()->GlyphFor(U'Q'));

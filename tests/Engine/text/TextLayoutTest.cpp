@@ -396,6 +396,22 @@ TEST(TextLayout, AutoSizePicksTheLargestStepThatFits) {
   }
 }
 
+TEST(TextLayout, AbsurdSizingInputsStayBounded) {
+  TextStyle style = Style();
+  style.autoSize = true;
+  style.autoSizeMin = -50;
+  style.autoSizeMax = 1e9f;
+  style.lineSpacing = std::nanf("");
+  const TextLayoutResult huge = LayoutText("OK", style, 400, 400);
+  EXPECT_TRUE(FitsAt("OK", style, huge.fontSize, 400, 400));
+  EXPECT_FALSE(FitsAt("OK", style, huge.fontSize + AutoSizeStep, 400, 400));
+  EXPECT_NEAR(huge.lineHeight, LineHeight(huge.fontSize), 1e-3);  // NaN spacing reads as none
+
+  const TextLayoutResult nothingFits = LayoutText("OK", style, 0, 0);
+  EXPECT_EQ(nothingFits.fontSize, 1);
+  EXPECT_EQ(nothingFits.lines.size(), 2u);  // a zero-wide box still takes a character per line
+}
+
 TEST(TextLayout, MultibyteTextKeepsByteOffsetsOnCharacterBoundaries) {
   const struct {
     const char* name;
