@@ -1,0 +1,267 @@
+#include "Meta/SaveManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PlayerDataFixture.h"
+
+namespace quarvel {
+namespace {
+
+using testing::kSaveTime;
+using testing::ReadText;
+using testing::WriteText;
+
+constexpr const char* kNewRecordText =
+    "{\"version\":1,\"updatedAtUnixMs\":1734450000000,\"coins\":0,\"magnets\":0,\"unlockedLevels\":1,"
+    "\"bestBeatenLevel\":-1,\"grantedTransactions\":[],\"pendingPurchases\":[],\"pendingRedeems\":[],"
+    "\"soundOn\":true}";
+
+class SaveManagerTest : public testing::PlayerDataFixture {
+ protected:
+  SaveManagerTest() {
+    SaveManager::Saved().Add(engine::Delegate<void(const std::string&)>::Lambda(
+        [this](const std::string& reason) { events.push_back("Saved(" + reason + ")"); }));
+    SaveManager::Replaced().Add(engine::Delegate<void()>::Lambda([this] { events.push_back("Replaced"); }));
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(SaveManagerTest, NoFilesGiveANewRecordThenTheFirstSaveRenamesAndTheSecondKeepsABackup) {
+  SaveManager::Load();
+  ASSERT_NE(SaveManager::Data(), nullptr);
+  EXPECT_EQ(*SaveManager::Data(), SaveData());
+  EXPECT_EQ(events, std::vector<std::string>{"Replaced"});
+  EXPECT_TRUE(std::filesystem::is_empty(Folder())) << "loading never writes";
+
+  ASSERT_TRUE(SaveManager::Save("first"));
+  EXPECT_EQ(ReadText(SaveManager::PathMain()), kNewRecordText);
+  EXPECT_FALSE(std::filesystem::exists(SaveManager::PathBackup()));
+  EXPECT_FALSE(std::filesystem::exists(SaveManager::PathTemp()));
+
+  SaveManager::Data()->coins = 30;
+  ASSERT_TRUE(SaveManager::Save("second"));
+  EXPECT_EQ(ReadText(SaveManager::PathBackup()), kNewRecordText);
+  std::string withCoins = kNewRecordText;
+  withCoins.replace(withCoins.find("\"coins\":0"), 9, "\"coins\":30");
+  EXPECT_EQ(ReadText(SaveManager::PathMain()), withCoins);
+  EXPECT_FALSE(std::filesystem::exists(SaveManager::PathTemp()));
+  EXPECT_EQ(events, (std::vector<std::string>{"Replaced", "Saved(first)", "Saved(second)"}));
+}
+
+TEST_F(SaveManagerTest, WritesTheFileFormatByteForByte) {
+  SaveManager::Load();
+  SaveData& data = *SaveManager::Data();
+  data.pendingPurchases.push_back(
+      {"0123456789abcdef0123456789abcdef", "player-1", "pack-1", {{1, 500}}, 1734450000000});
+  data.pendingRedeems.push_back({"key-9", "player-1", "[{\"itemId\":100,\"amount\":2}]", 42});
+  data.grantedTransactions = {"t1", "t\"2"};
+  data.soundOn = false;
+  SaveManager::SetUtcClock([] { return 9007199254740993; });  // not representable as a double
+  ASSERT_TRUE(SaveManager::Save("x"));
+  EXPECT_EQ(ReadText(SaveManager::PathMain()),
+            "{\"version\":1,\"updatedAtUnixMs\":9007199254740993,\"coins\":0,\"magnets\":0,\"unlockedLevels\":1,"
+            "\"bestBeatenLevel\":-1,\"grantedTransactions\":[\"t1\",\"t\\\"2\"],\"pendingPurchases\":["
+            "{\"clientPurchaseId\":\"0123456789abcdef0123456789abcdef\",\"accountId\":\"player-1\","
+            "\"productId\":\"pack-1\",\"rewards\":[{\"itemId\":1,\"amount\":500}],\"createdAtUnixMs\":1734450000000}],"
+            "\"pendingRedeems\":[{\"transactionKey\":\"key-9\",\"accountId\":\"player-1\","
+            "\"rewardJson\":\"[{\\\"itemId\\\":100,\\\"amount\\\":2}]\",\"createdAtUnixMs\":42}],\"soundOn\":false}");
+  EXPECT_EQ(SaveManager::ToJson(), *ReadText(SaveManager::PathMain()));
+
+  const SaveData written = data;
+  SaveManager::Reset();
+  SaveManager::Load();
+  EXPECT_EQ(*SaveManager::Data(), written);
+}
+
+TEST_F(SaveManagerTest, LoadFallsBackFromMainToBackupToNewAndMigrates) {
+  const std::string good = "{\"coins\":77,\"unlockedLevels\":4,\"bestBeatenLevel\":2,\"soundOn\":true}";
+  const struct {
+    const char* name;
+    std::optional<std::string> main;
+    std::optional<std::string> backup;
+    int coins;
+    int magnets;
+    int unlockedLevels;
+    int bestBeatenLevel;
+    bool soundOn;
+    std::vector<std::string> warnings;
+  } rows[] = {
+      {"empty object reads as zeros, then migrated", "{}", std::nullopt, 0, 0, 1, 0, false, {}},
+      {"negative balances become zero", "{\"coins\":-5,\"magnets\":-1,\"unlockedLevels\":-3,\"bestBeatenLevel\":-7}",
+       std::nullopt, 0, 0, 1, -7, false, {}},
+      {"unknown members ignored", "{\"coins\":3,\"future\":{\"x\":[1]},\"version\":9}", std::nullopt, 3, 0, 1, 0, false, {}},
+      {"corrupt main, good backup", "{\"coins\":1", good, 77, 0, 4, 2, true,
+       {"[Save] parse failed: [json.exception.parse_error.101] parse error at line 1, column 11: syntax error while "
+        "parsing object - unexpected end of input; expected '}'"}},
+      {"wrong kind in main, good backup", "{\"coins\":\"many\"}", good, 77, 0, 4, 2, true,
+       {"[Save] parse failed: member \"coins\": expected an integer"}},
+      {"empty main is skipped silently", "", good, 77, 0, 4, 2, true, {}},
+      {"missing main, good backup", std::nullopt, good, 77, 0, 4, 2, true, {}},
+      {"both unreadable give a new record", "[]", "nonsense", 0, 0, 1, -1, true,
+       {"[Save] parse failed: expected a JSON object",
+        "[Save] parse failed: [json.exception.parse_error.101] parse error at line 1, column 2: syntax error while "
+        "parsing value - invalid literal; last read: 'no'"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SaveManager::Reset();
+    log().Clear();
+    std::filesystem::remove_all(Folder());
+    std::filesystem::create_directories(Folder());
+    if (row.main) WriteText(SaveManager::PathMain(), *row.main);
+    if (row.backup) WriteText(SaveManager::PathBackup(), *row.backup);
+    WriteText(SaveManager::PathTemp(), good);  // never read
+
+    SaveManager::Load();
+    const SaveData& data = *SaveManager::Data();
+    EXPECT_EQ(data.version, 1);
+    EXPECT_EQ(data.coins, row.coins);
+    EXPECT_EQ(data.magnets, row.magnets);
+    EXPECT_EQ(data.unlockedLevels, row.unlockedLevels);
+    EXPECT_EQ(data.bestBeatenLevel, row.bestBeatenLevel);
+    EXPECT_EQ(data.soundOn, row.soundOn);
+    EXPECT_EQ(Warnings(), row.warnings);
+    EXPECT_EQ(ReadText(SaveManager::PathMain()), row.main) << "loading never writes";
+  }
+}
+
+TEST_F(SaveManagerTest, UnreadableMainFileIsReportedAndTheBackupUsed) {
+  std::filesystem::create_directories(SaveManager::PathMain());  // exists, but cannot be read as a file
+  WriteText(SaveManager::PathBackup(), "{\"magnets\":4}");
+  SaveManager::Load();
+  EXPECT_EQ(SaveManager::Data()->magnets, 4);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"[Save] read failed " + SaveManager::PathMain().string() +
+                                                 ": cannot read: Is a directory"});
+}
+
+TEST_F(SaveManagerTest, FromJsonGivesNothingForEmptyOrUnreadableText) {
+  EXPECT_FALSE(SaveManager::FromJson(""));
+  EXPECT_TRUE(Warnings().empty());
+  EXPECT_FALSE(SaveManager::FromJson("{\"coins\":2147483648}"));
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"[Save] parse failed: member \"coins\": expected an integer in range"});
+  const auto data = SaveManager::FromJson("{\"coins\":5,\"version\":0}");
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->coins, 5);
+  EXPECT_EQ(data->version, 1);
+}
+
+TEST_F(SaveManagerTest, SaveKeepsTheNewestTransactionKeys) {
+  SaveManager::Load();
+  for (int i = 0; i < 501; ++i) SaveManager::Data()->grantedTransactions.push_back("key" + std::to_string(i));
+  ASSERT_TRUE(SaveManager::Save("purchase"));
+  const auto& keys = SaveManager::Data()->grantedTransactions;
+  ASSERT_EQ(keys.size(), 500u);
+  EXPECT_EQ(keys.front(), "key1");
+  EXPECT_EQ(keys.back(), "key500");
+  EXPECT_EQ(SaveManager::FromJson(*ReadText(SaveManager::PathMain()))->grantedTransactions, keys);
+}
+
+TEST_F(SaveManagerTest, TransactionKeys) {
+  EXPECT_FALSE(SaveManager::IsTransactionGranted("a")) << "before Load";
+  SaveManager::MarkTransactionGranted("a");
+  SaveManager::Load();
+  SaveManager::MarkTransactionGranted("a");
+  SaveManager::MarkTransactionGranted("");
+  SaveManager::MarkTransactionGranted("b");
+  SaveManager::MarkTransactionGranted("a");
+  EXPECT_EQ(SaveManager::Data()->grantedTransactions, (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(SaveManager::IsTransactionGranted("a"));
+  EXPECT_FALSE(SaveManager::IsTransactionGranted("A"));
+  EXPECT_FALSE(SaveManager::IsTransactionGranted(""));
+  EXPECT_FALSE(std::filesystem::exists(SaveManager::PathMain())) << "marking does not save";
+}
+
+TEST_F(SaveManagerTest, ResetLocalKeepsOnlyThePendingLists) {
+  SaveManager::Load();
+  SaveData& data = *SaveManager::Data();
+  data.coins = 500;
+  data.unlockedLevels = 7;
+  data.bestBeatenLevel = 5;
+  data.soundOn = false;
+  data.grantedTransactions = {"k"};
+  data.pendingPurchases = {{"p1", "acc", "pack-1", {{1, 100}}, 1}, {"p2", "acc", "pack-2", {}, 2}};
+  data.pendingRedeems = {{"r1", "acc", "[]", 3}};
+  const auto purchases = data.pendingPurchases;
+  const auto redeems = data.pendingRedeems;
+  events.clear();
+
+  SaveManager::ResetLocal();
+  SaveData expected;
+  expected.updatedAtUnixMs = kSaveTime;
+  expected.pendingPurchases = purchases;
+  expected.pendingRedeems = redeems;
+  EXPECT_EQ(*SaveManager::Data(), expected);
+  EXPECT_EQ(events, (std::vector<std::string>{"Saved(logout_reset)", "Replaced"}));
+  EXPECT_EQ(SaveManager::FromJson(*ReadText(SaveManager::PathMain())), expected);
+}
+
+TEST_F(SaveManagerTest, ReplaceAllMigratesSavesAndAnnounces) {
+  SaveManager::Load();
+  events.clear();
+  SaveData incoming;
+  incoming.version = 0;
+  incoming.coins = -3;
+  incoming.unlockedLevels = 0;
+  incoming.magnets = 2;
+  SaveManager::ReplaceAll(incoming, "cloud_apply");
+  EXPECT_EQ(SaveManager::Data()->coins, 0);
+  EXPECT_EQ(SaveManager::Data()->unlockedLevels, 1);
+  EXPECT_EQ(SaveManager::Data()->magnets, 2);
+  EXPECT_EQ(SaveManager::Data()->version, 1);
+  EXPECT_EQ(events, (std::vector<std::string>{"Saved(cloud_apply)", "Replaced"}));
+}
+
+TEST_F(SaveManagerTest, SaveBeforeLoadFailsQuietly) {
+  EXPECT_FALSE(SaveManager::Save("x"));
+  EXPECT_EQ(SaveManager::ToJson(), "");
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(log().Entries().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(Folder()));
+}
+
+TEST_F(SaveManagerTest, FailedWriteKeepsTheOldFileAndTheChangesInMemory) {
+  SaveManager::Load();
+  ASSERT_TRUE(SaveManager::Save("first"));
+  events.clear();
+  std::filesystem::create_directories(SaveManager::PathTemp());  // the temporary file cannot be made
+  SaveManager::Data()->coins = 9;
+  SaveManager::SetUtcClock([] { return kSaveTime + 5; });
+
+  EXPECT_FALSE(SaveManager::Save("second"));
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(log().Lines(engine::LogLevel::Error),
+            std::vector<std::string>{"[Save] write failed: cannot open " + SaveManager::PathTemp().string() +
+                                     ": Is a directory"});
+  EXPECT_EQ(ReadText(SaveManager::PathMain()), kNewRecordText);
+  EXPECT_EQ(SaveManager::Data()->coins, 9);
+  EXPECT_EQ(SaveManager::Data()->updatedAtUnixMs, kSaveTime + 5);
+}
+
+TEST_F(SaveManagerTest, HasProgress) {
+  const struct {
+    const char* name;
+    void (*change)(SaveData&);
+    bool expected;
+  } rows[] = {
+      {"new record", [](SaveData&) {}, false},
+      {"coins", [](SaveData& d) { d.coins = 1; }, true},
+      {"magnets", [](SaveData& d) { d.magnets = 1; }, true},
+      {"unlocked", [](SaveData& d) { d.unlockedLevels = 2; }, true},
+      {"beaten", [](SaveData& d) { d.bestBeatenLevel = 0; }, true},
+      {"granted key", [](SaveData& d) { d.grantedTransactions = {"k"}; }, true},
+      {"pending purchase", [](SaveData& d) { d.pendingPurchases.emplace_back(); }, true},
+      {"pending redeem", [](SaveData& d) { d.pendingRedeems.emplace_back(); }, true},
+      {"sound off only", [](SaveData& d) { d.soundOn = false; }, false},
+  };
+  for (const auto& row : rows) {
+    SaveData data;
+    row.change(data);
+    EXPECT_EQ(data.HasProgress(), row.expected) << row.name;
+  }
+}
+
+}  // namespace
+}  // namespace quarvel
