@@ -11,9 +11,14 @@
 #include <string>
 
 #include "EngineFixture.h"
+#include "LevelEngine/LevelToLoad.h"
+#include "Meta/GameApp.h"
+#include "Meta/Inventory.h"
 #include "Meta/SaveManager.h"
+#include "UI/Toast/Toast.h"
 #include "core/Log.h"
 #include "resources/PersistentFolder.h"
+#include "resources/Resources.h"
 
 namespace quarvel::testing {
 
@@ -29,17 +34,29 @@ inline void WriteText(const std::filesystem::path& file, const std::string& text
   std::ofstream(file, std::ios::binary) << text;
 }
 
+// Every player-data service back to a fresh process.
+inline void ResetServices() {
+  SaveManager::Reset();
+  Inventory::Reset();
+  GameApp::Reset();
+  Toast::Reset();
+  LevelToLoad::Reset();
+  engine::Resources::Reset();
+}
+
 class PlayerDataFixture : public ::testing::Test {
  protected:
   PlayerDataFixture() {
     engine::PersistentFolder::Override(folder_.Path());
-    SaveManager::Reset();
+    ResetServices();
     SaveManager::SetUtcClock([] { return kSaveTime; });
   }
   ~PlayerDataFixture() override {
-    SaveManager::Reset();
+    ResetServices();
     engine::PersistentFolder::Reset();
   }
+
+
 
   const std::filesystem::path& Folder() const { return folder_.Path(); }
   engine::CapturingLogSink& log() { return *log_; }
