@@ -1,0 +1,27 @@
+#pragma once
+// The canvas pass of the renderer (internal to Engine/render): every canvas in its order, each
+// image, text and mask under it in hierarchy order, drawn as batched screen-space quads.
+#include <memory>
+#include <string>
+
+#include "render/GlResources.h"
+#include "render/Renderer.h"
+
+namespace engine::render_detail {
+
+class UiPass {
+ public:
+  static std::unique_ptr<UiPass> Create(TextureCache& textures, std::string& error);
+  ~UiPass();
+  UiPass(const UiPass&) = delete;
+  UiPass& operator=(const UiPass&) = delete;
+
+  void Draw(int width, int height, long frame, RenderStats& stats);
+
+ private:
+  struct Impl;
+  explicit UiPass(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::render_detail

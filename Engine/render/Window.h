@@ -1,0 +1,60 @@
+#pragma once
+// The desktop window with its OpenGL 3.3 core context (SDL2).
+//
+// This is the platform seam of the renderer: the rest of the renderer only needs a current GL
+// context, a drawable size and a buffer swap, which an Android surface can provide the same way.
+// Without a display, SDL's offscreen video driver (SDL_VIDEODRIVER=offscreen) gives a context from
+// Mesa's software rasterizer through EGL, so windows, rendering and screenshots work on machines
+// with no GPU and no X server.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowSettings {
+  std::string title = "Quarvel";
+  int width = 585;
+  int height = 1266;
+  bool resizable = true;
+  // Wait for the display's refresh on swap where the driver supports it.
+  bool vsync = true;
+  // Keep the window off screen (tests).
+  bool hidden = false;
+};
+
+class Window {
+ public:
+  // Opens the window and makes its context current. Null with `error` set when there is no video
+  // driver, no window or no OpenGL 3.3 core context.
+  static std::unique_ptr<Window> Create(const WindowSettings& settings, std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  void SwapBuffers();
+  // Size of the GL drawable in pixels (differs from the window size on high-density displays).
+  int DrawableWidth() const;
+  int DrawableHeight() const;
+  // Window coordinates to drawable pixels, for pointer positions.
+  float PixelScaleX() const;
+  float PixelScaleY() const;
+  // Whether swaps wait for the display; false on drivers without it (offscreen).
+  bool HasVsync() const { return vsync_; }
+  // "x11", "wayland", "offscreen"...
+  std::string VideoDriver() const;
+  // "llvmpipe (LLVM 15.0.6, 256 bits)" and the like.
+  std::string GpuName() const;
+  std::uint32_t Id() const;
+  SDL_Window* Handle() const { return window_; }
+
+ private:
+  Window() = default;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool vsync_ = false;
+};
+
+}  // namespace engine
