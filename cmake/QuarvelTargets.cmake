@@ -18,6 +18,15 @@ if(QUARVEL_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+if(QUARVEL_FUZZ)
+  # Every library gets coverage instrumentation so that the fuzzers in tests/fuzz can steer into
+  # the game's code; only the fuzzers themselves link libFuzzer's main.
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QUARVEL_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 
 # quarvel_library(<name> <alias> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # One static library per folder, with the folder's parent on the include path so that

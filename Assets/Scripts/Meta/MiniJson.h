@@ -36,8 +36,8 @@ class JsonObject {
  public:
   using const_iterator = std::vector<JsonMember>::const_iterator;
 
-  std::size_t size() const { return members_.size(); }
-  bool empty() const { return members_.empty(); }
+  std::size_t size() const;
+  bool empty() const;
   const_iterator begin() const;
   const_iterator end() const;
 
@@ -69,19 +69,20 @@ class JsonValue {
  public:
   enum class Kind : std::uint8_t { Null, Boolean, Integer, Double, Text, List, Object };
 
-  JsonValue() noexcept = default;
-  JsonValue(std::nullptr_t) noexcept {}
-  JsonValue(bool value) : value_(value) {}
+  // Defined after JsonMember: building the variant needs every alternative complete.
+  JsonValue() noexcept;
+  JsonValue(std::nullptr_t) noexcept;
+  JsonValue(bool value);
   template <std::integral T>
     requires(!std::same_as<T, bool> && (std::is_signed_v<T> || sizeof(T) < sizeof(std::int64_t)))
-  JsonValue(T value) : value_(static_cast<std::int64_t>(value)) {}
+  JsonValue(T value);
   template <std::floating_point T>
-  JsonValue(T value) : value_(static_cast<double>(value)) {}
-  JsonValue(std::string value) : value_(std::move(value)) {}
-  JsonValue(std::string_view value) : value_(std::string(value)) {}
-  JsonValue(const char* value) : value_(std::string(value)) {}
-  JsonValue(JsonList value) : value_(std::move(value)) {}
-  JsonValue(JsonObject value) : value_(std::move(value)) {}
+  JsonValue(T value);
+  JsonValue(std::string value);
+  JsonValue(std::string_view value);
+  JsonValue(const char* value);
+  JsonValue(JsonList value);
+  JsonValue(JsonObject value);
 
   Kind GetKind() const { return static_cast<Kind>(value_.index()); }
   bool IsNull() const { return GetKind() == Kind::Null; }
@@ -121,6 +122,22 @@ struct JsonMember {
   friend bool operator==(const JsonMember&, const JsonMember&) = default;
 };
 
+inline JsonValue::JsonValue() noexcept = default;
+inline JsonValue::JsonValue(std::nullptr_t) noexcept {}
+inline JsonValue::JsonValue(bool value) : value_(value) {}
+template <std::integral T>
+  requires(!std::same_as<T, bool> && (std::is_signed_v<T> || sizeof(T) < sizeof(std::int64_t)))
+JsonValue::JsonValue(T value) : value_(static_cast<std::int64_t>(value)) {}
+template <std::floating_point T>
+JsonValue::JsonValue(T value) : value_(static_cast<double>(value)) {}
+inline JsonValue::JsonValue(std::string value) : value_(std::move(value)) {}
+inline JsonValue::JsonValue(std::string_view value) : value_(std::string(value)) {}
+inline JsonValue::JsonValue(const char* value) : value_(std::string(value)) {}
+inline JsonValue::JsonValue(JsonList value) : value_(std::move(value)) {}
+inline JsonValue::JsonValue(JsonObject value) : value_(std::move(value)) {}
+
+inline std::size_t JsonObject::size() const { return members_.size(); }
+inline bool JsonObject::empty() const { return members_.empty(); }
 inline JsonObject::const_iterator JsonObject::begin() const { return members_.begin(); }
 inline JsonObject::const_iterator JsonObject::end() const { return members_.end(); }
 inline bool operator==(const JsonObject& a, const JsonObject& b) { return a.members_ == b.members_; }
