@@ -1,0 +1,56 @@
+// quarvel-tool save, run as the real executable.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "EngineFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(ToolSaveTest, PrintsTheRecordAsTheGameLoadsItOrTheWarning) {
+  const struct {
+    const char* name;
+    std::string file;
+    int status;
+    std::string out;
+    std::string err;
+  } rows[] = {
+      {"migrated and in field order", "\xEF\xBB\xBF{\"soundOn\":true,\"coins\":-4,\"extra\":1,\"updatedAtUnixMs\":17}", 0,
+       "{\"version\":1,\"updatedAtUnixMs\":17,\"coins\":0,\"magnets\":0,\"unlockedLevels\":1,\"bestBeatenLevel\":0,"
+       "\"grantedTransactions\":[],\"pendingPurchases\":[],\"pendingRedeems\":[],\"soundOn\":true}\n",
+       ""},
+      {"unreadable", "{\"coins\":1.5}", 1, "", "warning: [Save] parse failed: member \"coins\": expected an integer\n"},
+      {"empty", "", 1, "", "error: @FILE holds no save record\n"},
+  };
+  quarvel::testing::TempFolder dir;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path file = dir.Path() / "save.json";
+    std::ofstream(file, std::ios::binary) << row.file;
+    const std::string command = std::string("'") + QUARVEL_TOOL_PATH + "' save '" + file.string() + "' > '" +
+                                (dir.Path() / "out").string() + "' 2> '" + (dir.Path() / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), row.status);
+    EXPECT_EQ(ReadAll(dir.Path() / "out"), row.out);
+    std::string err = row.err;
+    if (const auto at = err.find("@FILE"); at != std::string::npos) err.replace(at, 5, file.string());
+    EXPECT_EQ(ReadAll(dir.Path() / "err"), err);
+  }
+}
+
+}  // namespace
