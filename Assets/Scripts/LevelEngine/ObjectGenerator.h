@@ -1,0 +1,49 @@
+#pragma once
+// Spawns a level's tappable objects at random places in a volume above the bowl; they fall and
+// settle under physics. Objects in the bowl are created for each level, never pooled.
+#include <cstdint>
+#include <memory>
+
+#include "Logic/MatchingType.h"
+#include "Matchers/MatchingObject.h"
+#include "Util/InsertionOrderedMap.h"
+#include "Util/RandomSource.h"
+#include "core/Component.h"
+#include "core/Object.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace quarvel {
+
+struct MatchersLibrary;
+
+class ObjectGenerator : public engine::Component {
+ public:
+  // Margin kept from each wall and above the bottom, in scene units.
+  static constexpr float minGap = 1.5f;
+
+  std::shared_ptr<const quarvel::MatchersLibrary> MatchersLibrary;
+  engine::Ref<engine::SceneObject> Crib;  // the bowl: spawned objects go under it
+  engine::Ref<engine::SceneObject> NorthBoundary, SouthBoundary, WestBoundary, EastBoundary, BottomBoundary;
+  float MaxHeightToFall = 0;
+
+  // The spawn volume, in world coordinates, computed at generation.
+  float minX = 0, maxX = 0, minY = 0, maxY = 0, minZ = 0, maxZ = 0;
+
+  // Spawns n copies of each kind's template, in the map's order. Kinds below APPLE and kinds
+  // without a template are skipped. False (logged) when a boundary marker is missing.
+  bool Generate(const InsertionOrderedMap<MatchingType, int>& objectsToGenerate,
+                const MatchingObject::ClickCallback& clickCallback);
+
+  // Replaces the clock-seeded generator (tests, replays).
+  void SetSeed(std::uint32_t seed) { random = RandomSource(seed); }
+
+ private:
+  bool SetBoundaries();
+
+  RandomSource random;
+};
+
+}  // namespace quarvel
