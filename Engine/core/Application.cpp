@@ -24,5 +24,6 @@ int Application::TargetFrameRate() { return State().targetFrameRate; }
 void Application::SetTargetFrameRate(int framesPerSecond) { State().targetFrameRate = framesPerSecond; }
 bool Application::IsQuitting() { return State().quitting; }
 void Application::Quit() { State().quitting = true; }
+void Application::Reset() { State() = AppState{}; }
 
 }  // namespace engine

@@ -17,6 +17,9 @@ class Application {
   // Set when the application asked to quit (window closed, Quit called).
   static bool IsQuitting();
   static void Quit();
+
+  // Back to the defaults, not quitting (test fixtures that run the main loop more than once).
+  static void Reset();
 };
 
 }  // namespace engine

@@ -1,0 +1,148 @@
+#include "app/LaunchOptions.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <limits>
+
+namespace engine {
+namespace {
+
+LaunchOptions& CurrentOptions() {
+  static LaunchOptions options;
+  return options;
+}
+
+template <class T>
+std::optional<T> ParseNumber(std::string_view text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+const LaunchOptions& LaunchOptions::Current() { return CurrentOptions(); }
+void LaunchOptions::SetCurrent(LaunchOptions options) { CurrentOptions() = std::move(options); }
+
+std::optional<std::vector<int>> ParseLevelList(std::string_view text) {
+  std::vector<int> levels;
+  if (text.empty()) return std::nullopt;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string_view item = text.substr(start, comma - start);
+    const std::size_t dash = item.find('-');
+    const auto first = ParseNumber<int>(item.substr(0, dash));
+    const auto last = dash == std::string_view::npos ? first : ParseNumber<int>(item.substr(dash + 1));
+    if (!first || !last || *first < 1 || *last < *first) return std::nullopt;
+    if (static_cast<std::size_t>(*last - *first) + 1 > MaxAutoplayLevels - levels.size()) return std::nullopt;
+    for (int level = *first; level <= *last; ++level) levels.push_back(level);
+    start = comma + 1;
+  }
+  return levels;
+}
+
+std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view> args, std::string& error) {
+  LaunchOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view flag = args[i];
+    std::optional<std::string_view> inlineValue;
+    if (const std::size_t eq = flag.find('='); flag.starts_with("--") && eq != std::string_view::npos) {
+      inlineValue = flag.substr(eq + 1);
+      flag = flag.substr(0, eq);
+    }
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (inlineValue) return inlineValue;
+      if (i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+    auto noValue = [&] {
+      if (!inlineValue) return true;
+      error = fmt::format("{} takes no value", flag);
+      return false;
+    };
+
+    if (flag == "--headless") {
+      if (!noValue()) return std::nullopt;
+      options.headless = true;
+    } else if (flag == "--help" || flag == "-h") {
+      if (!noValue()) return std::nullopt;
+      options.help = true;
+    } else if (flag == "--data-dir") {
+      const auto v = value();
+      if (!v || v->empty()) {
+        error = "--data-dir needs a folder";
+        return std::nullopt;
+      }
+      options.dataDir = std::filesystem::path(*v);
+    } else if (flag == "--frames") {
+      const auto v = value();
+      const auto n = v ? ParseNumber<long>(*v) : std::nullopt;
+      if (!n || *n < 1) {
+        error = fmt::format("--frames needs a whole number of frames from 1 up, not '{}'", v.value_or(""));
+        return std::nullopt;
+      }
+      options.frames = *n;
+    } else if (flag == "--screenshot") {
+      const auto v = value();
+      if (!v || v->empty()) {
+        error = "--screenshot needs a file name";
+        return std::nullopt;
+      }
+      options.screenshot = std::filesystem::path(*v);
+    } else if (flag == "--seed") {
+      const auto v = value();
+      const auto n = v ? ParseNumber<std::uint64_t>(*v) : std::nullopt;
+      if (!n) {
+        error = fmt::format("--seed needs a whole number from 0 to {}, not '{}'",
+                            std::numeric_limits<std::uint64_t>::max(), v.value_or(""));
+        return std::nullopt;
+      }
+      options.seed = *n;
+    } else if (flag == "--autoplay") {
+      const auto v = value();
+      const auto levels = v ? ParseLevelList(*v) : std::nullopt;
+      if (!levels) {
+        error = fmt::format("--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '{}'", v.value_or(""));
+        return std::nullopt;
+      }
+      options.autoplayLevels = *levels;
+    } else {
+      error = fmt::format("unknown option '{}'", args[i]);
+      return std::nullopt;
+    }
+  }
+  if (options.screenshot && options.headless) {
+    error = "--screenshot needs a window and cannot be used with --headless";
+    return std::nullopt;
+  }
+  if (options.screenshot && !options.frames) {
+    error = "--screenshot needs --frames N to say which frame to save";
+    return std::nullopt;
+  }
+  return options;
+}
+
+std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* argv, std::string& error) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return ParseLaunchOptions(std::span<const std::string_view>(args), error);
+}
+
+std::string LaunchUsage(std::string_view program) {
+  return fmt::format(
+      "usage: {} [options]\n"
+      "  --data-dir DIR      keep the save file and settings in DIR\n"
+      "  --headless          run without a window or graphics\n"
+      "  --frames N          run N frames of 1/60 s each, then quit\n"
+      "  --screenshot FILE   save frame N as a PNG (with --frames)\n"
+      "  --seed N            seed the game's random choices\n"
+      "  --autoplay LEVELS   let the bot play levels such as 1-5,8\n"
+      "  --help              show this text\n",
+      program);
+}
+
+}  // namespace engine
