@@ -78,6 +78,18 @@ void AppendString(std::string& out, std::string_view text) {
   out += '"';
   std::size_t i = 0;
   while (i < text.size()) {
+    // Runs of plain printable ASCII, the usual content, are copied in one go.
+    std::size_t plain = i;
+    while (plain < text.size()) {
+      const auto p = static_cast<unsigned char>(text[plain]);
+      if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
+      ++plain;
+    }
+    if (plain > i) {
+      out.append(text.substr(i, plain - i));
+      i = plain;
+      continue;
+    }
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       switch (c) {
@@ -110,8 +122,19 @@ void AppendString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void ThrowKind(std::string_view where, const char* expected) {
-  throw RecordFormatError("member \"" + std::string(where) + "\": expected " + expected);
+std::string Where::Text() const {
+  std::string text = parent != nullptr ? parent->Text() : std::string();
+  if (member != nullptr) {
+    if (!text.empty()) text += '.';
+    text += member;
+  } else if (parent != nullptr) {
+    text += '[' + std::to_string(index) + ']';
+  }
+  return text;
+}
+
+void ThrowKind(const Where& where, const char* expected) {
+  throw RecordFormatError("member \"" + where.Text() + "\": expected " + expected);
 }
 
 bool Node::IsNull() const { return value_ == nullptr || AsJson(value_)->is_null(); }
@@ -127,13 +150,13 @@ Node Node::Member(const char* name) const {
 std::size_t Node::Size() const { return AsJson(value_)->size(); }
 Node Node::At(std::size_t index) const { return Node(&(*AsJson(value_))[index]); }
 
-bool Node::AsBool(std::string_view where) const {
+bool Node::AsBool(const Where& where) const {
   const Json& json = *AsJson(value_);
   if (!json.is_boolean()) ThrowKind(where, "true or false");
   return json.get<bool>();
 }
 
-std::int64_t Node::AsSigned(std::int64_t min, std::int64_t max, std::string_view where) const {
+std::int64_t Node::AsSigned(std::int64_t min, std::int64_t max, const Where& where) const {
   const Json& json = *AsJson(value_);
   if (json.is_number_unsigned()) {
     const auto value = json.get<std::uint64_t>();
@@ -146,7 +169,7 @@ std::int64_t Node::AsSigned(std::int64_t min, std::int64_t max, std::string_view
   return value;
 }
 
-std::uint64_t Node::AsUnsigned(std::uint64_t max, std::string_view where) const {
+std::uint64_t Node::AsUnsigned(std::uint64_t max, const Where& where) const {
   const Json& json = *AsJson(value_);
   if (!json.is_number_integer()) ThrowKind(where, "an integer");
   if (!json.is_number_unsigned()) ThrowKind(where, "an integer in range");
@@ -155,13 +178,13 @@ std::uint64_t Node::AsUnsigned(std::uint64_t max, std::string_view where) const 
   return value;
 }
 
-double Node::AsDouble(std::string_view where) const {
+double Node::AsDouble(const Where& where) const {
   const Json& json = *AsJson(value_);
   if (!json.is_number()) ThrowKind(where, "a number");
   return json.get<double>();
 }
 
-std::string Node::AsString(std::string_view where) const {
+std::string Node::AsString(const Where& where) const {
   const Json& json = *AsJson(value_);
   if (!json.is_string()) ThrowKind(where, "a text");
   return json.get<std::string>();

@@ -70,6 +70,15 @@ void AppendUnsigned(std::string& out, std::uint64_t value);
 void AppendDouble(std::string& out, double value);
 void AppendString(std::string& out, std::string_view text);
 
+// Where a value sits in the document ("branches[1].leaves[0].amount"), kept as a chain on the
+// stack and spelled out only for an error message.
+struct Where {
+  const Where* parent = nullptr;
+  const char* member = nullptr;  // null for a list element
+  std::size_t index = 0;
+  std::string Text() const;
+};
+
 // A read-only view of one value of a parsed document. A missing member is a null node.
 class Node {
  public:
@@ -79,11 +88,11 @@ class Node {
   Node Member(const char* name) const;  // null node when absent
   std::size_t Size() const;             // array length
   Node At(std::size_t index) const;
-  bool AsBool(std::string_view where) const;
-  std::int64_t AsSigned(std::int64_t min, std::int64_t max, std::string_view where) const;
-  std::uint64_t AsUnsigned(std::uint64_t max, std::string_view where) const;
-  double AsDouble(std::string_view where) const;
-  std::string AsString(std::string_view where) const;
+  bool AsBool(const Where& where) const;
+  std::int64_t AsSigned(std::int64_t min, std::int64_t max, const Where& where) const;
+  std::uint64_t AsUnsigned(std::uint64_t max, const Where& where) const;
+  double AsDouble(const Where& where) const;
+  std::string AsString(const Where& where) const;
 
   explicit Node(const void* value) : value_(value) {}
 
@@ -105,7 +114,7 @@ class Document {
   std::unique_ptr<Impl> impl_;
 };
 
-[[noreturn]] void ThrowKind(std::string_view where, const char* expected);
+[[noreturn]] void ThrowKind(const Where& where, const char* expected);
 
 template <class F>
 void Write(std::string& out, const F& value);
@@ -184,23 +193,23 @@ void Zero(F& field) {
 }
 
 template <class F>
-void Read(Node node, F& field, const std::string& where);
+void Read(Node node, F& field, const Where& where);
 
 class Reader {
  public:
-  Reader(Node object, const std::string& where) : object_(object), where_(where) {}
+  Reader(Node object, const Where& where) : object_(object), where_(where) {}
   template <class F>
   void operator()(const char* name, F& field) {
-    Read(object_.Member(name), field, where_.empty() ? std::string(name) : where_ + "." + name);
+    Read(object_.Member(name), field, Where{&where_, name, 0});
   }
 
  private:
   Node object_;
-  const std::string& where_;
+  const Where& where_;
 };
 
 template <class F>
-void Read(Node node, F& field, const std::string& where) {
+void Read(Node node, F& field, const Where& where) {
   if (node.IsNull()) {
     Zero(field);
   } else if constexpr (std::is_same_v<F, bool>) {
@@ -222,7 +231,7 @@ void Read(Node node, F& field, const std::string& where) {
     field.clear();
     field.resize(node.Size());
     for (std::size_t i = 0; i < field.size(); ++i) {
-      Read(node.At(i), field[i], where + "[" + std::to_string(i) + "]");
+      Read(node.At(i), field[i], Where{&where, nullptr, i});
     }
   } else if constexpr (SerializableRecord<F>) {
     if (!node.IsObject()) ThrowKind(where, "an object");
@@ -259,7 +268,7 @@ class RecordSerializer {
     record_detail::Document document(json);
     const record_detail::Node root = document.Root();
     if (!root.IsObject()) throw RecordFormatError("expected a JSON object");
-    record_detail::Read(root, record, std::string());
+    record_detail::Read(root, record, record_detail::Where{});
   }
 };
 
