@@ -1,0 +1,514 @@
+#include "physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/Runtime.h"
+#include "core/Time.h"
+#include "BulletCollision/NarrowPhaseCollision/btRaycastCallback.h"
+#include "physics/Collider.h"
+#include "physics/PhysicsWorldImpl.h"
+#include "physics/RigidBody.h"
+
+namespace engine {
+namespace {
+
+std::unique_ptr<PhysicsWorld>& Installed() {
+  static std::unique_ptr<PhysicsWorld> world;
+  return world;
+}
+Runtime* installedRuntime = nullptr;
+int installedHook = 0;
+
+// Lives in the runtime's physics hook: when the runtime drops its hooks (it is being destroyed,
+// after every object is gone) the world it drove goes with it.
+struct RuntimeLink {
+  explicit RuntimeLink(PhysicsWorld* w) : world(w) {}
+  RuntimeLink(const RuntimeLink&) = delete;
+  RuntimeLink& operator=(const RuntimeLink&) = delete;
+  PhysicsWorld* world;
+  ~RuntimeLink() {
+    if (Installed().get() != world) return;
+    auto dying = std::move(Installed());
+    installedRuntime = nullptr;
+  }
+};
+
+// A contact point this close (or penetrating) counts as touching; a pair stays touching until
+// Bullet drops its last contact point, so resting contacts that flicker do not begin again.
+constexpr btScalar TouchDistance = 0.002f;
+// Rays are finite in Bullet.
+constexpr float LongestRay = 1.0e5f;
+
+std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, Vector3 scale) {
+  const auto axisScale = [&](Axis a) { return scale[static_cast<int>(a)]; };
+  const auto radialScale = [&](Axis a) {
+    const int i = static_cast<int>(a);
+    return std::max(scale[(i + 1) % 3], scale[(i + 2) % 3]);
+  };
+  const float largest = std::max({scale.x, scale.y, scale.z});
+  std::unique_ptr<btCollisionShape> shape;
+  if (auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
+    const Vector3 half = box->Size() * scale * 0.5f;
+    auto made = std::make_unique<btBoxShape>(ToBullet(half));
+    // The margin lies inside a box: keep it well within thin boxes.
+    made->setMargin(std::min(btScalar(0.04), btScalar(0.2f * std::min({half.x, half.y, half.z}))));
+    shape = std::move(made);
+  } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
+    shape = std::make_unique<btSphereShape>(sphere->Radius() * largest);
+  } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider)) {
+    const float r = capsule->Radius() * radialScale(capsule->Direction());
+    // Bullet's height is the straight part between the two hemisphere centres.
+    const float straight = std::max(0.0f, capsule->Height() * axisScale(capsule->Direction()) - 2 * r);
+    switch (capsule->Direction()) {
+      case Axis::X: shape = std::make_unique<btCapsuleShapeX>(r, straight); break;
+      case Axis::Y: shape = std::make_unique<btCapsuleShape>(r, straight); break;
+      case Axis::Z: shape = std::make_unique<btCapsuleShapeZ>(r, straight); break;
+    }
+  } else if (auto* cylinder = dynamic_cast<const CylinderCollider*>(&collider)) {
+    const float r = cylinder->Radius() * radialScale(cylinder->Direction());
+    const float halfHeight = cylinder->Height() * axisScale(cylinder->Direction()) * 0.5f;
+    std::unique_ptr<btCylinderShape> made;
+    switch (cylinder->Direction()) {
+      case Axis::X: made = std::make_unique<btCylinderShapeX>(btVector3(halfHeight, r, r)); break;
+      case Axis::Y: made = std::make_unique<btCylinderShape>(btVector3(r, halfHeight, r)); break;
+      case Axis::Z: made = std::make_unique<btCylinderShapeZ>(btVector3(r, r, halfHeight)); break;
+    }
+    made->setMargin(std::min(btScalar(0.04), btScalar(0.2f * std::min(r, halfHeight))));
+    shape = std::move(made);
+  } else if (auto* hull = dynamic_cast<const ConvexHullCollider*>(&collider)) {
+    if (hull->Points().size() < 4) return nullptr;
+    auto made = std::make_unique<btConvexHullShape>();
+    Vector3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (Vector3 p : hull->Points()) {
+      const Vector3 q = (p - hull->Center()) * scale;
+      made->addPoint(ToBullet(q), false);
+      lo = glm::min(lo, q);
+      hi = glm::max(hi, q);
+    }
+    made->recalcLocalAabb();
+    made->optimizeConvexHull();
+    // A hull's margin lies outside its points; a thin one keeps small objects from floating.
+    const Vector3 extent = hi - lo;
+    made->setMargin(std::min(btScalar(0.02), btScalar(0.05f * std::min({extent.x, extent.y, extent.z}))));
+    shape = std::move(made);
+  }
+  return shape;
+}
+
+bool SamePose(const btTransform& t) {
+  return t.getOrigin().length2() < 1e-12f && std::abs(std::abs(t.getRotation().getW()) - 1) < 1e-7f;
+}
+
+}  // namespace
+
+Vector3 ToVector(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 ToBullet(Vector3 v) { return {v.x, v.y, v.z}; }
+Quaternion ToQuaternion(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+btQuaternion ToBullet(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+
+// ---- installation ----
+
+PhysicsWorld& PhysicsWorld::Install(Runtime& runtime, PhysicsSettings settings) {
+  Uninstall();
+  Installed().reset(new PhysicsWorld(settings));
+  PhysicsWorld* world = Installed().get();
+  auto link = std::make_shared<RuntimeLink>(world);
+  installedRuntime = &runtime;
+  installedHook = runtime.AddStageHook(FrameStage::Physics, [world, link] {
+    if (Installed().get() == world) world->StepFrame(Time::DeltaTime());
+  });
+  for (RigidBody* body : runtime.FindComponents<RigidBody>()) world->MarkDirty(body->Owner());
+  for (Collider* collider : runtime.FindComponents<Collider>()) world->MarkDirty(BodyOwnerOf(*collider));
+  world->impl_->Flush();
+  return *world;
+}
+
+void PhysicsWorld::Uninstall() {
+  auto dying = std::move(Installed());
+  if (!dying) return;
+  // The runtime is alive: its destruction would have taken the world with it.
+  if (installedRuntime) installedRuntime->RemoveStageHook(installedHook);
+  installedRuntime = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current() { return Installed().get(); }
+
+PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Impl>()) {
+  Impl& m = *impl_;
+  settings.maxSubSteps = std::max(1, settings.maxSubSteps);
+  settings.solverIterations = std::max(1, settings.solverIterations);
+  m.settings = settings;
+  m.configuration = std::make_unique<btDefaultCollisionConfiguration>();
+  m.dispatcher = std::make_unique<btCollisionDispatcher>(m.configuration.get());
+  m.broadphase = std::make_unique<btDbvtBroadphase>();
+  m.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  m.world = std::make_unique<btDiscreteDynamicsWorld>(m.dispatcher.get(), m.broadphase.get(), m.solver.get(),
+                                                      m.configuration.get());
+  m.world->setGravity(ToBullet(settings.gravity));
+  btContactSolverInfo& solver = m.world->getSolverInfo();
+  solver.m_numIterations = settings.solverIterations;
+  // Split impulses push overlapping bodies apart without adding speed, so a packed heap does
+  // not pop; warm starting lets a resting heap converge over a few substeps.
+  solver.m_splitImpulse = 1;
+  solver.m_splitImpulsePenetrationThreshold = 0;
+  solver.m_solverMode |= SOLVER_USE_WARMSTARTING;
+  gDeactivationTime = settings.sleepTime;
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld::Impl::~Impl() {
+  for (auto& [id, body] : bodies)
+    if (body->body) world->removeRigidBody(body->body.get());
+  bodies.clear();
+  world.reset();
+}
+
+const PhysicsSettings& PhysicsWorld::Settings() const { return impl_->settings; }
+Vector3 PhysicsWorld::Gravity() const { return impl_->settings.gravity; }
+
+void PhysicsWorld::SetGravity(Vector3 gravity) {
+  impl_->settings.gravity = gravity;
+  impl_->world->setGravity(ToBullet(gravity));
+  for (auto& [id, body] : impl_->bodies) {
+    if (!body->dynamic) continue;
+    if (body->rigidBody->UseGravity()) body->body->setGravity(ToBullet(gravity));
+    body->body->activate(true);
+  }
+}
+
+void PhysicsWorld::SetMaxSubSteps(int count) { impl_->settings.maxSubSteps = std::max(1, count); }
+
+int PhysicsWorld::BodyCount() {
+  impl_->Flush();
+  return impl_->world->getNumCollisionObjects();
+}
+
+int PhysicsWorld::AwakeBodyCount() {
+  impl_->Flush();
+  int awake = 0;
+  for (const auto& [id, body] : impl_->bodies)
+    if (body->dynamic && body->body->isActive()) ++awake;
+  return awake;
+}
+
+std::int64_t PhysicsWorld::SubStepCount() const { return impl_->subSteps; }
+
+SceneObject& PhysicsWorld::BodyOwnerOf(const Collider& collider) {
+  RigidBody* body = collider.Owner().GetComponentInParent<RigidBody>();
+  return body ? body->Owner() : collider.Owner();
+}
+
+void PhysicsWorld::MarkDirty(SceneObject& bodyOwner) {
+  impl_->Remove(bodyOwner.InstanceId());
+  if (impl_->dirtyIds.insert(bodyOwner.InstanceId()).second) impl_->dirty.emplace_back(&bodyOwner);
+}
+
+// ---- bodies ----
+
+PhysicsBody* PhysicsWorld::Impl::Find(int ownerId) {
+  auto it = bodies.find(ownerId);
+  return it == bodies.end() ? nullptr : it->second.get();
+}
+
+PhysicsBody* PhysicsWorld::Impl::FindBuilt(const RigidBody& rigidBody) {
+  PhysicsBody* body = Find(rigidBody.Owner().InstanceId());
+  return body && body->rigidBody == &rigidBody ? body : nullptr;
+}
+
+void PhysicsWorld::Impl::Remove(int ownerId) {
+  auto it = bodies.find(ownerId);
+  if (it == bodies.end()) return;
+  PhysicsBody& b = *it->second;
+  if (b.rigidBody) {
+    // Carried over to the rebuilt body, or kept while out of the world.
+    b.rigidBody->velocity_ = ToVector(b.body->getLinearVelocity());
+    b.rigidBody->angularVelocity_ = ToVector(b.body->getAngularVelocity());
+    b.rigidBody->sleeping_ = b.body->getActivationState() == ISLAND_SLEEPING;
+  }
+  world->removeRigidBody(b.body.get());
+  bodies.erase(it);
+}
+
+void PhysicsWorld::Impl::Flush() {
+  if (dirty.empty()) return;
+  std::vector<Ref<SceneObject>> pending;
+  pending.swap(dirty);
+  dirtyIds.clear();
+  for (auto& ref : pending)
+    if (SceneObject* owner = ref.Get()) Build(*owner);
+}
+
+void PhysicsWorld::Impl::Build(SceneObject& owner) {
+  Remove(owner.InstanceId());
+  if (!owner.ActiveInHierarchy()) return;
+  RigidBody* rigidBody = owner.GetComponent<RigidBody>();
+  std::vector<Collider*> colliders;
+  if (rigidBody) {
+    if (!rigidBody->IsActiveAndEnabled()) return;
+    for (Collider* c : owner.GetComponentsInChildren<Collider>())
+      if (c->IsActiveAndEnabled() && c->Owner().GetComponentInParent<RigidBody>() == rigidBody) colliders.push_back(c);
+  } else {
+    if (owner.GetComponentInParent<RigidBody>()) return;  // part of the body above
+    for (Collider* c : owner.GetComponents<Collider>())
+      if (c->IsActiveAndEnabled()) colliders.push_back(c);
+  }
+  if (colliders.empty()) return;
+
+  auto record = std::make_unique<PhysicsBody>();
+  PhysicsBody& b = *record;
+  b.owner = &owner;
+  b.ownerId = owner.InstanceId();
+  b.rigidBody = rigidBody;
+  b.dynamic = rigidBody && !rigidBody->IsKinematic();
+  b.kinematic = rigidBody && rigidBody->IsKinematic();
+
+  const Transform& ownerTransform = owner.GetTransform();
+  const Vector3 ownerPosition = ownerTransform.Position();
+  const Quaternion ownerRotation = ownerTransform.Rotation();
+  const Quaternion toOwner = glm::conjugate(ownerRotation);
+  std::vector<btTransform> poses;
+  for (Collider* c : colliders) {
+    const Transform& t = c->GetTransform();
+    const Vector3 scale = glm::abs(t.LossyScale());
+    auto shape = MakeShape(*c, scale);
+    if (!shape) continue;
+    const Vector3 centre = t.TransformPoint(c->Center());
+    poses.emplace_back(ToBullet(toOwner * t.Rotation()), ToBullet(toOwner * (centre - ownerPosition)));
+    b.colliders.push_back(c);
+    b.shapes.push_back(std::move(shape));
+  }
+  if (b.shapes.empty()) return;
+  if (b.shapes.size() == 1 && SamePose(poses[0])) {
+    b.shape = b.shapes[0].get();
+  } else {
+    auto compound = std::make_unique<btCompoundShape>(b.shapes.size() > 4);
+    for (std::size_t i = 0; i < b.shapes.size(); ++i) compound->addChildShape(poses[i], b.shapes[i].get());
+    b.shape = compound.get();
+    b.shapes.push_back(std::move(compound));
+  }
+
+  const float mass = b.dynamic ? rigidBody->Mass() : 0.0f;
+  btVector3 inertia(0, 0, 0);
+  if (b.dynamic) b.shape->calculateLocalInertia(mass, inertia);
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.shape, inertia);
+  info.m_startWorldTransform = btTransform(ToBullet(ownerRotation), ToBullet(ownerPosition));
+  const Collider& surface = *b.colliders.front();
+  info.m_friction = surface.Friction();
+  info.m_rollingFriction = surface.RollingFriction();
+  info.m_spinningFriction = surface.RollingFriction();
+  info.m_restitution = surface.Restitution();
+  if (rigidBody) {
+    info.m_linearDamping = rigidBody->LinearDamping();
+    info.m_angularDamping = rigidBody->AngularDamping();
+  }
+  info.m_linearSleepingThreshold = settings.linearSleepThreshold;
+  info.m_angularSleepingThreshold = settings.angularSleepThreshold;
+  b.body = std::make_unique<btRigidBody>(info);
+  btRigidBody& body = *b.body;
+  body.setUserPointer(&b);
+
+  if (b.kinematic) {
+    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setActivationState(DISABLE_DEACTIVATION);
+  }
+  if (b.dynamic) {
+    if (!rigidBody->UseGravity()) body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    // Small bodies falling fast would pass through thin walls between two substeps: past a
+    // fraction of their smallest half extent per substep, a swept sphere stops them.
+    btVector3 lo, hi;
+    b.shape->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 half = (hi - lo) * 0.5f;
+    const btScalar smallest = std::min({half.x(), half.y(), half.z()});
+    body.setCcdMotionThreshold(smallest * 0.5f);
+    body.setCcdSweptSphereRadius(smallest * 0.8f);
+  }
+
+  world->addRigidBody(&body);
+  if (b.dynamic) {
+    if (!rigidBody->UseGravity()) body.setGravity(btVector3(0, 0, 0));
+    body.setLinearVelocity(ToBullet(rigidBody->velocity_));
+    body.setAngularVelocity(ToBullet(rigidBody->angularVelocity_));
+    if (rigidBody->pendingForce_ != Vector3(0)) body.applyCentralForce(ToBullet(rigidBody->pendingForce_));
+    if (rigidBody->pendingTorque_ != Vector3(0)) body.applyTorque(ToBullet(rigidBody->pendingTorque_));
+    rigidBody->pendingForce_ = rigidBody->pendingTorque_ = Vector3(0);
+    if (rigidBody->sleeping_) body.setActivationState(ISLAND_SLEEPING);
+  }
+  b.syncedPosition = ownerPosition;
+  b.syncedRotation = ownerRotation;
+  bodies[b.ownerId] = std::move(record);
+}
+
+// ---- stepping ----
+
+void PhysicsWorld::StepFrame(float seconds) {
+  Impl& m = *impl_;
+  m.Flush();
+  const double step = m.settings.fixedTimeStep;
+  m.accumulator += std::max(0.0f, seconds);
+  int done = 0;
+  // A frame of exactly one substep must not fall short by rounding.
+  while (m.accumulator + 1e-6 >= step) {
+    if (done == m.settings.maxSubSteps) {
+      m.accumulator = 0;
+      break;
+    }
+    if (done == 0) m.ReadScene();
+    m.SubStep();
+    m.accumulator -= step;
+    ++done;
+  }
+  m.accumulator = std::max(0.0, m.accumulator);
+  if (done > 0) m.WriteScene();
+  m.DeliverContacts();
+}
+
+void PhysicsWorld::StepOnce() {
+  Impl& m = *impl_;
+  m.Flush();
+  m.ReadScene();
+  m.SubStep();
+  m.WriteScene();
+  m.DeliverContacts();
+}
+
+void PhysicsWorld::Impl::ReadScene() {
+  for (auto& [id, record] : bodies) {
+    PhysicsBody& b = *record;
+    SceneObject* owner = b.owner.Get();
+    if (!owner) continue;
+    const Transform& t = owner->GetTransform();
+    const Vector3 position = t.Position();
+    const Quaternion rotation = t.Rotation();
+    if (position == b.syncedPosition && rotation == b.syncedRotation) continue;
+    const btTransform pose(ToBullet(rotation), ToBullet(position));
+    b.body->setWorldTransform(pose);
+    if (b.dynamic) {
+      // Moved in code: a teleport, not a sweep.
+      b.body->setInterpolationWorldTransform(pose);
+      b.body->activate(true);
+    }
+    // A kinematic body keeps its interpolation pose, so the next substep derives its speed
+    // from the move and it pushes what it meets.
+    world->updateSingleAabb(b.body.get());
+    b.syncedPosition = position;
+    b.syncedRotation = rotation;
+  }
+}
+
+void PhysicsWorld::Impl::WriteScene() {
+  for (auto& [id, record] : bodies) {
+    PhysicsBody& b = *record;
+    if (!b.dynamic || !b.body->isActive()) continue;
+    SceneObject* owner = b.owner.Get();
+    if (!owner) continue;
+    Transform& t = owner->GetTransform();
+    const btTransform& pose = b.body->getWorldTransform();
+    t.SetPositionAndRotation(ToVector(pose.getOrigin()), ToQuaternion(pose.getRotation()));
+    // Read back, so that rounding through the parent chain is not taken for a move in code.
+    b.syncedPosition = t.Position();
+    b.syncedRotation = t.Rotation();
+  }
+}
+
+void PhysicsWorld::Impl::SubStep() {
+  const btScalar step = settings.fixedTimeStep;
+  world->stepSimulation(step, 0, step);
+  ++subSteps;
+  CollectContacts();
+}
+
+void PhysicsWorld::Impl::CollectContacts() {
+  std::set<std::pair<int, int>> now;
+  const int manifolds = dispatcher->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+    const int points = manifold->getNumContacts();
+    if (points == 0) continue;
+    auto* a = static_cast<PhysicsBody*>(manifold->getBody0()->getUserPointer());
+    auto* b = static_cast<PhysicsBody*>(manifold->getBody1()->getUserPointer());
+    if (!a || !b || a == b) continue;
+    if (a->ownerId > b->ownerId) std::swap(a, b);
+    const std::pair<int, int> key{a->ownerId, b->ownerId};
+    // Compound bodies have one manifold per child pair.
+    if (now.count(key)) continue;
+    if (touching.count(key)) {
+      now.insert(key);
+      continue;
+    }
+    bool touches = false;
+    for (int j = 0; j < points && !touches; ++j) touches = manifold->getContactPoint(j).getDistance() <= TouchDistance;
+    if (!touches) continue;
+    now.insert(key);
+    begun.emplace_back(a->owner, b->owner);
+  }
+  touching.swap(now);
+}
+
+void PhysicsWorld::Impl::DeliverContacts() {
+  if (begun.empty()) return;
+  std::vector<std::pair<Ref<SceneObject>, Ref<SceneObject>>> events;
+  events.swap(begun);
+  // Still simulated: a contact call may have disabled, deactivated or destroyed either side.
+  const auto live = [this](const Ref<SceneObject>& ref) {
+    SceneObject* o = ref.Get();
+    return o && !o->IsDestroying() && Find(o->InstanceId()) != nullptr;
+  };
+  const auto deliver = [&](const Ref<SceneObject>& to, const Ref<SceneObject>& other) {
+    const auto components = to->GetComponents<Component>();
+    std::vector<Ref<Component>> refs(components.begin(), components.end());
+    for (auto& c : refs) {
+      if (!live(to) || !live(other)) return;
+      if (c) c->DeliverContactBegin(*other);
+    }
+  };
+  for (auto& [a, b] : events) {
+    if (!live(a) || !live(b)) continue;
+    deliver(a, b);
+    deliver(b, a);
+  }
+}
+
+// ---- queries ----
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance) {
+  Impl& m = *impl_;
+  const float length = glm::length(direction);
+  if (!(length > 1e-12f) || !(maxDistance > 0)) return std::nullopt;
+  m.Flush();
+  m.ReadScene();
+  const Vector3 unit = direction / length;
+  const float reach = std::min(maxDistance, LongestRay);
+  const btVector3 from = ToBullet(origin);
+  const btVector3 to = ToBullet(origin + unit * reach);
+
+  struct Closest : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    int child = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+      // A compound reports the index of its child shape here.
+      child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+      return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+  } callback(from, to);
+  // The exact ray test: the default one is off by up to a collision margin on boxes.
+  callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  m.world->rayTest(from, to, callback);
+  if (!callback.hasHit()) return std::nullopt;
+  auto* body = static_cast<PhysicsBody*>(callback.m_collisionObject->getUserPointer());
+  if (!body || !body->owner) return std::nullopt;
+  RaycastHit hit;
+  hit.object = body->owner.Get();
+  const bool compound = body->shape->isCompound();
+  const std::size_t index = compound && callback.child >= 0 ? static_cast<std::size_t>(callback.child) : 0;
+  hit.collider = index < body->colliders.size() ? body->colliders[index] : body->colliders.front();
+  hit.rigidBody = body->rigidBody;
+  hit.point = ToVector(callback.m_hitPointWorld);
+  hit.normal = glm::normalize(ToVector(callback.m_hitNormalWorld));
+  hit.distance = static_cast<float>(callback.m_closestHitFraction) * reach;
+  return hit;
+}
+
+}  // namespace engine

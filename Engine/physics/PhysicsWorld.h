@@ -1,0 +1,98 @@
+#pragma once
+// The physics world: one Bullet dynamics world stepped by the runtime.
+//
+// Installed into a runtime, it runs in the frame's physics stage: the frame's game time (so the
+// time scale applies, and a time scale of 0 stops everything) goes into an accumulator that is
+// spent in fixed substeps of 1/60 s, at most MaxSubSteps per frame; time beyond that is dropped
+// so that a slow frame cannot snowball into slower ones. Contacts that began during the substeps
+// are delivered after them, once per new touching pair, to every component of both bodies'
+// objects (no game code runs inside the solver).
+//
+// Each frame, before the substeps, the world reads the scene: static and kinematic bodies
+// follow their objects, and a dynamic body whose object was moved in code is teleported. After
+// the substeps it writes the world position and rotation of every awake dynamic body back.
+//
+// The world dies with its runtime (or at Uninstall). Bodies that exist before the world is
+// installed join it then.
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "core/Math.h"
+
+namespace engine {
+
+class Runtime;
+class SceneObject;
+class Collider;
+class RigidBody;
+
+struct RaycastHit {
+  // The object that owns the body hit: the rigid body's object, or the static collider's.
+  SceneObject* object = nullptr;
+  Collider* collider = nullptr;
+  RigidBody* rigidBody = nullptr;  // null for a static body
+  Vector3 point{0, 0, 0};
+  Vector3 normal{0, 0, 0};
+  float distance = 0;
+};
+
+struct PhysicsSettings {
+  Vector3 gravity{0, -9.81f, 0};
+  float fixedTimeStep = 1.0f / 60.0f;
+  int maxSubSteps = 8;
+  int solverIterations = 12;
+  // A body whose speeds stay below these for sleepTime seconds falls asleep; a heap sleeps as a
+  // whole once every body in it does. Lower values keep a heap of 300 small objects (a few
+  // tenths of a unit) awake for good on the solver's residual jitter; these put it to sleep
+  // about three seconds after the last object lands.
+  float linearSleepThreshold = 0.5f;
+  float angularSleepThreshold = 0.8f;
+  float sleepTime = 0.6f;
+};
+
+class PhysicsWorld {
+ public:
+  // Creates the world (replacing any earlier one) and adds it to the runtime's physics stage.
+  static PhysicsWorld& Install(Runtime& runtime, PhysicsSettings settings = {});
+  static void Uninstall();
+  // The installed world, or null.
+  static PhysicsWorld* Current();
+
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  const PhysicsSettings& Settings() const;
+  Vector3 Gravity() const;
+  void SetGravity(Vector3 gravity);
+  void SetMaxSubSteps(int count);
+
+  // The physics stage: substeps for seconds of game time, then the contact calls.
+  void StepFrame(float seconds);
+  // Exactly one substep, scene sync and contact calls included (benchmarks, tools).
+  void StepOnce();
+
+  std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance);
+
+  // Bodies in the simulation (static ones included), and how many dynamic ones are awake.
+  int BodyCount();
+  int AwakeBodyCount();
+  // Substeps run since the world was made.
+  std::int64_t SubStepCount() const;
+
+  // Bookkeeping from the components: the body of this owner must be rebuilt. It leaves the
+  // simulation at once and is rebuilt before the next step or query.
+  void MarkDirty(SceneObject& bodyOwner);
+  // The object whose body a collider belongs to.
+  static SceneObject& BodyOwnerOf(const Collider& collider);
+
+  struct Impl;
+  Impl& Internal() { return *impl_; }
+
+ private:
+  explicit PhysicsWorld(PhysicsSettings settings);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
