@@ -29,7 +29,7 @@ for fuzzer in $(find "$build/tests/fuzz" -maxdepth 1 -type f -executable -name '
     failed+=("$name")
     tail -n 40 "$build/$name.log"
   else
-    grep -E "^stat::number_of_executed_units|^Done" "$build/$name.log" || true
+    grep -aE "^stat::number_of_executed_units|^Done" "$build/$name.log" || true
   fi
 done
 
