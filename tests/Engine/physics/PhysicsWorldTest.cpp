@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <random>
 
-#include <glm/gtx/norm.hpp>
 
 #include "PhysicsFixture.h"
 #include "core/Time.h"
