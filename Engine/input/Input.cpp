@@ -1,0 +1,217 @@
+#include "input/Input.h"
+
+#include <set>
+#include <variant>
+#include <vector>
+
+#include "core/Object.h"
+#include "core/Runtime.h"
+#include "core/SceneObject.h"
+#include "core/Screen.h"
+#include "ui/Button.h"
+#include "ui/Graphic.h"
+#include "ui/ScrollView.h"
+#include "ui/TextInputField.h"
+#include "ui/UiSystem.h"
+
+namespace engine {
+namespace {
+
+struct PointerDown { Vector2 point; };
+struct PointerMove { Vector2 point; };
+struct PointerUp { Vector2 point; };
+struct WheelEvent { float notches; };
+struct KeyDownEvent { Key key; };
+struct KeyUpEvent { Key key; };
+struct TextEvent { std::string text; };
+using InputEvent = std::variant<PointerDown, PointerMove, PointerUp, WheelEvent, KeyDownEvent, KeyUpEvent, TextEvent>;
+
+struct Handlers {
+  Button* button = nullptr;
+  TextInputField* field = nullptr;
+  ScrollView* scroll = nullptr;
+};
+
+struct State {
+  std::vector<InputEvent> queue;
+  std::function<void(Vector2)> worldPress;
+  std::set<Key> held;
+  std::set<Key> wentDown;
+  bool pointerHeld = false;
+  bool pointerWentDown = false;
+  bool pointerWentUp = false;
+  Vector2 pointer{0, 0};
+  Vector2 pressPoint{0, 0};
+  Vector2 lastPoint{0, 0};
+  float wheel = 0;
+  bool dragging = false;
+  Ref<Button> pressButton;
+  Ref<TextInputField> pressField;
+  Ref<ScrollView> dragView;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+template <class T>
+T* FirstActiveAtOrAbove(SceneObject* object) {
+  for (SceneObject* o = object; o; o = o->Parent())
+    if (T* t = o->GetComponent<T>(); t && t->IsActiveAndEnabled()) return t;
+  return nullptr;
+}
+
+Handlers HandlersAt(Vector2 point, bool& hitUi) {
+  Graphic* hit = HitTestUi(point);
+  hitUi = hit != nullptr;
+  Handlers h;
+  if (!hit) return h;
+  // The click handler is the nearest button or field; a field inside a button (or the reverse)
+  // takes the click for itself.
+  for (SceneObject* o = &hit->Owner(); o && !h.button && !h.field; o = o->Parent()) {
+    if (Button* b = o->GetComponent<Button>(); b && b->IsActiveAndEnabled()) h.button = b;
+    else if (TextInputField* f = o->GetComponent<TextInputField>(); f && f->IsActiveAndEnabled()) h.field = f;
+  }
+  h.scroll = FirstActiveAtOrAbove<ScrollView>(&hit->Owner());
+  return h;
+}
+
+void OnPointerDown(State& s, Vector2 p) {
+  if (s.pointerHeld) return;  // a second down without an up: keep the first press
+  s.pointerHeld = true;
+  s.pointerWentDown = true;
+  s.pointer = s.pressPoint = s.lastPoint = p;
+  s.dragging = false;
+  bool hitUi = false;
+  const Handlers h = HandlersAt(p, hitUi);
+  if (TextInputField* focused = TextInputField::Focused(); focused && focused != h.field) focused->DeactivateInputField();
+  if (!hitUi) {
+    if (s.worldPress) s.worldPress(p);
+    return;
+  }
+  s.pressButton = h.button;
+  s.pressField = h.field;
+  s.dragView = h.scroll;
+  if (h.button) h.button->PointerDown();
+}
+
+void OnPointerMove(State& s, Vector2 p) {
+  s.pointer = p;
+  if (!s.pointerHeld) return;
+  if (ScrollView* view = s.dragView.Get()) {
+    if (!s.dragging && glm::length(p - s.pressPoint) >= Input::DragThreshold) {
+      s.dragging = true;
+      if (Button* b = s.pressButton.Get()) b->PointerCancel();
+      s.pressButton = nullptr;
+      s.pressField = nullptr;
+      view->Drag(p - s.pressPoint);
+    } else if (s.dragging) {
+      view->Drag(p - s.lastPoint);
+    }
+  }
+  s.lastPoint = p;
+}
+
+void OnPointerUp(State& s, Vector2 p) {
+  OnPointerMove(s, p);
+  if (!s.pointerHeld) return;
+  s.pointerHeld = false;
+  s.pointerWentUp = true;
+  Button* pressed = s.pressButton.Get();
+  TextInputField* field = s.pressField.Get();
+  s.pressButton = nullptr;
+  s.pressField = nullptr;
+  s.dragView = nullptr;
+  const bool dragged = s.dragging;
+  s.dragging = false;
+  if (dragged || (!pressed && !field)) return;
+  bool hitUi = false;
+  const Handlers h = HandlersAt(p, hitUi);
+  if (pressed) {
+    if (h.button == pressed) pressed->PointerClick();
+    else pressed->PointerCancel();
+  }
+  if (field && h.field == field) field->Select();
+}
+
+void OnWheel(State& s, float notches) {
+  s.wheel += notches;
+  bool hitUi = false;
+  if (ScrollView* view = HandlersAt(s.pointer, hitUi).scroll) view->Wheel(notches);
+}
+
+void OnKeyDown(State& s, Key key) {
+  s.held.insert(key);
+  s.wentDown.insert(key);
+  TextInputField* field = TextInputField::Focused();
+  if (!field) return;
+  if (key == Key::Backspace) field->DeleteBackward();
+  else if (key == Key::Enter) field->Submit();
+}
+
+}  // namespace
+
+int Input::Install(Runtime& runtime) {
+  std::function<void(Vector2)> handler = std::move(S().worldPress);
+  Reset();
+  S().worldPress = std::move(handler);
+  return runtime.AddStageHook(FrameStage::Input, [] { ProcessEvents(); });
+}
+
+void Input::Reset() { S() = State{}; }
+
+void Input::SetWorldPressHandler(std::function<void(Vector2)> handler) { S().worldPress = std::move(handler); }
+
+void Input::QueuePointerDown(Vector2 p) { S().queue.emplace_back(PointerDown{p}); }
+void Input::QueuePointerMove(Vector2 p) { S().queue.emplace_back(PointerMove{p}); }
+void Input::QueuePointerUp(Vector2 p) { S().queue.emplace_back(PointerUp{p}); }
+void Input::QueueWheel(float notches) { S().queue.emplace_back(WheelEvent{notches}); }
+void Input::QueueKeyDown(Key key) { S().queue.emplace_back(KeyDownEvent{key}); }
+void Input::QueueKeyUp(Key key) { S().queue.emplace_back(KeyUpEvent{key}); }
+void Input::QueueText(std::string utf8) { S().queue.emplace_back(TextEvent{std::move(utf8)}); }
+
+Vector2 Input::FromWindowPixel(Vector2 windowPixel) {
+  return {windowPixel.x, static_cast<float>(Screen::Height()) - windowPixel.y};
+}
+
+void Input::ProcessEvents() {
+  State& s = S();
+  s.wentDown.clear();
+  s.pointerWentDown = s.pointerWentUp = false;
+  s.wheel = 0;
+  UpdateUiLayout();
+  // Swapped out first: a handler may queue new events, which wait for the next frame.
+  std::vector<InputEvent> events;
+  events.swap(s.queue);
+  for (auto& e : events) {
+    std::visit(
+        [&s](auto& ev) {
+          using T = std::decay_t<decltype(ev)>;
+          if constexpr (std::is_same_v<T, PointerDown>) OnPointerDown(s, ev.point);
+          else if constexpr (std::is_same_v<T, PointerMove>) OnPointerMove(s, ev.point);
+          else if constexpr (std::is_same_v<T, PointerUp>) OnPointerUp(s, ev.point);
+          else if constexpr (std::is_same_v<T, WheelEvent>) OnWheel(s, ev.notches);
+          else if constexpr (std::is_same_v<T, KeyDownEvent>) OnKeyDown(s, ev.key);
+          else if constexpr (std::is_same_v<T, KeyUpEvent>) s.held.erase(ev.key);
+          else if constexpr (std::is_same_v<T, TextEvent>) {
+            if (TextInputField* f = TextInputField::Focused()) f->InsertText(ev.text);
+          }
+        },
+        e);
+    // Routing may have moved or resized UI (a click that opens a screen): lay out again so the
+    // next event in the same frame hits what is now on screen.
+    UpdateUiLayout();
+  }
+}
+
+bool Input::GetKeyDown(Key key) { return S().wentDown.count(key) != 0; }
+bool Input::GetKey(Key key) { return S().held.count(key) != 0; }
+bool Input::PointerHeld() { return S().pointerHeld; }
+bool Input::PointerWentDown() { return S().pointerWentDown; }
+bool Input::PointerWentUp() { return S().pointerWentUp; }
+Vector2 Input::PointerPosition() { return S().pointer; }
+float Input::WheelDelta() { return S().wheel; }
+bool Input::IsDragging() { return S().dragging; }
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#include "ui/Button.h"
+
+#include "core/SceneObject.h"
+#include "ui/Graphic.h"
+#include "ui/GroupFader.h"
+
+namespace engine {
+
+int Button::AddSceneListener(Listener listener) {
+  sceneListeners_.push_back({std::move(listener), true});
+  return static_cast<int>(sceneListeners_.size()) - 1;
+}
+
+bool Button::SceneListenerEnabled(int index) const {
+  return index >= 0 && index < SceneListenerCount() && sceneListeners_[static_cast<std::size_t>(index)].enabled;
+}
+
+void Button::SetSceneListenerEnabled(int index, bool enabled) {
+  if (index >= 0 && index < SceneListenerCount()) sceneListeners_[static_cast<std::size_t>(index)].enabled = enabled;
+}
+
+void Button::SwitchOffSceneListeners() {
+  for (auto& l : sceneListeners_) l.enabled = false;
+}
+
+void Button::SetInteractable(bool interactable) {
+  if (interactable_ == interactable) return;
+  interactable_ = interactable;
+  if (!interactable_) pressed_ = false;
+  RefreshLook();
+}
+
+bool Button::IsInteractable() const { return interactable_ && IsActiveAndEnabled() && GroupsAllowInteraction(Owner()); }
+
+void Button::SetTargetGraphic(Graphic* graphic) {
+  if (Graphic* old = target_.Get(); old && old != graphic && transition_ == ButtonTransition::ColorTint)
+    old->SetTint(Color::White());
+  target_ = graphic;
+  RefreshLook();
+}
+
+void Button::SetTransition(ButtonTransition transition) {
+  if (transition_ == transition) return;
+  transition_ = transition;
+  if (transition_ == ButtonTransition::None) {
+    if (Graphic* g = target_.Get()) g->SetTint(Color::White());
+  }
+  RefreshLook();
+}
+
+void Button::SetTints(const ButtonTints& tints) {
+  tints_ = tints;
+  RefreshLook();
+}
+
+void Button::PointerDown() {
+  if (!IsInteractable()) return;
+  pressed_ = true;
+  RefreshLook();
+}
+
+void Button::PointerCancel() {
+  if (!pressed_) return;
+  pressed_ = false;
+  RefreshLook();
+}
+
+void Button::PointerClick() {
+  const bool wasPressed = pressed_;
+  pressed_ = false;
+  RefreshLook();
+  if (!wasPressed || !IsInteractable()) return;
+  // Copies, so that a listener may re-bind the button while the click runs.
+  const std::vector<SceneListener> scene = sceneListeners_;
+  Ref<Button> self(this);
+  for (const auto& l : scene)
+    if (l.enabled && l.call) l.call();
+  if (self) clicked_.Raise();
+}
+
+void Button::RefreshLook() {
+  if (transition_ != ButtonTransition::ColorTint) return;
+  Graphic* g = target_.Get();
+  if (!g) return;
+  g->SetTint(!IsInteractable() ? tints_.disabled : pressed_ ? tints_.pressed : tints_.normal);
+}
+
+void Button::OnActivated() { RefreshLook(); }
+
+void Button::OnDeactivated() { pressed_ = false; }
+
+}  // namespace engine
