@@ -18,6 +18,7 @@
 #include "physics/PhysicsWorld.h"
 #include "render/RenderSystem.h"
 #include "resources/PersistentFolder.h"
+#include "tween/Tweens.h"
 
 namespace engine {
 namespace {
@@ -112,6 +113,7 @@ int App::Run(const LaunchOptions& options, const AppIdentity& identity, const st
     Runtime runtime(std::move(clock));
     SdlEvents events(runtime, render ? &render->GetWindow() : nullptr, scripted);
     PhysicsWorld::Install(runtime);
+    Tweens::Install(runtime);
     if (render) render->Install(runtime);
 
     start();

@@ -1,20 +1,295 @@
 #include "render/UiPass.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "core/SceneObject.h"
+#include "render/GlyphAtlas.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/Mask.h"
+#include "ui/UiText.h"
+
 namespace engine::render_detail {
+namespace {
+
+// Screen pixels per canvas unit along the text's own x axis: glyphs are rasterized at the size
+// they cover on screen so that they stay sharp under any canvas scale.
+float TextScale(const Matrix4& m) { return std::max(glm::length(Vector3(m[0])), 1e-4f); }
+
+// Positions in screen pixels from the bottom left; the shader maps them to clip space.
+const char* UiVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreenSize;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Images sample RGBA; text samples the glyph atlas, whose single channel is coverage and whose
+// uvs come in atlas pixels (so that growing the atlas never invalidates them).
+const char* UiFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform bool uCoverage;
+out vec4 fragColor;
+void main() {
+  if (uCoverage) {
+    float coverage = texture(uTexture, vUv / vec2(textureSize(uTexture, 0))).r;
+    fragColor = vec4(vColor.rgb, vColor.a * coverage);
+  } else {
+    fragColor = vColor * texture(uTexture, vUv);
+  }
+}
+)";
+
+struct Vertex {
+  float x, y, u, v, r, g, b, a;
+};
+
+// Pixel bounds of a clip rectangle, for the scissor test; rounding outwards would let a row of
+// a neighbour show, so edges round to the nearest pixel.
+struct Scissor {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const Scissor&, const Scissor&) = default;
+};
+
+Scissor ToScissor(const UiRect& r) {
+  const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+  const int x1 = static_cast<int>(std::lround(r.x + r.width)), y1 = static_cast<int>(std::lround(r.y + r.height));
+  return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+}  // namespace
 
 struct UiPass::Impl {
   TextureCache* textures = nullptr;
+  GLuint program = 0, vao = 0, vbo = 0, atlasTexture = 0;
+  GLint uScreenSize = -1, uTexture = -1, uCoverage = -1;
+  GlyphAtlas atlas;
+  int atlasUploadedSize = 0;
+
+  // The batch being filled: one texture, one mode, one clip.
+  std::vector<Vertex> vertices;
+  GLuint batchTexture = 0;
+  bool batchCoverage = false;
+  std::optional<Scissor> batchClip;
+  long frame = 0;
+  RenderStats* stats = nullptr;
+
+  ~Impl() {
+    if (atlasTexture) glDeleteTextures(1, &atlasTexture);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (vao) glDeleteVertexArrays(1, &vao);
+    if (program) glDeleteProgram(program);
+  }
+
+  void Flush() {
+    if (vertices.empty()) return;
+    if (batchClip) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(batchClip->x, batchClip->y, batchClip->width, batchClip->height);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glBindTexture(GL_TEXTURE_2D, batchTexture);
+    glUniform1i(uCoverage, batchCoverage ? 1 : 0);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    ++stats->drawCalls;
+    vertices.clear();
+  }
+
+  void Use(GLuint texture, bool coverage, const std::optional<Scissor>& clip) {
+    if (texture != batchTexture || coverage != batchCoverage || clip != batchClip) Flush();
+    batchTexture = texture;
+    batchCoverage = coverage;
+    batchClip = clip;
+  }
+
+  // Corners bottom-left, top-left, top-right, bottom-right; uvs likewise.
+  void Quad(const std::array<Vector2, 4>& p, const std::array<Vector2, 4>& uv, Color c) {
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : order) vertices.push_back({p[i].x, p[i].y, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a});
+    ++stats->uiQuads;
+  }
+
+  void DrawImage(const Image& image, const std::optional<Scissor>& clip) {
+    const Color color = image.DrawColor();
+    if (color.a <= 0) return;
+    const Texture* texture = image.DrawTexture();
+    Use(texture ? textures->Get(*texture, frame, stats->uploads) : textures->White(), false, clip);
+    for (const ScreenQuad& q : image.ScreenQuads()) {
+      const Vector2 bl = q.uvBottomLeft, tr = q.uvTopRight;
+      Quad(q.corners, {bl, Vector2(bl.x, tr.y), tr, Vector2(tr.x, bl.y)}, color);
+    }
+  }
+
+  void DrawText(const UiText& text, const std::optional<Scissor>& clip);
+  void PrepareGlyphs(const UiText& text);
+
+  // Every text's glyphs into the atlas before anything is drawn, so that the atlas is uploaded
+  // once and never changes under a batch. If the atlas had to be cleared on the way, the glyphs
+  // placed before the clear are placed again.
+  void PrepareAtlas(const std::vector<Canvas*>& canvases) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const int generation = atlas.Generation();
+      for (Canvas* canvas : canvases)
+        for (const UiText* text : canvas->Owner().GetComponentsInChildren<UiText>())
+          if (text->IsActiveAndEnabled()) PrepareGlyphs(*text);
+      if (atlas.Generation() == generation) break;
+    }
+    UploadAtlas();
+  }
+
+  // Depth first in child order: what comes later in the hierarchy is drawn over what comes before.
+  void Walk(const SceneObject& object, std::optional<UiRect> clip) {
+    if (!object.ActiveInHierarchy()) return;
+    std::optional<Scissor> scissor;
+    if (clip) {
+      scissor = ToScissor(*clip);
+      if (scissor->width == 0 || scissor->height == 0) return;  // clipped away entirely
+    }
+    for (const Image* image : object.GetComponents<Image>())
+      if (image->IsActiveAndEnabled()) DrawImage(*image, scissor);
+    for (const UiText* text : object.GetComponents<UiText>())
+      if (text->IsActiveAndEnabled()) DrawText(*text, scissor);
+    // A mask clips what is under it, not its own graphic.
+    std::optional<UiRect> childClip = clip;
+    for (const Mask* mask : object.GetComponents<Mask>())
+      if (mask->IsActiveAndEnabled())
+        childClip = childClip ? childClip->Intersect(mask->WorldClipRect()) : mask->WorldClipRect();
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) Walk(object.Child(i), childClip);
+  }
+
+  void UploadAtlas() {
+    if (!atlas.TakeDirty() && atlasUploadedSize == atlas.Size()) return;
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Size(), atlas.Size(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.Pixels().data());
+    atlasUploadedSize = atlas.Size();
+    ++stats->uploads;
+  }
 };
 
-std::unique_ptr<UiPass> UiPass::Create(TextureCache& textures, std::string& /*error*/) {
+void UiPass::Impl::PrepareGlyphs(const UiText& text) {
+  const TextLayoutResult& layout = text.Layout();
+  if (layout.glyphs.empty() || text.DrawColor().a <= 0) return;
+  const float scale = TextScale(text.Rectangle().LocalToWorld());
+  for (const PositionedGlyph& g : layout.glyphs)
+    if (g.font) atlas.Get(*g.font, g.glyphIndex, g.pixelSize * scale);
+}
+
+void UiPass::Impl::DrawText(const UiText& text, const std::optional<Scissor>& clip) {
+  const Color color = text.DrawColor();
+  if (color.a <= 0) return;
+  const TextLayoutResult& layout = text.Layout();
+  if (layout.glyphs.empty()) return;
+  const RectangleTransform& rt = text.Rectangle();
+  const Matrix4 m = rt.LocalToWorld();
+  const float scale = TextScale(m);
+  const UiRect& box = rt.Rect();
+  // Layout coordinates run from the box's top-left corner with y down.
+  auto place = [&](float bx, float by) { return Vector2(m * Vector4(box.x + bx, box.y + box.height - by, 0, 1)); };
+  Use(atlasTexture, true, clip);
+  // Texts on panels and buttons get a drop shadow (in screen pixels) that lifts them off the
+  // surface; plain texts are drawn once.
+  struct Pass {
+    Vector2 offset;
+    Color color;
+  };
+  std::vector<Pass> passes;
+  if (text.Material() == FontMaterial::OnPanel) passes.push_back({{1.0f, -1.0f}, {0, 0, 0, color.a * 0.25f}});
+  if (text.Material() == FontMaterial::OnButton) passes.push_back({{0.0f, -2.0f}, {0, 0, 0, color.a * 0.4f}});
+  passes.push_back({{0, 0}, color});
+  for (const Pass& pass : passes) {
+    for (const PositionedGlyph& g : layout.glyphs) {
+      if (!g.font) continue;
+      const AtlasGlyph& a = atlas.Get(*g.font, g.glyphIndex, g.pixelSize * scale);
+      if (a.width == 0 || a.height == 0) continue;
+      // The bitmap's top-left is bearing pixels right of and above the pen origin.
+      const float left = g.position.x + static_cast<float>(a.bearingX) / scale;
+      const float top = g.position.y - static_cast<float>(a.bearingY) / scale;
+      const float right = left + static_cast<float>(a.width) / scale;
+      const float bottom = top + static_cast<float>(a.height) / scale;
+      const float u0 = static_cast<float>(a.x), v0 = static_cast<float>(a.y);
+      const float u1 = u0 + static_cast<float>(a.width), v1 = v0 + static_cast<float>(a.height);
+      const Vector2 d = pass.offset;
+      Quad({place(left, bottom) + d, place(left, top) + d, place(right, top) + d, place(right, bottom) + d},
+           {Vector2(u0, v1), Vector2(u0, v0), Vector2(u1, v0), Vector2(u1, v1)}, pass.color);
+    }
+  }
+}
+
+std::unique_ptr<UiPass> UiPass::Create(TextureCache& textures, std::string& error) {
   auto impl = std::make_unique<Impl>();
   impl->textures = &textures;
+  impl->program = CompileProgram("ui", UiVertexShader, UiFragmentShader, error);
+  if (!impl->program) return nullptr;
+  impl->uScreenSize = glGetUniformLocation(impl->program, "uScreenSize");
+  impl->uTexture = glGetUniformLocation(impl->program, "uTexture");
+  impl->uCoverage = glGetUniformLocation(impl->program, "uCoverage");
+  glGenVertexArrays(1, &impl->vao);
+  glGenBuffers(1, &impl->vbo);
+  glBindVertexArray(impl->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, impl->vbo);
+  const GLsizei stride = sizeof(Vertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
+  glBindVertexArray(0);
+  glGenTextures(1, &impl->atlasTexture);
+  glBindTexture(GL_TEXTURE_2D, impl->atlasTexture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return std::unique_ptr<UiPass>(new UiPass(std::move(impl)));
 }
 
 UiPass::UiPass(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 UiPass::~UiPass() = default;
 
-void UiPass::Draw(int /*width*/, int /*height*/, long /*frame*/, RenderStats& /*stats*/) {}
+void UiPass::Draw(int width, int height, long frame, RenderStats& stats) {
+  Impl& p = *impl_;
+  const auto canvases = Canvas::RootCanvasesInOrder();
+  if (canvases.empty()) return;
+  p.frame = frame;
+  p.stats = &stats;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  UseStraightAlphaBlending();
+  glUseProgram(p.program);
+  glUniform2f(p.uScreenSize, static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(p.uTexture, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(p.vao);
+  p.batchTexture = 0;
+  p.batchCoverage = false;
+  p.batchClip.reset();
+  for (Canvas* canvas : canvases) canvas->Refresh();
+  p.PrepareAtlas(canvases);
+  for (Canvas* canvas : canvases) p.Walk(canvas->Owner(), std::nullopt);
+  p.Flush();
+  glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
 
 }  // namespace engine::render_detail

@@ -1,0 +1,193 @@
+// Canvases drawn for real and read back: image colours and group alpha, nine-slicing, canvas and
+// hierarchy order, masks, text from the glyph atlas, and a curtain over the 3D view.
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "core/Camera.h"
+#include "core/SceneObject.h"
+#include "render/MeshRenderer.h"
+#include "resources/MeshPrimitives.h"
+#include "text/Font.h"
+#include "ui/Canvas.h"
+#include "ui/CanvasScaler.h"
+#include "ui/GroupFader.h"
+#include "ui/Image.h"
+#include "ui/Mask.h"
+#include "ui/RectangleTransform.h"
+#include "ui/UiText.h"
+
+namespace quarvel::testing {
+namespace {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vector2;
+
+class UiRenderTest : public RenderFixture {
+ protected:
+  // A canvas of one unit per pixel, so that rectangles are screen pixels.
+  SceneObject& MakeCanvas(const char* name, int sortingOrder = 0) {
+    auto& object = SceneObject::Create(name);
+    object.SetLayer(SceneObject::UiLayer);
+    auto& scaler = object.AddComponent<engine::CanvasScaler>();
+    scaler.SetMode(engine::CanvasScaleMode::ConstantPixelSize);
+    object.AddComponent<engine::Canvas>().SetSortingOrder(sortingOrder);
+    return object;
+  }
+
+  // A child rectangle at pixel offsets from its parent's bottom-left corner.
+  SceneObject& MakeRect(const char* name, SceneObject& parent, float x, float y, float w, float h) {
+    auto& object = SceneObject::Create(name, &parent);
+    auto& rt = object.ReplaceTransform<engine::RectangleTransform>();
+    rt.SetAnchors({0, 0}, {0, 0});
+    rt.SetPivot({0, 0});
+    rt.SetSizeDelta({w, h});
+    rt.SetAnchoredPosition({x, y});
+    return object;
+  }
+
+  engine::Image& MakeImage(const char* name, SceneObject& parent, float x, float y, float w, float h, Color color) {
+    auto& image = MakeRect(name, parent, x, y, w, h).AddComponent<engine::Image>();
+    image.SetColor(color);
+    return image;
+  }
+
+  // Pixel at (x, y) counted from the bottom left, as the canvas places things.
+  static Rgba At(const engine::Texture& frame, int x, int y) { return PixelAt(frame, x, frame.height - 1 - y); }
+};
+
+TEST_F(UiRenderTest, ImagesTakeTheirColourTimesGroupAlpha) {
+  auto& canvas = MakeCanvas("Canvas");
+  MakeImage("Green", canvas, 10, 10, 40, 40, {0, 1, 0, 1});
+  auto& faded = MakeRect("Faded", canvas, 60, 10, 40, 40);
+  faded.AddComponent<engine::GroupFader>().SetAlpha(0.5f);
+  MakeImage("Red", faded, 0, 0, 40, 40, {1, 0, 0, 1});
+  engine::RenderSettings::SetClearColor({0, 0, 0, 1});
+  const auto frame = DrawFrame();
+
+  const Rgba green = At(frame, 30, 30);
+  EXPECT_EQ(green.g, 255);
+  EXPECT_EQ(green.r, 0);
+  const Rgba red = At(frame, 80, 30);
+  EXPECT_NEAR(red.r, 128, 3);  // half of red over black
+  EXPECT_EQ(red.g, 0);
+  const Rgba outside = At(frame, 30, 100);
+  EXPECT_EQ(outside.g, 0);
+  EXPECT_GE(system().GetRenderer().LastFrameStats().uiQuads, 2);
+}
+
+TEST_F(UiRenderTest, SlicedImagesKeepTheirBordersAndStretchTheCentre) {
+  // 16 × 16: a 4-pixel red frame around blue.
+  auto texture = std::make_shared<engine::Texture>();
+  texture->width = texture->height = 16;
+  texture->pixels.resize(16 * 16 * 4);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const bool frame = x < 4 || y < 4 || x >= 12 || y >= 12;
+      std::uint8_t* p = &texture->pixels[(y * 16 + x) * 4];
+      p[0] = frame ? 255 : 0;
+      p[1] = 0;
+      p[2] = frame ? 0 : 255;
+      p[3] = 255;
+    }
+  auto& canvas = MakeCanvas("Canvas");
+  auto& panel = MakeImage("Panel", canvas, 10, 20, 100, 80, Color::White());
+  panel.SetSprite(engine::Sprite::FromTexture(texture, {4, 4, 4, 4}));
+  panel.SetType(engine::ImageType::Sliced);
+  const auto frame = DrawFrame();
+
+  // Borders stay 4 pixels wide however large the panel is; the centre is stretched blue.
+  EXPECT_GT(At(frame, 12, 60).r, 200);   // left border
+  EXPECT_GT(At(frame, 107, 60).r, 200);  // right border
+  EXPECT_GT(At(frame, 60, 22).r, 200);   // bottom border
+  EXPECT_GT(At(frame, 60, 97).r, 200);   // top border
+  const Rgba centre = At(frame, 60, 60);
+  EXPECT_GT(centre.b, 200);
+  EXPECT_LT(centre.r, 30);
+  const Rgba insideBorder = At(frame, 20, 60);  // 10 px in: already the centre
+  EXPECT_GT(insideBorder.b, 200);
+  EXPECT_EQ(system().GetRenderer().CachedTextures(), 1u);
+}
+
+TEST_F(UiRenderTest, CanvasesDrawBySortingOrderThenHierarchyOrder) {
+  // The later canvas has the lower order, so the earlier one must still come out on top.
+  auto& top = MakeCanvas("Top", 5);
+  MakeImage("Red", top, 0, 0, 60, 60, {1, 0, 0, 1});
+  auto& bottom = MakeCanvas("Bottom", 0);
+  MakeImage("Green", bottom, 0, 0, 120, 200, {0, 1, 0, 1});
+  // Within one canvas the later sibling covers the earlier.
+  MakeImage("BlueUnder", bottom, 70, 10, 40, 40, {0, 0, 1, 1});
+  MakeImage("WhiteOver", bottom, 80, 20, 40, 40, {1, 1, 1, 1});
+  const auto frame = DrawFrame();
+
+  const Rgba overlap = At(frame, 30, 30);
+  EXPECT_EQ(overlap.r, 255);
+  EXPECT_EQ(overlap.g, 0);
+  EXPECT_EQ(At(frame, 90, 30).b, 255);
+  EXPECT_EQ(At(frame, 90, 30).r, 255);  // white over blue
+  EXPECT_EQ(At(frame, 75, 15).r, 0);    // blue where white does not reach
+  EXPECT_EQ(At(frame, 75, 15).b, 255);
+}
+
+TEST_F(UiRenderTest, MasksClipWhatIsUnderThem) {
+  auto& canvas = MakeCanvas("Canvas");
+  auto& viewport = MakeRect("Viewport", canvas, 20, 20, 50, 50);
+  viewport.AddComponent<engine::Mask>();
+  MakeImage("Content", viewport, -20, -20, 120, 200, {1, 1, 0, 1});
+  engine::RenderSettings::SetClearColor({0, 0, 0, 1});
+  const auto frame = DrawFrame();
+
+  EXPECT_EQ(At(frame, 40, 40).r, 255);
+  EXPECT_EQ(At(frame, 10, 40).r, 0);  // left of the mask
+  EXPECT_EQ(At(frame, 90, 40).r, 0);  // right of it
+  EXPECT_EQ(At(frame, 40, 90).r, 0);  // above it
+}
+
+TEST_F(UiRenderTest, TextIsDrawnFromTheGlyphAtlasInsideItsBox) {
+  std::string error;
+  auto font = engine::FontAsset::Load(QUARVEL_SOURCE_DIR "/Assets/Resources/Fonts/DejaVuSans-Bold.ttf", &error);
+  ASSERT_NE(font, nullptr) << error;
+  auto& canvas = MakeCanvas("Canvas");
+  auto& label = MakeRect("Label", canvas, 5, 100, 110, 40).AddComponent<engine::UiText>();
+  label.SetFont(font);
+  label.SetFontSize(20);
+  label.SetText("Quarvel");
+  label.SetColor({1, 1, 1, 1});
+  label.SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+  engine::RenderSettings::SetClearColor({0, 0, 0, 1});
+  const auto frame = DrawFrame();
+
+  int inside = 0, outside = 0;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      if (At(frame, x, y).r < 128) continue;
+      const bool inBox = x >= 5 && x < 115 && y >= 100 && y < 140;
+      (inBox ? inside : outside)++;
+    }
+  // Bold letters 20 px high cover a good part of the line; nothing spills out of the box.
+  EXPECT_GT(inside, 150);
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(system().GetRenderer().LastFrameStats().uiQuads, 5);
+}
+
+TEST_F(UiRenderTest, AFullScreenCurtainDarkensThe3DView) {
+  auto& cameraObject = SceneObject::Create("Camera");
+  cameraObject.GetTransform().SetPosition({0, 0, -5});
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.SetMain(true);
+  camera.SetBackgroundColor({1, 1, 1, 1});
+  auto& canvas = MakeCanvas("Canvas");
+  auto& curtain = MakeImage("Curtain", canvas, 0, 0, Width, Height, {0, 0, 0, 1});
+  curtain.Rectangle().SetAnchors({0, 0}, {1, 1});
+  curtain.Rectangle().SetSizeDelta({0, 0});
+
+  curtain.SetColor({0, 0, 0, 0.5f});
+  Rgba seen = At(DrawFrame(), Width / 2, Height / 2);
+  EXPECT_NEAR(seen.r, 128, 3);
+  curtain.SetColor({0, 0, 0, 1});
+  seen = At(DrawFrame(), 3, 3);
+  EXPECT_EQ(seen.r, 0);
+}
+
+}  // namespace
+}  // namespace quarvel::testing
