@@ -1,30 +1,27 @@
 #include "core/Routine.h"
 
-#include "core/Runtime.h"
 #include "core/Time.h"
 
 namespace engine {
 
-detail::ConditionAwaiter WaitSeconds::operator co_await() const {
-  const double until = Time::GameTime() + seconds;
-  return {[until] { return Time::GameTime() >= until; }};
+static_assert(std::is_trivially_destructible_v<WaitSeconds>);
+static_assert(std::is_trivially_destructible_v<WaitSecondsRealtime>);
+static_assert(std::is_trivially_destructible_v<NextFrame>);
+static_assert(std::is_trivially_destructible_v<WaitFor<Request>>);
+
+WaitSeconds::WaitSeconds(double seconds) : until(Time::GameTime() + seconds) {}
+std::function<bool()> WaitSeconds::Condition() const {
+  return [end = until] { return Time::GameTime() >= end; };
 }
 
-detail::ConditionAwaiter WaitSecondsRealtime::operator co_await() const {
-  const double until = Time::UnscaledTime() + seconds;
-  return {[until] { return Time::UnscaledTime() >= until; }};
+WaitSecondsRealtime::WaitSecondsRealtime(double seconds) : until(Time::UnscaledTime() + seconds) {}
+std::function<bool()> WaitSecondsRealtime::Condition() const {
+  return [end = until] { return Time::UnscaledTime() >= end; };
 }
 
-detail::ConditionAwaiter WaitUntil::operator co_await() const { return {condition}; }
-
-detail::ConditionAwaiter WaitFor::operator co_await() const {
-  auto r = request;
-  return {[r] { return !r || r->IsDone(); }};
-}
-
-detail::ConditionAwaiter NextFrame::operator co_await() const {
-  const long frame = Time::FrameCount();
-  return {[frame] { return Time::FrameCount() > frame; }};
+NextFrame::NextFrame() : frame(Time::FrameCount()) {}
+std::function<bool()> NextFrame::Condition() const {
+  return [start = frame] { return Time::FrameCount() > start; };
 }
 
 }  // namespace engine

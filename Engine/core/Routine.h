@@ -5,7 +5,7 @@
 //     co_await WaitSeconds{0.5};          // game time: stops while the time scale is 0
 //     co_await WaitSecondsRealtime{1.0};  // real time
 //     co_await WaitUntil{[&] { return ready; }};
-//     co_await WaitFor{request};          // a scene load, a file request
+//     co_await WaitFor{request};          // a named scene load or file request
 //     co_await NextFrame{};
 //   }
 //   component.StartRoutine(Blink(image));
@@ -16,6 +16,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "core/Request.h"
@@ -57,34 +58,61 @@ class Routine {
   Handle handle_;
 };
 
+// Every wait is trivially destructible and is given its state by reference or by value of
+// trivial types. g++ 12 destroys a temporary with a non-trivial destructor that sits in a
+// co_await expression twice, so a wait must not hold one: name a request before waiting on it,
+// and capture by reference in WaitUntil conditions.
 namespace detail {
-// Suspends the routine until condition() holds in a routine stage.
-struct ConditionAwaiter {
-  std::function<bool()> condition;
+template <class Derived>
+struct ConditionWait {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) { h.promise().resumeWhen = std::move(condition); }
+  void await_suspend(Routine::Handle h) { h.promise().resumeWhen = static_cast<Derived*>(this)->Condition(); }
   void await_resume() const noexcept {}
 };
 }  // namespace detail
 
-struct WaitSeconds {
-  double seconds;
-  detail::ConditionAwaiter operator co_await() const;
+// Game time: stops while the time scale is 0.
+struct WaitSeconds : detail::ConditionWait<WaitSeconds> {
+  explicit WaitSeconds(double seconds);
+  std::function<bool()> Condition() const;
+  double until;
 };
-struct WaitSecondsRealtime {
-  double seconds;
-  detail::ConditionAwaiter operator co_await() const;
+
+// Real time.
+struct WaitSecondsRealtime : detail::ConditionWait<WaitSecondsRealtime> {
+  explicit WaitSecondsRealtime(double seconds);
+  std::function<bool()> Condition() const;
+  double until;
 };
-struct WaitUntil {
-  std::function<bool()> condition;
-  detail::ConditionAwaiter operator co_await() const;
+
+struct NextFrame : detail::ConditionWait<NextFrame> {
+  NextFrame();
+  std::function<bool()> Condition() const;
+  long frame;
 };
-struct WaitFor {
-  std::shared_ptr<const Request> request;
-  detail::ConditionAwaiter operator co_await() const;
+
+template <class F>
+struct WaitUntil : detail::ConditionWait<WaitUntil<F>> {
+  static_assert(std::is_trivially_destructible_v<F>,
+                "capture by reference: a wait must be trivially destructible (see above)");
+  explicit WaitUntil(F f) : condition(f) {}
+  std::function<bool()> Condition() const { return condition; }
+  F condition;
 };
-struct NextFrame {
-  detail::ConditionAwaiter operator co_await() const;
+
+template <class R>
+class WaitFor : public detail::ConditionWait<WaitFor<R>> {
+ public:
+  static_assert(std::is_base_of_v<Request, R>);
+  explicit WaitFor(const std::shared_ptr<R>& request) : request_(request) {}
+  WaitFor(std::shared_ptr<R>&&) = delete;  // name the request first (see above)
+  std::function<bool()> Condition() const {
+    std::shared_ptr<const Request> r = request_;
+    return [r] { return !r || r->IsDone(); };
+  }
+
+ private:
+  const std::shared_ptr<R>& request_;
 };
 
 }  // namespace engine

@@ -76,9 +76,6 @@ class Runtime {
   friend class Time;
   friend class Scenes;
   friend class Application;
-  friend struct WaitSeconds;
-  friend struct WaitSecondsRealtime;
-  friend struct NextFrame;
 
   struct TimeState {
     double startReal = 0;

@@ -71,6 +71,11 @@ Routine WaitRequest(std::vector<std::string>& log, std::shared_ptr<const Request
   log.push_back("next");
 }
 
+Routine WaitFlag(std::vector<std::string>& log, const bool& flag) {
+  co_await WaitUntil{[&flag] { return flag; }};
+  log.push_back("flag");
+}
+
 TEST_F(Routines, WaitForARequestAndTheNextFrame) {
   auto request = std::make_shared<FlagRequest>();
   host.StartRoutine(WaitRequest(trace, request));
@@ -82,6 +87,16 @@ TEST_F(Routines, WaitForARequestAndTheNextFrame) {
   EXPECT_EQ(trace, (std::vector<std::string>{"request"}));
   Step();
   EXPECT_EQ(trace, (std::vector<std::string>{"request", "next"}));
+}
+
+TEST_F(Routines, WaitUntilAConditionHolds) {
+  bool flag = false;
+  host.StartRoutine(WaitFlag(trace, flag));
+  Step();
+  EXPECT_TRUE(trace.empty());
+  flag = true;
+  Step();
+  EXPECT_EQ(trace, (std::vector<std::string>{"flag"}));
 }
 
 TEST_F(Routines, StopAllAndDeactivationEndRoutines) {
