@@ -21,6 +21,11 @@ using namespace engine;
 
 class Host : public Component {};
 
+Routine ReadInto(std::shared_ptr<LocalFileRequest> request, std::string& out) {
+  co_await WaitFor{request};
+  out = request->Succeeded() ? request->Text() : "failed: " + request->Error();
+}
+
 class LocalFileRequestTest : public quarvel::testing::EngineFixture {
  protected:
   // Waits in wall time (the manual clock stands still) for the worker to settle the request.
@@ -41,10 +46,7 @@ TEST_F(LocalFileRequestTest, ReadsAPackagedFileForAWaitingRoutine) {
   auto request = LocalFileRequest::Start(StreamingAssets::Path() + "/config/settings.json", 30);
   std::string seen;
   auto& host = SceneObject::Create("host").AddComponent<Host>();
-  host.StartRoutine([](std::shared_ptr<LocalFileRequest> r, std::string& out) -> Routine {
-    co_await WaitFor{r};
-    out = r->Succeeded() ? r->Text() : "failed: " + r->Error();
-  }(request, seen));
+  host.StartRoutine(ReadInto(request, seen));
   ASSERT_TRUE(WaitUntil([&] { return request->ReadFinished(); }));
   Step();
   EXPECT_EQ(seen, "{\"a\":1}\n");
