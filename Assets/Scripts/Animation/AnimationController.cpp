@@ -1,0 +1,89 @@
+#include "Animation/AnimationController.h"
+
+#include "Animation/AnimationSettings.h"
+#include "Matchers/MatchingObject.h"
+#include "UI/MatchingFlyingIcon.h"
+#include "UI/SpriteLibrary.h"
+#include "UI/UI.h"
+#include "Util/ObjectPooler.h"
+#include "core/Camera.h"
+#include "core/Log.h"
+#include "core/SceneObject.h"
+#include "tween/Tweens.h"
+#include "tween/UiTweens.h"
+#include "ui/Image.h"
+#include "ui/RectangleTransform.h"
+
+namespace quarvel {
+
+namespace {
+
+// A move of the anchored x of an image's rectangle, stopped with the image.
+std::shared_ptr<engine::Tween> AnchorX(engine::Image& image, float to, double duration, engine::Ease ease) {
+  auto tween = engine::UiTweens::AnchorMoveX(image.Rectangle(), to, duration);
+  tween->SetEase(ease);
+  return tween;
+}
+
+}  // namespace
+
+MatchingFlyingIcon* AnimationController::TransitFromObjectToUI(MatchingObject& spawner) {
+  if (!FlyerTemplate) {
+    engine::Log::Error("Required component are missing.");
+    return nullptr;
+  }
+  engine::SceneObject* copy = ObjectPooler::Create(*FlyerTemplate, engine::Vector3(0, 0, 0), GetTransform().Rotation());
+  if (!copy) {
+    engine::Log::Error("[Level] The scene has no object pool; no flying icon can be made");
+    return nullptr;
+  }
+  auto* flyer = copy->GetComponent<MatchingFlyingIcon>();
+  if (!flyer || !flyer->Icon) {
+    engine::Log::Error("Required component are missing.");
+    ObjectPooler::Return(copy);
+    return nullptr;
+  }
+  engine::RectangleTransform* rect = engine::RectangleOf(*copy);
+  if (!rect) rect = &copy->ReplaceTransform<engine::RectangleTransform>();
+  ApplyStartingDisposition(*rect, spawner);
+  flyer->Prepare(spawner.type, SpriteLibrary ? SpriteLibrary->GetSpriteByMatchingType(spawner.type) : nullptr);
+  return flyer;
+}
+
+void AnimationController::ApplyStartingDisposition(engine::RectangleTransform& flyingObject, MatchingObject& spawner) {
+  engine::RectangleTransform* canvas = UI ? engine::RectangleOf(UI->Owner()) : nullptr;
+  if (UI) flyingObject.Owner().SetParent(&UI->Owner(), true);
+  // Viewport point of the object: 0..1 across the screen from the bottom left.
+  engine::Vector3 v(0.5f, 0.5f, 0);
+  if (engine::Camera* camera = engine::Camera::Main()) v = camera->WorldToViewportPoint(spawner.GetTransform().Position());
+  flyingObject.SetPivot({0.5f, 0.5f});
+  flyingObject.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  const engine::Vector2 size = canvas ? canvas->Size() : engine::Vector2(0, 0);
+  flyingObject.SetAnchoredPosition({(v.x - 0.5f) * size.x, (v.y - 0.5f) * size.y});
+}
+
+void AnimationController::MatchThree(engine::Image* left, engine::Image* mid, engine::Image* right,
+                                     std::function<void()> callback) {
+  if (!left || !mid || !right) {
+    // Nothing to animate: the three is still removed.
+    if (callback) callback();
+    return;
+  }
+  // The spacing of two cells.
+  const float d = mid->GetTransform().Position().x - left->GetTransform().Position().x;
+  auto seq = engine::Tweens::Sequence();
+  // The outer icons step apart...
+  constexpr engine::Ease sine = engine::Ease::InOutSine;
+  seq->Append(AnchorX(*left, -0.25f * d, AnimationSettings::FastTime, sine));
+  seq->Join(AnchorX(*right, 0.25f * d, AnimationSettings::FastTime, sine));
+  // ...the middle one swells...
+  seq->Append(engine::Tweens::Scale(mid->GetTransform(), AnimationSettings::FlyingIconScaleCoefficient,
+                                    AnimationSettings::MediumTime));
+  // ...and the outer ones slam into it, overshooting the middle by a quarter of a cell.
+  seq->Append(AnchorX(*left, 1.25f * d, AnimationSettings::FastTime, sine));
+  seq->Join(AnchorX(*right, -1.25f * d, AnimationSettings::FastTime, sine));
+  seq->OnComplete(std::move(callback));
+  seq->Play();
+}
+
+}  // namespace quarvel
