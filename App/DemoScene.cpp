@@ -1,5 +1,6 @@
 #include "DemoScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "core/Camera.h"
+#include "core/Log.h"
 #include "core/Scenes.h"
 #include "core/SceneObject.h"
 #include "physics/Collider.h"
@@ -15,6 +17,13 @@
 #include "render/RenderSettings.h"
 #include "resources/MeshCache.h"
 #include "resources/MeshPrimitives.h"
+#include "resources/Resources.h"
+#include "text/Font.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/RectangleTransform.h"
+#include "ui/UiObject.h"
+#include "ui/UiText.h"
 
 namespace quarvel {
 namespace {
@@ -145,12 +154,73 @@ void AddCollider(SceneObject& object, std::size_t shape, const engine::Mesh& mes
   }
 }
 
+// A rounded panel: white fill inside a soft darker rim, corners anti-aliased by their distance
+// from the rounded outline, so that one small texture slices to any panel size.
+std::shared_ptr<engine::Texture> PanelTexture() {
+  constexpr int Size = 64;
+  constexpr float Radius = 24.0f, Rim = 5.0f;
+  auto texture = std::make_shared<engine::Texture>();
+  texture->name = "Demo/Panel";
+  texture->width = texture->height = Size;
+  texture->pixels.resize(Size * Size * 4);
+  for (int y = 0; y < Size; ++y) {
+    for (int x = 0; x < Size; ++x) {
+      // Distance inside the rounded rectangle (negative outside).
+      const float px = std::min(x + 0.5f, Size - x - 0.5f), py = std::min(y + 0.5f, Size - y - 0.5f);
+      float inside;
+      if (px < Radius && py < Radius)
+        inside = Radius - std::hypot(Radius - px, Radius - py);
+      else
+        inside = std::min(px, py);
+      const float alpha = std::clamp(inside, 0.0f, 1.0f);
+      const float shade = std::clamp(inside - Rim, 0.0f, 1.0f);  // 0 on the rim, 1 inside it
+      std::uint8_t* p = &texture->pixels[(static_cast<std::size_t>(y) * Size + x) * 4];
+      const float level = 0.72f + 0.28f * shade;
+      p[0] = p[1] = p[2] = static_cast<std::uint8_t>(level * 255.0f);
+      p[3] = static_cast<std::uint8_t>(alpha * 255.0f);
+    }
+  }
+  return texture;
+}
+
+void BuildTitlePanel() {
+  engine::Canvas& canvas = engine::CreateScreenCanvas("Canvas");
+  auto& panel = engine::CreateUiObject("Panel", &canvas.Owner());
+  auto& panelRect = *engine::RectangleOf(panel);
+  panelRect.SetAnchor({0.5f, 1.0f});
+  panelRect.SetPivot({0.5f, 1.0f});
+  panelRect.SetSizeDelta({900, 300});
+  panelRect.SetAnchoredPosition({0, -180});
+  auto& image = panel.AddComponent<engine::Image>();
+  auto sprite = engine::Sprite::FromTexture(PanelTexture(), {28, 28, 28, 28});
+  sprite->pixelsPerUnit = 50;  // borders of 56 canvas units: generous rounded corners
+  image.SetSprite(sprite);
+  image.SetType(engine::ImageType::Sliced);
+  image.SetColor({1.0f, 0.95f, 0.86f, 0.94f});
+
+  auto& title = engine::CreateUiObject("Title", &panel);
+  auto& titleRect = *engine::RectangleOf(title);
+  titleRect.SetAnchors({0, 0}, {1, 1});
+  titleRect.SetSizeDelta({0, 0});
+  auto& text = title.AddComponent<engine::UiText>();
+  std::string error;
+  const auto file = engine::Resources::FontFile("Fonts/DejaVuSans-Bold");
+  auto font = file ? engine::FontAsset::Load(*file, &error) : nullptr;
+  if (!font) engine::Log::Warning("Demo: no title font (" + (file ? error : "Fonts/DejaVuSans-Bold missing") + ")");
+  text.SetFont(std::move(font));
+  text.SetFontSize(150);
+  text.SetText("Quarvel");
+  text.SetColor({0.16f, 0.22f, 0.38f, 1});
+  text.SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+  text.SetMaterial(engine::FontMaterial::OnPanel);
+}
+
 void BuildDemoScene(std::uint64_t seed) {
   engine::RenderSettings::SetLightDirection({0.3f, -1.0f, 0.5f});
 
   auto& cameraObject = SceneObject::Create("Main Camera");
   // Far enough up that the whole bowl fits the narrow width of a portrait screen.
-  cameraObject.GetTransform().SetPosition({0, 15.0f, -5.5f});
+  cameraObject.GetTransform().SetPosition({0, 17.5f, -6.4f});
   cameraObject.GetTransform().SetRotation(engine::EulerDegrees(70, 0, 0));
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.SetMain(true);
@@ -183,6 +253,7 @@ void BuildDemoScene(std::uint64_t seed) {
     auto& body = object.AddComponent<engine::RigidBody>();
     body.SetMass(1.0f);
   }
+  BuildTitlePanel();
 }
 
 }  // namespace

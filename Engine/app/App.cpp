@@ -15,7 +15,9 @@
 #include "core/Runtime.h"
 #include "core/Screen.h"
 #include "core/Time.h"
+#include "input/Input.h"
 #include "physics/PhysicsWorld.h"
+#include "physics/WorldPress.h"
 #include "render/RenderSystem.h"
 #include "resources/PersistentFolder.h"
 #include "tween/Tweens.h"
@@ -112,6 +114,9 @@ int App::Run(const LaunchOptions& options, const AppIdentity& identity, const st
   {
     Runtime runtime(std::move(clock));
     SdlEvents events(runtime, render ? &render->GetWindow() : nullptr, scripted);
+    Input::Install(runtime);
+    // A press the UI does not take goes down a ray from the main camera to the object hit.
+    Input::SetWorldPressHandler([](Vector2 point) { PressWorldAt(point); });
     PhysicsWorld::Install(runtime);
     Tweens::Install(runtime);
     if (render) render->Install(runtime);
@@ -168,6 +173,7 @@ int App::Run(const LaunchOptions& options, const AppIdentity& identity, const st
     Application::Quit();
     if (render) render->Uninstall();
     PhysicsWorld::Uninstall();
+    Input::Reset();
   }
   return exitCode;
 }

@@ -3,11 +3,36 @@
 #include <SDL2/SDL.h>
 
 #include "core/Application.h"
+#include "input/Input.h"
 #include "core/Runtime.h"
 #include "core/Screen.h"
 #include "render/Window.h"
 
 namespace engine {
+namespace {
+
+Key ToKey(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_ESCAPE: return Key::Escape;
+    // Android's back button arrives as this key through SDL.
+    case SDLK_AC_BACK: return Key::Escape;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    default: return Key::Unknown;
+  }
+}
+
+}  // namespace
 
 SdlEvents::SdlEvents(Runtime& runtime, Window* window, bool scripted)
     : runtime_(runtime), window_(window), scripted_(scripted) {}
@@ -31,6 +56,12 @@ bool SdlEvents::TakeExposed() {
   const bool was = exposed_;
   exposed_ = false;
   return was;
+}
+
+Vector2 SdlEvents::ScreenPoint(int windowX, int windowY) const {
+  // Window coordinates are in window points; the screen is in drawable pixels.
+  const float sx = window_ ? window_->PixelScaleX() : 1.0f, sy = window_ ? window_->PixelScaleY() : 1.0f;
+  return Input::FromWindowPixel({(static_cast<float>(windowX) + 0.5f) * sx, (static_cast<float>(windowY) + 0.5f) * sy});
 }
 
 void SdlEvents::UpdatePause() {
@@ -64,6 +95,11 @@ void SdlEvents::Handle(const void* raw) {
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           unfocused_ = true;
+          // A release outside the window never arrives; end the press where it was.
+          if (pointerButtons_ > 0) {
+            pointerButtons_ = 0;
+            Input::QueuePointerUp(Input::PointerPosition());
+          }
           UpdatePause();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -76,6 +112,41 @@ void SdlEvents::Handle(const void* raw) {
         default:
           break;
       }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      // The left button is the finger; a second button held meanwhile changes nothing.
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+        if (pointerButtons_++ == 0) Input::QueuePointerDown(ScreenPoint(e.button.x, e.button.y));
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && pointerButtons_ > 0) {
+        if (--pointerButtons_ == 0) Input::QueuePointerUp(ScreenPoint(e.button.x, e.button.y));
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (pointerButtons_ > 0 && e.motion.which != SDL_TOUCH_MOUSEID)
+        Input::QueuePointerMove(ScreenPoint(e.motion.x, e.motion.y));
+      break;
+    case SDL_MOUSEWHEEL: {
+      float notches = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (notches != 0) Input::QueueWheel(notches);
+      break;
+    }
+    case SDL_KEYDOWN:
+      if (!e.key.repeat) {
+        if (const Key key = ToKey(e.key.keysym.sym); key != Key::Unknown) Input::QueueKeyDown(key);
+      } else if (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_DELETE) {
+        // Held erase keys repeat, as in any text field; other keys report one press.
+        Input::QueueKeyDown(ToKey(e.key.keysym.sym));
+      }
+      break;
+    case SDL_KEYUP:
+      if (const Key key = ToKey(e.key.keysym.sym); key != Key::Unknown) Input::QueueKeyUp(key);
+      break;
+    case SDL_TEXTINPUT:
+      Input::QueueText(e.text.text);
       break;
     default:
       break;

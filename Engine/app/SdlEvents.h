@@ -4,6 +4,8 @@
 // from the bottom-left corner, the screen's own coordinates.
 #include <cstdint>
 
+#include "core/Math.h"
+
 namespace engine {
 
 class Runtime;
@@ -26,6 +28,7 @@ class SdlEvents {
 
  private:
   void Handle(const void* event);
+  Vector2 ScreenPoint(int windowX, int windowY) const;
   void UpdatePause();
 
   Runtime& runtime_;

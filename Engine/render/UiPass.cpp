@@ -10,6 +10,7 @@
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/Mask.h"
+#include "ui/UiSystem.h"
 #include "ui/UiText.h"
 
 namespace engine::render_detail {
@@ -282,7 +283,7 @@ void UiPass::Draw(int width, int height, long frame, RenderStats& stats) {
   p.batchTexture = 0;
   p.batchCoverage = false;
   p.batchClip.reset();
-  for (Canvas* canvas : canvases) canvas->Refresh();
+  UpdateUiLayout();
   p.PrepareAtlas(canvases);
   for (Canvas* canvas : canvases) p.Walk(canvas->Owner(), std::nullopt);
   p.Flush();

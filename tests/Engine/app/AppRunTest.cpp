@@ -1,0 +1,106 @@
+// The main loop run headless: scripted frame counts, fixed time steps, quitting, identity.
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "app/App.h"
+#include "core/Application.h"
+#include "core/Scenes.h"
+#include "core/SceneObject.h"
+#include "core/Time.h"
+#include "resources/PersistentFolder.h"
+
+namespace {
+
+using engine::App;
+using engine::Application;
+using engine::LaunchOptions;
+
+struct Counts {
+  int frames = 0;
+  int quits = 0;
+  double lastGameTime = 0;
+  long quitAtFrame = -1;
+};
+
+class Counter : public engine::Component {
+ public:
+  explicit Counter(Counts& counts) : counts_(counts) {}
+
+ protected:
+  void OnFrame() override {
+    ++counts_.frames;
+    counts_.lastGameTime = engine::Time::GameTime();
+    if (counts_.frames == counts_.quitAtFrame) Application::Quit();
+  }
+  void OnQuit() override { ++counts_.quits; }
+
+ private:
+  Counts& counts_;
+};
+
+class AppRunTest : public ::testing::Test {
+ protected:
+  ~AppRunTest() override {
+    Application::Reset();
+    engine::Scenes::Unregister("AppRunTest");
+    engine::PersistentFolder::Reset();
+  }
+
+  int Run(LaunchOptions options) {
+    engine::Scenes::Register("AppRunTest", [this] {
+      engine::SceneObject::Create("Counter").AddComponent<Counter>(counts);
+    });
+    return App::Run(options, {"Quarvel Test", "9.8.7"}, [] { engine::Scenes::LoadAsync("AppRunTest"); });
+  }
+
+  Counts counts;
+  engine::ScopedLogCapture log;
+};
+
+TEST_F(AppRunTest, ScriptedHeadlessRunsExactlyNFramesOfASixtiethEach) {
+  LaunchOptions options;
+  options.headless = true;
+  options.frames = 30;
+  EXPECT_EQ(Run(options), 0);
+  EXPECT_EQ(App::FrameCount(), 30);
+  // The scene loads at the start of the first frame, so its component sees all 30.
+  EXPECT_EQ(counts.frames, 30);
+  EXPECT_NEAR(counts.lastGameTime, 30.0 / 60.0, 1e-6);
+  EXPECT_EQ(counts.quits, 1);
+  EXPECT_EQ(Application::ProductName(), "Quarvel Test");
+  EXPECT_EQ(Application::Version(), "9.8.7");
+  EXPECT_TRUE(Application::IsQuitting());
+}
+
+TEST_F(AppRunTest, QuittingEndsTheRunEarlyWithOneQuitCall) {
+  LaunchOptions options;
+  options.headless = true;
+  options.frames = 1000;
+  counts.quitAtFrame = 4;
+  EXPECT_EQ(Run(options), 0);
+  EXPECT_EQ(counts.frames, 4);
+  EXPECT_EQ(App::FrameCount(), 4);
+  EXPECT_EQ(counts.quits, 1);
+}
+
+TEST_F(AppRunTest, RealTimeHeadlessRunsUntilTheGameQuits) {
+  LaunchOptions options;
+  options.headless = true;
+  counts.quitAtFrame = 3;
+  EXPECT_EQ(Run(options), 0);
+  EXPECT_EQ(counts.frames, 3);
+  EXPECT_EQ(counts.quits, 1);
+}
+
+TEST_F(AppRunTest, DataDirBecomesThePersistentFolder) {
+  quarvel::testing::TempFolder folder;
+  LaunchOptions options;
+  options.headless = true;
+  options.frames = 1;
+  options.dataDir = folder.Path() / "data";
+  EXPECT_EQ(Run(options), 0);
+  EXPECT_EQ(engine::PersistentFolder::Path(), folder.Path() / "data");
+  EXPECT_EQ(LaunchOptions::Current().dataDir, folder.Path() / "data");
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The command line: each flag, its value forms, and the errors a user sees.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/LaunchOptions.h"
+
+namespace {
+
+using engine::LaunchOptions;
+using engine::ParseLaunchOptions;
+
+std::optional<LaunchOptions> Parse(std::vector<std::string_view> args, std::string& error) {
+  return ParseLaunchOptions(std::span<const std::string_view>(args), error);
+}
+
+TEST(LaunchOptions, NoArgumentsGiveTheDefaults) {
+  std::string error;
+  const auto options = Parse({}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_FALSE(options->headless);
+  EXPECT_FALSE(options->frames);
+  EXPECT_FALSE(options->screenshot);
+  EXPECT_FALSE(options->seed);
+  EXPECT_FALSE(options->dataDir);
+  EXPECT_FALSE(options->Autoplay());
+}
+
+TEST(LaunchOptions, EveryFlagWithSeparateAndInlineValues) {
+  std::string error;
+  const auto options = Parse({"--data-dir", "/tmp/q", "--frames=120", "--screenshot", "shot.png", "--seed",
+                              "18446744073709551615", "--autoplay=1-3,7"},
+                             error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->dataDir, std::filesystem::path("/tmp/q"));
+  EXPECT_EQ(options->frames, 120);
+  EXPECT_EQ(options->screenshot, std::filesystem::path("shot.png"));
+  EXPECT_EQ(options->seed, 18446744073709551615ull);
+  EXPECT_EQ(options->autoplayLevels, (std::vector<int>{1, 2, 3, 7}));
+
+  const auto headless = Parse({"--headless", "--frames", "5"}, error);
+  ASSERT_TRUE(headless) << error;
+  EXPECT_TRUE(headless->headless);
+  EXPECT_EQ(headless->frames, 5);
+}
+
+TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong) {
+  const struct {
+    const char* name;
+    std::vector<std::string_view> args;
+    const char* error;
+  } cases[] = {
+      {"unknown", {"--fullscreen"}, "unknown option '--fullscreen'"},
+      {"missingFrames", {"--frames"}, "--frames needs a whole number of frames from 1 up, not ''"},
+      {"zeroFrames", {"--frames", "0"}, "--frames needs a whole number of frames from 1 up, not '0'"},
+      {"wordFrames", {"--frames=ten"}, "--frames needs a whole number of frames from 1 up, not 'ten'"},
+      {"trailingJunk", {"--frames", "12x"}, "--frames needs a whole number of frames from 1 up, not '12x'"},
+      {"negativeSeed", {"--seed", "-1"}, "--seed needs a whole number from 0 to 18446744073709551615, not '-1'"},
+      {"hugeSeed", {"--seed", "18446744073709551616"},
+       "--seed needs a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
+      {"emptyDataDir", {"--data-dir="}, "--data-dir needs a folder"},
+      {"headlessValue", {"--headless=yes"}, "--headless takes no value"},
+      {"backwardsRange", {"--autoplay", "5-2"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '5-2'"},
+      {"levelZero", {"--autoplay", "0"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '0'"},
+      {"emptyItem", {"--autoplay", "1,,2"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '1,,2'"},
+      {"screenshotHeadless", {"--headless", "--frames", "3", "--screenshot", "a.png"},
+       "--screenshot needs a window and cannot be used with --headless"},
+      {"screenshotWithoutFrames", {"--screenshot", "a.png"}, "--screenshot needs --frames N to say which frame to save"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, error)) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+  }
+}
+
+TEST(LaunchOptions, LevelListsExpandRangesInOrder) {
+  EXPECT_EQ(engine::ParseLevelList("3"), (std::vector<int>{3}));
+  EXPECT_EQ(engine::ParseLevelList("2-4,1,4-4"), (std::vector<int>{2, 3, 4, 1, 4}));
+  EXPECT_FALSE(engine::ParseLevelList(""));
+  EXPECT_FALSE(engine::ParseLevelList("1-"));
+  EXPECT_FALSE(engine::ParseLevelList("1-2-3"));
+  EXPECT_FALSE(engine::ParseLevelList(" 1"));
+  // A range that would fill memory is refused rather than expanded.
+  EXPECT_FALSE(engine::ParseLevelList("1-2000000000"));
+}
+
+TEST(LaunchOptions, ArgvFormSkipsTheProgramName) {
+  const char* argv[] = {"quarvel", "--headless", "--help"};
+  std::string error;
+  const auto options = ParseLaunchOptions(3, argv, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_TRUE(options->headless);
+  EXPECT_TRUE(options->help);
+  EXPECT_NE(engine::LaunchUsage("quarvel").find("--autoplay LEVELS"), std::string::npos);
+}
+
+}  // namespace
