@@ -13,22 +13,31 @@
 
 namespace engine {
 namespace {
-Graphic* HitIn(const SceneObject& node, Vector2 point, bool tapsAllowed) {
+bool Contains(const RectangleTransform& rt, const Matrix4& world, Vector2 point) {
+  // The UI lies in the z = 0 plane of its own space; solve for the local point whose world x, y
+  // match the pressed point.
+  const glm::mat2 linear{Vector2(world[0]), Vector2(world[1])};
+  if (glm::determinant(linear) == 0.0f) return false;
+  return rt.Rect().Contains(glm::inverse(linear) * (point - Vector2(world[3])));
+}
+
+// The world matrix comes down the walk, so each node costs one matrix product, not a walk up.
+// One fader, mask and graphic per object is the rule the UI builders keep.
+Graphic* HitIn(const SceneObject& node, const Matrix4& parentWorld, Vector2 point, bool tapsAllowed) {
   if (!node.ActiveSelf()) return nullptr;
-  bool allowed = tapsAllowed;
-  bool clipped = false;
   const RectangleTransform* rt = RectangleOf(node);
-  for (const auto* g : node.GetComponents<GroupFader>())
-    if (g->IsActiveAndEnabled()) allowed = (g->IgnoreParentGroups() || allowed) && g->BlocksTaps();
-  for (const auto* m : node.GetComponents<Mask>())
-    if (m->IsActiveAndEnabled() && (!rt || !rt->ContainsWorldPoint(point))) clipped = true;
+  const Matrix4 world = parentWorld * node.GetTransform().LocalMatrix();
+  bool allowed = tapsAllowed;
+  if (const auto* g = node.GetComponent<GroupFader>(); g && g->IsActiveAndEnabled())
+    allowed = (g->IgnoreParentGroups() || allowed) && g->BlocksTaps();
+  bool clipped = false;
+  if (const auto* m = node.GetComponent<Mask>(); m && m->IsActiveAndEnabled()) clipped = !rt || !Contains(*rt, world, point);
   if (!clipped)
     for (std::size_t i = node.ChildCount(); i-- > 0;)
-      if (Graphic* hit = HitIn(node.Child(i), point, allowed)) return hit;
+      if (Graphic* hit = HitIn(node.Child(i), world, point, allowed)) return hit;
   if (!allowed || !rt) return nullptr;
-  const auto graphics = node.GetComponents<Graphic>();
-  for (auto it = graphics.rbegin(); it != graphics.rend(); ++it)
-    if ((*it)->TapTarget() && (*it)->IsActiveAndEnabled() && rt->ContainsWorldPoint(point)) return *it;
+  Graphic* graphic = node.GetComponent<Graphic>();
+  if (graphic && graphic->TapTarget() && graphic->IsActiveAndEnabled() && Contains(*rt, world, point)) return graphic;
   return nullptr;
 }
 
@@ -50,7 +59,8 @@ Graphic* HitTestUi(Vector2 screenPoint) {
   const std::vector<Canvas*> canvases = Canvas::RootCanvasesInOrder();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     const SceneObject& root = (*it)->Owner();
-    if (Graphic* hit = HitIn(root, screenPoint, TapsAllowedAbove(root))) return hit;
+    const Matrix4 parentWorld = root.Parent() ? root.Parent()->GetTransform().LocalToWorld() : Matrix4(1.0f);
+    if (Graphic* hit = HitIn(root, parentWorld, screenPoint, TapsAllowedAbove(root))) return hit;
   }
   return nullptr;
 }
