@@ -49,7 +49,7 @@ void Canvas::Refresh() {
   const SceneObject* parent = Owner().Parent();
   const Vector3 centre(width * 0.5f, height * 0.5f, 0);
   const Vector3 local = parent ? parent->GetTransform().InverseTransformPoint(centre) : centre;
-  rt.SetAnchoredPosition(Vector2(local) - Vector2(0));
+  rt.SetAnchoredPosition(Vector2(local));
 }
 
 void Canvas::OnActivated() {

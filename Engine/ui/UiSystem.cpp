@@ -41,6 +41,13 @@ Graphic* HitIn(const SceneObject& node, const Matrix4& parentWorld, Vector2 poin
   return nullptr;
 }
 
+void CollectDrawn(const SceneObject& node, std::vector<Graphic*>& out) {
+  if (!node.ActiveSelf()) return;
+  for (Graphic* g : node.GetComponents<Graphic>())
+    if (g->IsActiveAndEnabled()) out.push_back(g);
+  for (std::size_t i = 0; i < node.ChildCount(); ++i) CollectDrawn(node.Child(i), out);
+}
+
 // Faders above the canvas count too (a canvas under a faded plain object).
 bool TapsAllowedAbove(const SceneObject& canvasObject) {
   const SceneObject* parent = canvasObject.Parent();
@@ -63,6 +70,12 @@ Graphic* HitTestUi(Vector2 screenPoint) {
     if (Graphic* hit = HitIn(root, parentWorld, screenPoint, TapsAllowedAbove(root))) return hit;
   }
   return nullptr;
+}
+
+std::vector<Graphic*> GraphicsInDrawOrder() {
+  std::vector<Graphic*> out;
+  for (Canvas* c : Canvas::RootCanvasesInOrder()) CollectDrawn(c->Owner(), out);
+  return out;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 // The passes over all canvases: layout before input and drawing, and the tap hit test.
+#include <vector>
+
 #include "core/Math.h"
 
 namespace engine {
@@ -16,5 +18,10 @@ void UpdateUiLayout();
 // marked as a tap target, not under a group fader that lets taps through, inside every mask
 // above it, and contains the point.
 Graphic* HitTestUi(Vector2 screenPoint);
+
+// Every active, enabled graphic in drawing order: root canvases back to front, and in each a
+// parent before its children, earlier siblings before later ones. The renderer draws them in
+// this order with DrawColor(), clipped by ClipRectOf() (Mask.h).
+std::vector<Graphic*> GraphicsInDrawOrder();
 
 }  // namespace engine

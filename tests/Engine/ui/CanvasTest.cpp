@@ -69,6 +69,15 @@ TEST_F(CanvasTest, RootCanvasesDrawBySortingOrder) {
   EXPECT_EQ(order[0], &menu);
   EXPECT_EQ(order[1], &boot);
   EXPECT_EQ(order[2], &toast);
+
+  // Drawing order: canvases back to front, parents before children, siblings in order.
+  Image& toastBox = CreateUiObject("Box", &toast.Owner()).AddComponent<Image>();
+  SceneObject& panel = CreateUiObject("Panel", &menu.Owner());
+  Image& panelImage = panel.AddComponent<Image>();
+  Image& icon = CreateUiObject("Icon", &panel).AddComponent<Image>();
+  Image& later = CreateUiObject("Later", &menu.Owner()).AddComponent<Image>();
+  CreateUiObject("Hidden", &panel).AddComponent<Image>().Owner().SetActive(false);
+  EXPECT_EQ(GraphicsInDrawOrder(), (std::vector<Graphic*>{&panelImage, &icon, &later, &toastBox}));
 }
 
 TEST_F(CanvasTest, SafeAreaFitsTheScreensSafeRectangle) {
