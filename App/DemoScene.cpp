@@ -215,7 +215,7 @@ void BuildTitlePanel() {
   text.SetMaterial(engine::FontMaterial::OnPanel);
 }
 
-void BuildDemoScene(std::uint64_t seed) {
+void BuildDemoScene(std::uint64_t seed, int objectCount) {
   engine::RenderSettings::SetLightDirection({0.3f, -1.0f, 0.5f});
 
   auto& cameraObject = SceneObject::Create("Main Camera");
@@ -239,13 +239,15 @@ void BuildDemoScene(std::uint64_t seed) {
   std::mt19937_64 random(seed);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   const auto& shapes = Shapes();
-  for (int i = 0; i < DemoObjectCount; ++i) {
+  for (int i = 0; i < objectCount; ++i) {
     const std::size_t shape = random() % shapes.size();
     auto mesh = MeshCache::GetOrBuild(shapes[shape].recipe, shapes[shape].build);
     auto& object = SceneObject::Create(shapes[shape].recipe + 5);
     // A loose column above the bowl, so that the objects land over a second or two.
     const float angle = unit(random) * 2 * Pi, radius = std::sqrt(unit(random)) * 1.8f;
-    object.GetTransform().SetPosition({radius * std::cos(angle), 3.0f + i * 0.12f, radius * std::sin(angle)});
+    // Bigger heaps start higher rather than denser, so that nothing spawns inside another body.
+    object.GetTransform().SetPosition({radius * std::cos(angle), 3.0f + static_cast<float>(i) * 0.12f,
+                                       radius * std::sin(angle)});
     object.GetTransform().SetRotation(engine::EulerDegrees(unit(random) * 360, unit(random) * 360, 0));
     const Color tint = shape == 6 ? Color::White() : palette[random() % std::size(palette)];
     object.AddComponent<engine::MeshRenderer>(mesh, tint);
@@ -258,8 +260,8 @@ void BuildDemoScene(std::uint64_t seed) {
 
 }  // namespace
 
-void RegisterDemoScene(std::uint64_t seed) {
-  engine::Scenes::Register(DemoSceneName, [seed] { BuildDemoScene(seed); });
+void RegisterDemoScene(std::uint64_t seed, int objectCount) {
+  engine::Scenes::Register(DemoSceneName, [seed, objectCount] { BuildDemoScene(seed, objectCount); });
 }
 
 }  // namespace quarvel

@@ -11,6 +11,6 @@ inline constexpr const char* DemoSceneName = "Demo";
 inline constexpr int DemoObjectCount = 60;
 
 // Registers the scene under DemoSceneName; `seed` picks the shapes, colours and drop places.
-void RegisterDemoScene(std::uint64_t seed);
+void RegisterDemoScene(std::uint64_t seed, int objectCount = DemoObjectCount);
 
 }  // namespace quarvel
