@@ -6,7 +6,8 @@
 // the input system. The character limit counts UTF-16 code units, like the platform keyboards
 // that report it; text that would pass it is cut at a whole character. Control characters are
 // not typed. Editing ends (EndEdit is raised once) when the field loses focus: Enter, a tap
-// elsewhere, DeactivateInputField, the field turning non-interactable or inactive.
+// elsewhere, DeactivateInputField, the field turning non-interactable or inactive (not when it
+// is destroyed: then it only lets go of the focus).
 //
 // The on-screen keyboard follows Focused(): the platform layer opens it while a field is focused.
 #include <string>

@@ -152,6 +152,14 @@ TEST_F(TextInputFieldTest, EditingEndsOnceByEnterOrATapElsewhere) {
   EXPECT_EQ(ended.size(), 2u);
 }
 
+TEST_F(TextInputFieldTest, ADestroyedFieldLetsGoOfTheFocusQuietly) {
+  field.Select();
+  SceneObject::Destroy(&fieldObject);
+  driver.Frame();
+  EXPECT_EQ(TextInputField::Focused(), nullptr);
+  EXPECT_TRUE(ended.empty());
+}
+
 TEST_F(TextInputFieldTest, NonInteractableFieldsRefuseFocusAndShowTheText) {
   SceneObject& textObject = CreateUiObject("Text", &fieldObject);
   UiText& shown = textObject.AddComponent<UiText>();
