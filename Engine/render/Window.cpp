@@ -8,12 +8,32 @@
 
 namespace engine {
 
-std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string& error) {
+namespace {
+
+// The video subsystem and the GL library stay loaded from the first window to the end of the
+// process. Unloading them with every window would make each new window (tests open many) load
+// the driver again, and memory a driver frees only at its own unload would show up as leaked.
+bool StartVideo(std::string& error) {
+  static bool started = false;
+  if (started) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = fmt::format("no video driver ({}); without a display set SDL_VIDEODRIVER=offscreen or use --headless",
                         SDL_GetError());
-    return nullptr;
+    return false;
   }
+  if (SDL_GL_LoadLibrary(nullptr) != 0) {
+    error = fmt::format("no OpenGL library: {}", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+  }
+  started = true;
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string& error) {
+  if (!StartVideo(error)) return nullptr;
   std::unique_ptr<Window> window(new Window());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -48,7 +68,6 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
 Window::~Window() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
