@@ -1,0 +1,243 @@
+#include "Matchers/MeshRecipe.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "core/SceneObject.h"
+#include "physics/Collider.h"
+#include "resources/MeshPrimitives.h"
+#include "resources/Resources.h"
+
+namespace quarvel {
+namespace {
+
+using engine::Mesh;
+using engine::MeshPrimitives;
+using engine::Vector2;
+using engine::Vector3;
+
+enum class Shape { Box, Sphere, Cylinder, Cone, Capsule, Torus, Lathe };
+
+std::optional<Shape> ShapeOf(std::string_view name) {
+  if (name == "box") return Shape::Box;
+  if (name == "sphere") return Shape::Sphere;
+  if (name == "cylinder") return Shape::Cylinder;
+  if (name == "cone") return Shape::Cone;
+  if (name == "capsule") return Shape::Capsule;
+  if (name == "torus") return Shape::Torus;
+  if (name == "lathe") return Shape::Lathe;
+  return std::nullopt;
+}
+
+Vector3 Triple(const std::vector<float>& v, Vector3 fallback) {
+  return v.size() == 3 ? Vector3(v[0], v[1], v[2]) : fallback;
+}
+
+bool Positive(const std::vector<float>& v) {
+  return std::all_of(v.begin(), v.end(), [](float f) { return std::isfinite(f) && f > 0; });
+}
+
+bool Finite(const std::vector<float>& v) {
+  return std::all_of(v.begin(), v.end(), [](float f) { return std::isfinite(f); });
+}
+
+bool NearlyEqual(float a, float b) { return std::abs(a - b) <= 1e-4f * std::max(std::abs(a), std::abs(b)); }
+
+// The part in its own frame, already stretched to its size: unit primitives scaled per axis, so
+// that every shape reads its size the same way.
+Mesh PartMesh(const MeshRecipePart& part) {
+  const Shape shape = *ShapeOf(part.shape);
+  const Vector3 size = Triple(part.size, Vector3(1, 1, 1));
+  const auto stretched = [](const Mesh& unit, Vector3 scale) {
+    return MeshPrimitives::Combine({{unit, MeshPrimitives::Placement({0, 0, 0}, engine::IdentityRotation(), scale)}});
+  };
+  switch (shape) {
+    case Shape::Box: return MeshPrimitives::Box(size);
+    case Shape::Sphere: return stretched(MeshPrimitives::Sphere(0.5f, 20, 14), size);
+    case Shape::Cylinder: return stretched(MeshPrimitives::Cylinder(0.5f, 1.0f, 20), size);
+    case Shape::Cone: return stretched(MeshPrimitives::Cone(0.5f, 1.0f, 20), size);
+    case Shape::Capsule:
+      // Built round at its x diameter so that the caps stay hemispheres, then flattened in z.
+      return stretched(MeshPrimitives::Capsule(size.x * 0.5f, size.y, 16, 6), {1, 1, size.z / size.x});
+    case Shape::Torus: {
+      const float tube = std::min(size.y, size.x * 0.5f);
+      const Mesh ring = MeshPrimitives::Torus((size.x - tube) * 0.5f, tube * 0.5f, 24, 10);
+      return stretched(ring, {1, 1, size.z / size.x});
+    }
+    case Shape::Lathe: {
+      std::vector<Vector2> profile;
+      for (std::size_t i = 0; i + 1 < part.profile.size(); i += 2) profile.push_back({part.profile[i], part.profile[i + 1]});
+      return stretched(MeshPrimitives::Lathe(profile, 24), Triple(part.size, Vector3(1, 1, 1)));
+    }
+  }
+  return {};
+}
+
+engine::Quaternion PartRotation(const MeshRecipePart& part) {
+  const Vector3 r = Triple(part.rotation, Vector3(0, 0, 0));
+  return engine::EulerDegrees(r.x, r.y, r.z);
+}
+
+}  // namespace
+
+bool ParseColor(std::string_view text, engine::Color& color) {
+  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+  float channels[4] = {1, 1, 1, 1};
+  for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
+    unsigned value = 0;
+    const char* first = text.data() + 1 + i * 2;
+    const auto [end, ec] = std::from_chars(first, first + 2, value, 16);
+    if (ec != std::errc() || end != first + 2) return false;
+    channels[i] = static_cast<float>(value) / 255.0f;
+  }
+  color = {channels[0], channels[1], channels[2], channels[3]};
+  return true;
+}
+
+std::string ValidateRecipe(const MeshRecipe& recipe) {
+  std::string problems;
+  const auto report = [&problems](std::size_t index, const std::string& what) {
+    if (!problems.empty()) problems += "; ";
+    problems += "part " + std::to_string(index + 1) + ": " + what;
+  };
+  if (!recipe.collider.empty() && recipe.collider != "parts" && recipe.collider != "hull")
+    problems = "unknown collider \"" + recipe.collider + "\" (parts or hull)";
+  if (recipe.parts.empty()) {
+    if (!problems.empty()) problems += "; ";
+    problems += "no parts";
+  }
+  if (recipe.collider != "hull" && !recipe.parts.empty() &&
+      std::all_of(recipe.parts.begin(), recipe.parts.end(), [](const MeshRecipePart& p) { return p.decor; })) {
+    if (!problems.empty()) problems += "; ";
+    problems += "every part is decor, so nothing would collide";
+  }
+  for (std::size_t i = 0; i < recipe.parts.size(); ++i) {
+    const MeshRecipePart& part = recipe.parts[i];
+    const auto shape = ShapeOf(part.shape);
+    if (!shape) {
+      report(i, "unknown shape \"" + part.shape + "\"");
+      continue;
+    }
+    if (*shape == Shape::Lathe) {
+      if (part.profile.size() < 4 || part.profile.size() % 2 != 0 || !Finite(part.profile))
+        report(i, "a lathe needs a profile of at least two (radius, height) pairs");
+      if (!part.size.empty() && (part.size.size() != 3 || !Positive(part.size))) report(i, "size must be three positive numbers");
+    } else if (part.size.size() != 3 || !Positive(part.size)) {
+      report(i, "size must be three positive numbers");
+    }
+    if (!part.position.empty() && (part.position.size() != 3 || !Finite(part.position)))
+      report(i, "position must be three numbers");
+    if (!part.rotation.empty() && (part.rotation.size() != 3 || !Finite(part.rotation)))
+      report(i, "rotation must be three numbers");
+    engine::Color color;
+    if (!part.color.empty() && !ParseColor(part.color, color)) report(i, "colour \"" + part.color + "\" is not #RRGGBB");
+  }
+  return problems;
+}
+
+Mesh BuildRecipeMesh(const MeshRecipe& recipe, const std::string& name) {
+  std::vector<Mesh> meshes;
+  meshes.reserve(recipe.parts.size());
+  for (const MeshRecipePart& part : recipe.parts) meshes.push_back(PartMesh(part));
+  std::vector<engine::MeshPart> pieces;
+  for (std::size_t i = 0; i < recipe.parts.size(); ++i) {
+    const MeshRecipePart& part = recipe.parts[i];
+    engine::Color color = engine::Color::White();
+    if (!part.color.empty()) ParseColor(part.color, color);
+    pieces.emplace_back(meshes[i], MeshPrimitives::Placement(Triple(part.position, {0, 0, 0}), PartRotation(part)), color);
+  }
+  Mesh mesh = MeshPrimitives::Combine(pieces);
+  mesh.name = name;
+  return mesh;
+}
+
+int AddRecipeColliders(engine::SceneObject& root, const MeshRecipe& recipe) {
+  if (recipe.collider == "hull") {
+    const Mesh mesh = BuildRecipeMesh(recipe, "");
+    root.AddComponent<engine::ConvexHullCollider>().SetPoints(mesh.positions);
+    return 1;
+  }
+  int added = 0;
+  for (std::size_t i = 0; i < recipe.parts.size(); ++i) {
+    const MeshRecipePart& part = recipe.parts[i];
+    if (part.decor) continue;
+    const Vector3 position = Triple(part.position, {0, 0, 0});
+    const Vector3 rotation = Triple(part.rotation, {0, 0, 0});
+    const bool placed = rotation != Vector3(0, 0, 0);
+    // An unrotated part needs no object of its own: the collider's centre carries the offset.
+    engine::SceneObject* holder = &root;
+    Vector3 center = position;
+    if (placed) {
+      holder = &engine::SceneObject::Create("Collider" + std::to_string(i + 1), &root);
+      holder->GetTransform().SetLocalPosition(position);
+      holder->GetTransform().SetLocalRotation(PartRotation(part));
+      center = {0, 0, 0};
+    }
+    const Vector3 size = Triple(part.size, {1, 1, 1});
+    const bool round = NearlyEqual(size.x, size.z);
+    engine::Collider* collider = nullptr;
+    switch (*ShapeOf(part.shape)) {
+      case Shape::Box: {
+        auto& box = holder->AddComponent<engine::BoxCollider>();
+        box.SetSize(size);
+        collider = &box;
+        break;
+      }
+      case Shape::Sphere:
+        if (round && NearlyEqual(size.x, size.y)) {
+          auto& sphere = holder->AddComponent<engine::SphereCollider>();
+          sphere.SetRadius(size.x * 0.5f);
+          collider = &sphere;
+        }
+        break;
+      case Shape::Cylinder:
+        if (round) {
+          auto& cylinder = holder->AddComponent<engine::CylinderCollider>();
+          cylinder.SetRadius(size.x * 0.5f);
+          cylinder.SetHeight(size.y);
+          collider = &cylinder;
+        }
+        break;
+      case Shape::Capsule:
+        if (round) {
+          auto& capsule = holder->AddComponent<engine::CapsuleCollider>();
+          capsule.SetRadius(size.x * 0.5f);
+          capsule.SetHeight(size.y);
+          collider = &capsule;
+        }
+        break;
+      case Shape::Cone:
+      case Shape::Torus:
+      case Shape::Lathe: break;
+    }
+    if (!collider) {
+      // Physics has no such primitive: the part's own vertices make its hull.
+      std::vector<Vector3> points = PartMesh(part).positions;
+      for (Vector3& p : points) p += center;
+      auto& hull = holder->AddComponent<engine::ConvexHullCollider>();
+      hull.SetPoints(std::move(points));
+      collider = &hull;
+    } else {
+      collider->SetCenter(center);
+    }
+    ++added;
+  }
+  return added;
+}
+
+std::shared_ptr<const MeshRecipe> LoadMeshRecipe(std::string_view path, std::string* error) {
+  auto recipe = engine::Resources::Load<MeshRecipe>(path);
+  if (!recipe) {
+    if (error) *error = "mesh recipe \"" + std::string(path) + "\" is missing or unreadable";
+    return nullptr;
+  }
+  if (std::string problems = ValidateRecipe(*recipe); !problems.empty()) {
+    if (error) *error = "mesh recipe \"" + std::string(path) + "\": " + problems;
+    return nullptr;
+  }
+  return recipe;
+}
+
+}  // namespace quarvel

@@ -1,0 +1,84 @@
+#pragma once
+// A mesh recipe: an object kind's look and shape as a list of primitives, a data asset under
+// "Meshes/<Name>" that designers edit without touching code.
+//
+//   {"collider":"parts",
+//    "parts":[{"shape":"sphere","size":[0.5,0.46,0.5],"color":"#D83A2E"},
+//             {"shape":"cylinder","size":[0.04,0.12,0.04],"position":[0,0.26,0],
+//              "rotation":[0,0,12],"color":"#6B4423","decor":true}]}
+//
+// Sizes are full sizes in scene units (a box of [1,1,1] spans -0.5..0.5); a sphere, cylinder,
+// cone or capsule of unequal sizes is stretched to them. A torus lies flat around Y: size x and
+// z are its outer diameter, y the thickness of its tube. A lathe revolves `profile`, pairs of
+// (radius, height), around Y, and is stretched by `size` when one is given. Rotation is Euler
+// degrees (applied Z, X, then Y), colour "#RRGGBB".
+//
+// `collider` "parts" (the default) gives each part that is not `decor` a collider of its own,
+// the primitive itself where physics has one and a convex hull of the part otherwise; "hull"
+// gives the whole object one convex hull, which heaps better for small round things.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Math.h"
+#include "resources/Mesh.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace quarvel {
+
+struct MeshRecipePart {
+  std::string shape;
+  std::vector<float> size;
+  std::vector<float> position;  // empty: the origin
+  std::vector<float> rotation;  // empty: none
+  std::string color;            // empty: white
+  std::vector<float> profile;   // lathe only
+  bool decor = false;           // drawn, but no collider
+
+  template <class V>
+  void VisitFields(V& v) {
+    v("shape", shape);
+    v("size", size);
+    v("position", position);
+    v("rotation", rotation);
+    v("color", color);
+    v("profile", profile);
+    v("decor", decor);
+  }
+};
+
+struct MeshRecipe {
+  std::string collider;  // "parts" (or empty) or "hull"
+  std::vector<MeshRecipePart> parts;
+
+  template <class V>
+  void VisitFields(V& v) {
+    v("collider", collider);
+    v("parts", parts);
+  }
+};
+
+// What is wrong with a recipe, part by part ("part 2: unknown shape \"blob\""); empty when it
+// can be built.
+std::string ValidateRecipe(const MeshRecipe& recipe);
+
+// "#RRGGBB" (or "#RRGGBBAA") as a colour; false for anything else.
+bool ParseColor(std::string_view text, engine::Color& color);
+
+// The combined mesh with one colour per vertex. The recipe must be valid.
+engine::Mesh BuildRecipeMesh(const MeshRecipe& recipe, const std::string& name);
+
+// Adds the recipe's colliders to root: a part at the origin without rotation gets its collider
+// on root itself, any other one on a child object placed like the part, so that a rigid body on
+// root makes them one compound. Returns how many colliders were added.
+int AddRecipeColliders(engine::SceneObject& root, const MeshRecipe& recipe);
+
+// The recipe at a resource path ("Meshes/Apple"); null, with `error` set, when it is missing,
+// unreadable or invalid.
+std::shared_ptr<const MeshRecipe> LoadMeshRecipe(std::string_view path, std::string* error = nullptr);
+
+}  // namespace quarvel
