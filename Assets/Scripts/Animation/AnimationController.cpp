@@ -2,9 +2,12 @@
 
 #include "Animation/AnimationSettings.h"
 #include "Matchers/MatchingObject.h"
+#include "UI/EndLevelScreen.h"
 #include "UI/MatchingFlyingIcon.h"
 #include "UI/SpriteLibrary.h"
 #include "UI/UI.h"
+#include "UI/UICurtain.h"
+#include "Util/Utils.h"
 #include "Util/ObjectPooler.h"
 #include "core/Camera.h"
 #include "core/Log.h"
@@ -84,6 +87,34 @@ void AnimationController::MatchThree(engine::Image* left, engine::Image* mid, en
   seq->Join(AnchorX(*right, -1.25f * d, AnimationSettings::FastTime, sine));
   seq->OnComplete(std::move(callback));
   seq->Play();
+}
+
+void AnimationController::LevelStartedAnimation(std::function<void()> /*endCallback*/) {
+  if (EndLevelScreen) EndLevelScreen->Deconstruct();
+  if (UICurtain) UICurtain->FadeOut(AnimationSettings::MediumTime, true);
+}
+
+void AnimationController::FadeInCurtainThen(std::function<void()> then) {
+  std::shared_ptr<engine::Tween> fade = UICurtain ? UICurtain->FadeIn(AnimationSettings::MediumTime, true) : nullptr;
+  if (!fade) {
+    then();
+    return;
+  }
+  fade->OnComplete(std::move(then));
+}
+
+void AnimationController::LevelFailedAnimation(std::function<void()> keepPlaying, std::function<void()> endCallback) {
+  FadeInCurtainThen([self = engine::Ref<AnimationController>(this), keepPlaying, endCallback] {
+    if (self && self->EndLevelScreen) self->EndLevelScreen->InitLoseScreen(keepPlaying);
+    if (endCallback) endCallback();
+  });
+}
+
+void AnimationController::LevelBeatenAnimation(float timeLeft, std::function<void()> endCallback) {
+  FadeInCurtainThen([self = engine::Ref<AnimationController>(this), timeLeft, endCallback] {
+    if (self && self->EndLevelScreen) self->EndLevelScreen->InitWinScreen(Utils::TimeToText(timeLeft));
+    if (endCallback) endCallback();
+  });
 }
 
 }  // namespace quarvel

@@ -14,14 +14,18 @@ class RectangleTransform;
 
 namespace quarvel {
 
+class EndLevelScreen;
 class MatchingFlyingIcon;
 class MatchingObject;
 class UI;
+class UICurtain;
 struct SpriteLibrary;
 
 class AnimationController : public engine::Component {
  public:
   quarvel::UI* UI = nullptr;  // the level canvas
+  quarvel::UICurtain* UICurtain = nullptr;
+  quarvel::EndLevelScreen* EndLevelScreen = nullptr;
   std::shared_ptr<const engine::Template> FlyerTemplate;
   std::shared_ptr<const quarvel::SpriteLibrary> SpriteLibrary;
 
@@ -33,7 +37,19 @@ class AnimationController : public engine::Component {
   // The squeeze of a found three on its icons' images; callback runs when it ends (0.32 s).
   void MatchThree(engine::Image* left, engine::Image* mid, engine::Image* right, std::function<void()> callback);
 
+  // Start of a level and after a paid continue: hides the end screen and fades the curtain
+  // away. endCallback is not used.
+  void LevelStartedAnimation(std::function<void()> endCallback);
+  // The curtain fades in half dark, then the lose screen opens (with the keep-playing button
+  // only when keepPlaying is given), then endCallback runs.
+  void LevelFailedAnimation(std::function<void()> keepPlaying, std::function<void()> endCallback);
+  // The curtain fades in half dark, then the win screen opens with the remaining time, then
+  // endCallback runs.
+  void LevelBeatenAnimation(float timeLeft, std::function<void()> endCallback);
+
  private:
+  // Runs then() once the curtain has faded in (at once when there is no curtain to fade).
+  void FadeInCurtainThen(std::function<void()> then);
   void ApplyStartingDisposition(engine::RectangleTransform& flyingObject, MatchingObject& spawner);
 };
 

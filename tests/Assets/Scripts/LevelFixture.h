@@ -6,6 +6,19 @@
 #include <vector>
 
 #include "Animation/AnimationController.h"
+#include "LevelEngine/LevelController.h"
+#include "LevelEngine/LevelGoals.h"
+#include "LevelEngine/LevelTimer.h"
+#include "LevelEngine/LevelToLoad.h"
+#include "Meta/Inventory.h"
+#include "Meta/SaveManager.h"
+#include "UI/EndLevelScreen.h"
+#include "UI/Toast/Toast.h"
+#include "UI/UICurtain.h"
+#include "UI/UITimer.h"
+#include "resources/PersistentFolder.h"
+#include "ui/Button.h"
+#include "ui/UiText.h"
 #include "Animation/AnimationSettings.h"
 #include "EngineFixture.h"
 #include "Logic/MatchingPad.h"
@@ -29,6 +42,9 @@ class LevelFixture : public EngineFixture {
   static constexpr float CellSpacing = 150.0f;
 
   LevelFixture() {
+    engine::PersistentFolder::Override(folder.Path());
+    ResetServices();
+    SaveManager::Load();
     engine::Tweens::Install(runtime());
     AnimationSettings::Reset();
     cameraObject = &engine::SceneObject::Create("Main Camera");
@@ -51,6 +67,75 @@ class LevelFixture : public EngineFixture {
     animation->FlyerTemplate = flyerTemplate;
     spawner = &engine::SceneObject::Create("Spawner").AddComponent<MatchingObject>();
   }
+
+  ~LevelFixture() override {
+    ResetServices();
+    engine::PersistentFolder::Reset();
+  }
+
+  static void ResetServices() {
+    SaveManager::Reset();
+    Inventory::Reset();
+    Toast::Reset();
+    LevelToLoad::Reset();
+  }
+
+  // A whole level screen: the tray, the goals, the timer with its text, the curtain, the end
+  // screen with a continue button, and the controller wired to them.
+  LevelController& MakeLevel(int cells) {
+    MakeTray(cells);
+    auto& levelObject = engine::SceneObject::Create("Level");
+    goals = &levelObject.AddComponent<LevelGoals>();
+    timer = &levelObject.AddComponent<LevelTimer>();
+    auto& timerText = engine::CreateUiObject("TimerText", &canvas->Owner());
+    uiTimer = &timerText.AddComponent<UITimer>();
+    uiTimer->timer = &timerText.AddComponent<engine::UiText>();
+    timer->uiTimer = uiTimer;
+
+    auto& curtainObject = engine::CreateUiObject("Curtain", &canvas->Owner());
+    curtainImage = &curtainObject.AddComponent<engine::Image>();
+    curtainImage->SetColor(engine::Color{0, 0, 0, 0});
+    curtain = &curtainObject.AddComponent<UICurtain>();
+    curtainObject.SetActive(false);
+    animation->UICurtain = curtain;
+
+    auto& screenObject = engine::CreateUiObject("EndLevelScreen", &canvas->Owner());
+    endScreen = &screenObject.AddComponent<EndLevelScreen>();
+    auto& ribbon = engine::CreateUiObject("Ribbon", &screenObject);
+    endScreen->Ribbon = &ribbon.AddComponent<engine::Image>();
+    endScreen->RibbonText = &engine::CreateUiObject("RibbonText", &ribbon).AddComponent<engine::UiText>();
+    auto& timeLeft = engine::CreateUiObject("TimeLeft", &screenObject);
+    endScreen->TimeLeft = &timeLeft;
+    endScreen->TimeLeft_Text = &engine::CreateUiObject("TimeLeftText", &timeLeft).AddComponent<engine::UiText>();
+    auto& continueObject = engine::CreateUiObject("ContinueButton", &screenObject);
+    endScreen->ContinueButton = &continueObject.AddComponent<engine::Image>();
+    continueObject.AddComponent<engine::Button>();
+    animation->EndLevelScreen = endScreen;
+
+    controller = &levelObject.AddComponent<LevelController>();
+    controller->animationController = animation;
+    controller->MatchingPad = tray;
+    controller->Goals = goals;
+    controller->Timer = timer;
+    return *controller;
+  }
+
+  // A tappable object of the bowl that reports to the controller.
+  MatchingObject& MakeObject(MatchingType type) {
+    auto& o = engine::SceneObject::Create("Object");
+    auto& m = o.AddComponent<MatchingObject>();
+    m.type = type;
+    m.clickCallback = [this](MatchingObject& pressed) { controller->OnMatchingObjectClick(pressed); };
+    return m;
+  }
+  // Presses a new object of that kind.
+  MatchingObject& Tap(MatchingType type) {
+    MatchingObject& o = MakeObject(type);
+    o.DeliverPress();
+    return o;
+  }
+
+  bool EndScreenShown() const { return endScreen->Owner().ActiveSelf(); }
 
   // A tray of n cells, centred at the bottom of the canvas.
   MatchingPad& MakeTray(int n) {
@@ -107,6 +192,7 @@ class LevelFixture : public EngineFixture {
     while (AnyFlying() && clock().Now() < end) Step();
   }
 
+  TempFolder folder;
   engine::SceneObject* cameraObject = nullptr;
   engine::Canvas* canvas = nullptr;
   quarvel::UI* ui = nullptr;
@@ -115,6 +201,13 @@ class LevelFixture : public EngineFixture {
   AnimationController* animation = nullptr;
   MatchingObject* spawner = nullptr;
   MatchingPad* tray = nullptr;
+  LevelGoals* goals = nullptr;
+  LevelTimer* timer = nullptr;
+  UITimer* uiTimer = nullptr;
+  UICurtain* curtain = nullptr;
+  engine::Image* curtainImage = nullptr;
+  EndLevelScreen* endScreen = nullptr;
+  LevelController* controller = nullptr;
 };
 
 }  // namespace quarvel::testing

@@ -1,0 +1,53 @@
+#pragma once
+// The referee of one level. Every tap on an object (and every object the magnet pulls) comes
+// here: it becomes a flying icon offered to the tray, counts towards its goal, and decides
+// whether the level is won, lost by a full tray or lost by time.
+//
+//   Playing --last goal met--> Won
+//   Playing --full tray--> Lost by tray
+//   Playing --time out--> Lost by time --paid continue--> Playing
+#include <functional>
+#include <string_view>
+
+#include "core/Component.h"
+
+namespace quarvel {
+
+class AnimationController;
+class LevelGoals;
+class LevelTimer;
+class MatchingObject;
+class MatchingPad;
+
+class LevelController : public engine::Component {
+ public:
+  static constexpr std::string_view MagnetNoRoomText = "No room for the Magnet to make a match";
+  static constexpr std::string_view NotEnoughCoinsText = "Not enough coins";
+
+  quarvel::AnimationController* animationController = nullptr;
+  quarvel::MatchingPad* MatchingPad = nullptr;
+  quarvel::LevelGoals* Goals = nullptr;
+  quarvel::LevelTimer* Timer = nullptr;
+
+  bool IsGameOver() const { return isGameOver; }
+  quarvel::LevelTimer* LevelTimer() const { return Timer; }
+
+  // One tap on an object of the bowl.
+  void OnMatchingObjectClick(MatchingObject& spawner);
+  // Starts the timer with the level's time and plays the start animation.
+  void OnLevelStart(float levelTime);
+  // A loss; only a loss by time offers the paid continue.
+  void OnLevelFailed(bool timeOut);
+  void OnLevelBeaten();
+  // The paid continue: 60 coins for 60 more seconds, any number of times.
+  void ContinueAfterTimeout();
+  // Marks the level beaten and pays the win reward.
+  void GrantWinRewards();
+
+ private:
+  std::function<void()> TimeOutCallback();
+
+  bool isGameOver = false;
+};
+
+}  // namespace quarvel

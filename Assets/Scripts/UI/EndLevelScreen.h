@@ -1,0 +1,62 @@
+#pragma once
+// The win and lose screen over the darkened level. Its frame (ribbon, stars, close button,
+// continue button, time box) is laid out in the gameplay scene; the code switches the parts on
+// and off, sets the ribbon and binds the continue button.
+//
+// This is the screen's frame logic. The lose screen's two code-built buttons ("Retry" and the
+// paid "Keep Playing +60s") are made by the interface shell's kit; until they exist the screen
+// keeps the keep-playing action for them.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/Component.h"
+#include "ui/Sprite.h"
+
+namespace engine {
+class Image;
+class SceneObject;
+class UiText;
+}  // namespace engine
+
+namespace quarvel {
+
+class EndLevelScreen : public engine::Component {
+ public:
+  engine::Image* CloseButton = nullptr;
+  engine::Image* Ribbon = nullptr;
+  engine::UiText* RibbonText = nullptr;
+  engine::SceneObject* Stars = nullptr;
+  engine::Image* StarLeft = nullptr;
+  engine::Image* StarMid = nullptr;
+  engine::Image* StarRight = nullptr;
+  engine::SceneObject* TimeLeft = nullptr;
+  engine::UiText* TimeLeft_Text = nullptr;
+  engine::Image* ContinueButton = nullptr;
+  engine::SceneObject* Booster_Choice = nullptr;
+  std::shared_ptr<const engine::Sprite> RibbonPositive;
+  std::shared_ptr<const engine::Sprite> RibbonNegative;
+  std::string RibbonTextPositive = "Level complete";
+  std::string RibbonTextNegative = "Level failed";
+  engine::SceneObject* keepPlayingButton = nullptr;  // built on the first loss
+  engine::SceneObject* retryButton = nullptr;        // built on the first loss
+
+  // Hides the whole screen and all its parts.
+  void Deconstruct();
+  // Opens the win screen with the remaining time; its continue button plays the next level.
+  void InitWinScreen(const std::string& timeString);
+  // Opens the lose screen. keepPlaying (the paid continue) is given only for a loss by time.
+  void InitLoseScreen(std::function<void()> keepPlaying);
+
+  // The paid continue the lose screen offers now, or null (a full tray, or no loss).
+  const std::function<void()>& KeepPlayingAction() const { return keepPlayingAction; }
+
+ private:
+  void InitCommonParts();
+  // The continue button acts once per binding, with every earlier listener switched off.
+  void BindContinue(std::function<void()> action);
+
+  std::function<void()> keepPlayingAction;
+};
+
+}  // namespace quarvel
