@@ -1,0 +1,68 @@
+#include "LevelEngine/LevelGenerator.h"
+
+#include <algorithm>
+
+#include "LevelEngine/Level.h"
+#include "LevelEngine/LevelController.h"
+#include "LevelEngine/LevelToLoad.h"
+#include "LevelEngine/ObjectGenerator.h"
+#include "Meta/LevelProgress.h"
+#include "core/Log.h"
+
+namespace quarvel {
+
+engine::Delegate<void(engine::Scene, engine::SceneLoadMode)> LevelGenerator::Handler() {
+  return engine::Delegate<void(engine::Scene, engine::SceneLoadMode)>::Of<&LevelGenerator::OnSceneLoaded>(this);
+}
+
+void LevelGenerator::OnActivated() { engine::Scenes::SceneLoaded().Resubscribe(Handler()); }
+
+void LevelGenerator::OnDeactivated() { engine::Scenes::SceneLoaded().Remove(Handler()); }
+
+int LevelGenerator::ClampedTime(int time) { return std::clamp(time, MinLevelTime, MaxLevelTime); }
+
+void LevelGenerator::OnSceneLoaded(engine::Scene /*scene*/, engine::SceneLoadMode /*mode*/) {
+  engine::Scenes::SceneLoaded().Remove(Handler());
+  if (!LevelToLoad::level) {
+    LevelToLoad::index = LevelProgress::UnlockedCount() - 1;
+    LevelToLoad::level = LevelProgress::BuildLevel(LevelToLoad::index);
+  }
+  if (!LevelToLoad::level) {
+    engine::Log::Error("[Level] No level to play: level " + std::to_string(LevelToLoad::index + 1) + " could not be built");
+    return;
+  }
+  // Held here: Generate may start a scene change that replaces the hand-over.
+  const auto level = LevelToLoad::level;
+  Generate(*level);
+}
+
+void LevelGenerator::Generate(const Level& level) {
+  InsertionOrderedMap<MatchingType, int> objects;
+  InsertionOrderedMap<MatchingType, int> rawGoals;
+  for (const ObjectCountGoals& entry : level.Objects) {
+    if (objects.contains(entry.type) || rawGoals.contains(entry.type))
+      engine::Log::Warning("[Level] " + level.name + " lists the kind " + std::to_string(static_cast<int>(entry.type)) +
+                           " more than once; its counts and goals are added up");
+    if (entry.count > 0) objects[entry.type] += entry.count;
+    if (entry.goal > 0) rawGoals[entry.type] += entry.goal;
+  }
+  LevelGoals::GoalMap goalMap;
+  for (const auto& [type, goal] : rawGoals) goalMap[type] = ReducedGoal(goal);
+
+  if (objectGenerator) {
+    const engine::Ref<LevelController> target(controller);
+    objectGenerator->Generate(objects, [target](MatchingObject& pressed) {
+      if (target) target->OnMatchingObjectClick(pressed);
+    });
+  }
+  if (goals) goals->InitGoals(goalMap);
+
+  PlayerBoosters::BoosterMap boosterMap;
+  for (const auto& entry : level.Boosters)
+    if (entry.count > 0) boosterMap[entry.type] += entry.count;
+  if (boosters) boosters->Init(boosterMap);
+
+  if (controller) controller->OnLevelStart(static_cast<float>(ClampedTime(level.Time)));
+}
+
+}  // namespace quarvel

@@ -1,0 +1,44 @@
+#pragma once
+// Builds the level when the gameplay scene has loaded: spawns the objects, sets the goals and
+// the free boosters, and starts the controller with the level's time.
+#include "Boosters/PlayerBoosters.h"
+#include "LevelEngine/LevelGoals.h"
+#include "Util/InsertionOrderedMap.h"
+#include "core/Component.h"
+#include "core/Scenes.h"
+
+namespace quarvel {
+
+struct Level;
+class LevelController;
+class ObjectGenerator;
+
+class LevelGenerator : public engine::Component {
+ public:
+  static constexpr int MinLevelTime = 60;
+  static constexpr int MaxLevelTime = 300;
+
+  ObjectGenerator* objectGenerator = nullptr;
+  LevelController* controller = nullptr;
+  LevelGoals* goals = nullptr;
+  PlayerBoosters* boosters = nullptr;
+
+  // Generates the level of the hand-over once (the frontier level when none was chosen), then
+  // stops listening so that later scene loads do not generate again.
+  void OnSceneLoaded(engine::Scene scene, engine::SceneLoadMode mode);
+  void Generate(const Level& level);
+
+  // The goal a level record's goal is played as: the largest multiple of 3 not above it.
+  static int ReducedGoal(int goal) { return goal - goal % 3; }
+  // The level time used: at least 60 and at most 300 seconds.
+  static int ClampedTime(int time);
+
+ protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
+
+ private:
+  engine::Delegate<void(engine::Scene, engine::SceneLoadMode)> Handler();
+};
+
+}  // namespace quarvel
