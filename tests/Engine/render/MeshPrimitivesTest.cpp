@@ -62,6 +62,8 @@ const PrimitiveCase PrimitiveCases[] = {
      13 * 4, 12 * 2 + 12, {-1, 0, -1}, {1, 1, 1}, false},
 };
 
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
+
 class PrimitiveTest : public ::testing::TestWithParam<PrimitiveCase> {};
 
 TEST_P(PrimitiveTest, CountsBoundsAndValidity) {
@@ -96,28 +98,29 @@ TEST_P(PrimitiveTest, NormalsAreUnitAndAgreeWithWinding) {
   EXPECT_EQ(degenerate, 0);
 }
 
-TEST_P(PrimitiveTest, ClosedSurfacesShareEveryEdgeTwice) {
-  const PrimitiveCase& c = GetParam();
-  if (!c.closed) GTEST_SKIP() << "open surface";
-  const Mesh mesh = c.build();
-  // Weld by rounded position so that texture seams do not count as borders.
-  auto key = [&](std::uint32_t i) {
-    const Vector3 p = mesh.positions[i] * 1000.0f;
-    return std::tuple<long, long, long>(std::lround(p.x), std::lround(p.y), std::lround(p.z));
-  };
-  std::map<std::pair<std::tuple<long, long, long>, std::tuple<long, long, long>>, int> directed;
-  for (std::size_t t = 0; t < mesh.indices.size(); t += 3)
-    for (int k = 0; k < 3; ++k) ++directed[{key(mesh.indices[t + k]), key(mesh.indices[t + (k + 1) % 3])}];
-  // Consistent winding: each directed edge once, and its reverse once.
-  for (const auto& [edge, count] : directed) {
-    EXPECT_EQ(count, 1);
-    auto reverse = directed.find({edge.second, edge.first});
-    ASSERT_NE(reverse, directed.end());
-  }
-}
-
 INSTANTIATE_TEST_SUITE_P(Mesh, PrimitiveTest, ::testing::ValuesIn(PrimitiveCases),
                          [](const ::testing::TestParamInfo<PrimitiveCase>& row) { return std::string(row.param.name); });
+
+TEST(MeshPrimitives, ClosedSurfacesShareEveryEdgeTwice) {
+  for (const PrimitiveCase& c : PrimitiveCases) {
+    if (!c.closed) continue;
+    SCOPED_TRACE(c.name);
+    const Mesh mesh = c.build();
+    // Weld by rounded position so that texture seams do not count as borders.
+    auto key = [&](std::uint32_t i) {
+      const Vector3 p = mesh.positions[i] * 1000.0f;
+      return std::tuple<long, long, long>(std::lround(p.x), std::lround(p.y), std::lround(p.z));
+    };
+    std::map<std::pair<std::tuple<long, long, long>, std::tuple<long, long, long>>, int> directed;
+    for (std::size_t t = 0; t < mesh.indices.size(); t += 3)
+      for (int k = 0; k < 3; ++k) ++directed[{key(mesh.indices[t + k]), key(mesh.indices[t + (k + 1) % 3])}];
+    // Consistent winding: each directed edge once, and its reverse once.
+    for (const auto& [edge, count] : directed) {
+      EXPECT_EQ(count, 1);
+      EXPECT_NE(directed.find({edge.second, edge.first}), directed.end());
+    }
+  }
+}
 
 TEST(MeshPrimitives, SphereSurfaceAreaApproachesTheTrueOne) {
   const Mesh mesh = MeshPrimitives::Sphere(1, 64, 48);

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <SDL2/SDL.h>
+
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -182,6 +184,13 @@ TEST_F(MeshRenderTest, AScreenshotThatCannotBeWrittenSaysWhy) {
 TEST_F(MeshRenderTest, ScreenFollowsTheDrawableSize) {
   EXPECT_EQ(engine::Screen::Width(), Width);
   EXPECT_EQ(engine::Screen::Height(), Height);
+  SDL_SetWindowSize(system().GetWindow().Handle(), 90, 150);
+  const engine::Texture frame = DrawFrame();
+  EXPECT_EQ(system().GetWindow().DrawableWidth(), 90);
+  EXPECT_EQ(engine::Screen::Width(), system().GetWindow().DrawableWidth());
+  EXPECT_EQ(engine::Screen::Height(), system().GetWindow().DrawableHeight());
+  EXPECT_EQ(frame.width, system().GetWindow().DrawableWidth());
+  EXPECT_EQ(frame.height, system().GetWindow().DrawableHeight());
 }
 
 }  // namespace
