@@ -35,6 +35,8 @@ EngineFixture::EngineFixture() {
 
 EngineFixture::~EngineFixture() { runtime_.reset(); }
 
+void EngineFixture::TearDown() { runtime_.reset(); }
+
 void EngineFixture::Step(double seconds) {
   clock_->Advance(seconds);
   runtime_->RunFrame();

@@ -28,6 +28,9 @@ class EngineFixture : public ::testing::Test {
  protected:
   EngineFixture();
   ~EngineFixture() override;
+  // Tears the runtime down while the derived fixture's members still exist, so destruction
+  // calls may still reach them.
+  void TearDown() override;
 
   // Advances the clock by seconds, then runs one frame.
   void Step(double seconds = 1.0 / 60.0);
