@@ -12,16 +12,16 @@ target_compile_definitions(quarvel_settings INTERFACE
 
 if(QUARVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  # g++ 12 reports std::variant and std::optional members as maybe-uninitialized under the
-  # sanitizers' instrumentation; the plain builds keep the warning.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    add_compile_options(-Wno-maybe-uninitialized)
-  endif()
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(QUARVEL_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+endif()
+# g++ 12 reports std::variant and std::optional members as maybe-uninitialized under the
+# sanitizers' instrumentation; the plain builds keep the warning.
+if((QUARVEL_SANITIZE OR QUARVEL_TSAN) AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-maybe-uninitialized)
 endif()
 if(QUARVEL_FUZZ)
   # Every library gets coverage instrumentation so that the fuzzers in tests/fuzz can steer into
