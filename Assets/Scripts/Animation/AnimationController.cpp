@@ -3,6 +3,8 @@
 #include "Animation/AnimationSettings.h"
 #include "Matchers/MatchingObject.h"
 #include "UI/EndLevelScreen.h"
+#include "UI/UIGoal.h"
+#include "UI/UIGoalsPadCell.h"
 #include "UI/MatchingFlyingIcon.h"
 #include "UI/SpriteLibrary.h"
 #include "UI/UI.h"
@@ -115,6 +117,53 @@ void AnimationController::LevelBeatenAnimation(float timeLeft, std::function<voi
     if (self && self->EndLevelScreen) self->EndLevelScreen->InitWinScreen(Utils::TimeToText(timeLeft));
     if (endCallback) endCallback();
   });
+}
+
+UIGoal* AnimationController::CreateUIGoal(engine::RectangleTransform* parentCell, MatchingType type, int number) {
+  if (!UIGoalTemplate || !parentCell) return nullptr;
+  engine::SceneObject* copy =
+      ObjectPooler::Create(*UIGoalTemplate, parentCell->Position(), engine::EulerDegrees(0, 90, 0));
+  if (!copy) return nullptr;
+  auto* goal = copy->GetComponent<UIGoal>();
+  if (!goal) {
+    ObjectPooler::Return(copy);
+    return nullptr;
+  }
+  goal->AssignSprite(SpriteLibrary ? SpriteLibrary->GetSpriteByMatchingType(type) : nullptr);
+  goal->SetValue(number);
+  copy->SetParent(&parentCell->Owner(), true);
+  copy->GetTransform().SetLocalScale(engine::Vector3(1, 1, 1));
+  if (auto* rect = engine::RectangleOf(*copy)) rect->SetAnchoredPosition(engine::Vector2(0, 0));
+  goal->isHidden = false;
+  return goal;
+}
+
+std::shared_ptr<engine::Sequence> AnimationController::ShowUIGoals(const std::vector<UIGoal*>& goals) {
+  auto seq = engine::Tweens::Sequence();
+  for (UIGoal* goal : goals)
+    if (goal) seq->Join(engine::Tweens::Rotate(goal->GetTransform(), engine::Vector3(0, 0, 0), AnimationSettings::FastTime));
+  return seq;
+}
+
+std::shared_ptr<engine::Sequence> AnimationController::DissapearGoal(UIGoal& goal) {
+  auto seq = engine::Tweens::Sequence();
+  seq->AppendInterval(AnimationSettings::SnailSlowTime);
+  seq->Append(engine::Tweens::Scale(goal.GetTransform(), 0.0f, AnimationSettings::SlowTime));
+  seq->AppendCallback([object = engine::Ref<engine::SceneObject>(&goal.Owner())] {
+    if (object) ObjectPooler::Return(object.Get());
+  });
+  return seq;
+}
+
+std::shared_ptr<engine::Sequence> AnimationController::MoveGoal(UIGoal& goal, UIGoalsPadCell& newHome) {
+  auto seq = engine::Tweens::Sequence();
+  seq->AppendCallback([object = engine::Ref<engine::SceneObject>(&goal.Owner()),
+                       home = engine::Ref<engine::SceneObject>(&newHome.Owner())] {
+    if (object && home) object->SetParent(home.Get(), true);
+  });
+  if (auto* rect = engine::RectangleOf(goal.Owner()))
+    seq->Append(engine::UiTweens::AnchorMove(*rect, engine::Vector2(0, 0), AnimationSettings::FastTime));
+  return seq;
 }
 
 }  // namespace quarvel

@@ -13,6 +13,9 @@
 #include "Meta/Inventory.h"
 #include "Meta/SaveManager.h"
 #include "UI/EndLevelScreen.h"
+#include "UI/UIGoal.h"
+#include "UI/UIGoalsPad.h"
+#include "UI/UIGoalsPadCell.h"
 #include "UI/Toast/Toast.h"
 #include "UI/UICurtain.h"
 #include "UI/UITimer.h"
@@ -120,6 +123,32 @@ class LevelFixture : public EngineFixture {
     return *controller;
   }
 
+  // The goals pad with n cells, wired to the goals (MakeLevel first).
+  UIGoalsPad& MakeGoalsPad(int n) {
+    goalTemplate = std::make_shared<engine::Template>("Goal", [](engine::SceneObject& root) {
+      root.ReplaceTransform<engine::RectangleTransform>().SetSizeDelta({140, 140});
+      auto& goal = root.AddComponent<UIGoal>();
+      auto& image = engine::CreateUiObject("Icon", &root).AddComponent<engine::Image>();
+      image.Rectangle().SetSizeDelta({120, 120});
+      goal.Icon = &image;
+      goal.counterText = &engine::CreateUiObject("Counter", &root).AddComponent<engine::UiText>();
+      goal.achieved = &engine::CreateUiObject("Tick", &root).AddComponent<engine::Image>();
+      goal.achieved->SetColor(engine::Color{1, 1, 1, 0});
+    });
+    animation->UIGoalTemplate = goalTemplate;
+    auto& padObject = engine::CreateUiObject("GoalsPad", &canvas->Owner());
+    engine::RectangleOf(padObject)->SetAnchoredPosition({0, 1000});
+    goalsPad = &padObject.AddComponent<UIGoalsPad>();
+    goalsPad->animationController = animation;
+    for (int i = 0; i < n; ++i) {
+      auto& cellObject = engine::CreateUiObject("GoalCell" + std::to_string(i), &padObject);
+      engine::RectangleOf(cellObject)->SetAnchoredPosition({200.0f * static_cast<float>(i), 0});
+      goalsPad->Cells.push_back(&cellObject.AddComponent<UIGoalsPadCell>());
+    }
+    goals->UIGoalsPad = goalsPad;
+    return *goalsPad;
+  }
+
   // A tappable object of the bowl that reports to the controller.
   MatchingObject& MakeObject(MatchingType type) {
     auto& o = engine::SceneObject::Create("Object");
@@ -208,6 +237,8 @@ class LevelFixture : public EngineFixture {
   engine::Image* curtainImage = nullptr;
   EndLevelScreen* endScreen = nullptr;
   LevelController* controller = nullptr;
+  std::shared_ptr<engine::Template> goalTemplate;
+  UIGoalsPad* goalsPad = nullptr;
 };
 
 }  // namespace quarvel::testing
