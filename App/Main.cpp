@@ -2,9 +2,9 @@
 #include <cstdio>
 
 #include "DemoScene.h"
+#include "Meta/GameApp.h"
 #include "app/App.h"
 #include "app/LaunchOptions.h"
-#include "core/Application.h"
 #include "core/Scenes.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   identity.productName = "Quarvel";
   identity.version = QUARVEL_VERSION;
   return engine::App::Run(*options, identity, [&] {
-    engine::Application::SetTargetFrameRate(60);
+    quarvel::GameApp::Boot();  // frame rate, the save file, the coin-gain toast
     quarvel::RegisterDemoScene(options->seed.value_or(1));
     engine::Scenes::LoadAsync(quarvel::DemoSceneName);
   });
