@@ -7,7 +7,9 @@
 #include <random>
 #include <vector>
 
+#include "Matchers/ObjectTemplates.h"
 #include "core/Camera.h"
+#include "core/Template.h"
 #include "core/Log.h"
 #include "core/Scenes.h"
 #include "core/SceneObject.h"
@@ -238,6 +240,18 @@ void BuildDemoScene(std::uint64_t seed, int objectCount) {
   };
   std::mt19937_64 random(seed);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  // The game's own object templates when the content is there; plain shapes otherwise.
+  const auto library = LoadMatchersLibrary();
+  if (library && !library->Matchers.empty()) {
+    for (int i = 0; i < objectCount; ++i) {
+      const auto& matcher = library->Matchers[static_cast<std::size_t>(i) % library->Matchers.size()];
+      const float angle = unit(random) * 2 * Pi, radius = std::sqrt(unit(random)) * 1.8f;
+      const Vector3 position{radius * std::cos(angle), 3.0f + static_cast<float>(i) * 0.12f, radius * std::sin(angle)};
+      matcher->Instantiate(position, engine::EulerDegrees(unit(random) * 360, unit(random) * 360, unit(random) * 360));
+    }
+    BuildTitlePanel();
+    return;
+  }
   const auto& shapes = Shapes();
   for (int i = 0; i < objectCount; ++i) {
     const std::size_t shape = random() % shapes.size();

@@ -49,27 +49,28 @@ bool NearlyEqual(float a, float b) { return std::abs(a - b) <= 1e-4f * std::max(
 // that every shape reads its size the same way.
 Mesh PartMesh(const MeshRecipePart& part) {
   const Shape shape = *ShapeOf(part.shape);
+  const auto around = [&part](int fallback) { return part.segments > 0 ? static_cast<int>(part.segments) : fallback; };
   const Vector3 size = Triple(part.size, Vector3(1, 1, 1));
   const auto stretched = [](const Mesh& unit, Vector3 scale) {
     return MeshPrimitives::Combine({{unit, MeshPrimitives::Placement({0, 0, 0}, engine::IdentityRotation(), scale)}});
   };
   switch (shape) {
     case Shape::Box: return MeshPrimitives::Box(size);
-    case Shape::Sphere: return stretched(MeshPrimitives::Sphere(0.5f, 20, 14), size);
-    case Shape::Cylinder: return stretched(MeshPrimitives::Cylinder(0.5f, 1.0f, 20), size);
-    case Shape::Cone: return stretched(MeshPrimitives::Cone(0.5f, 1.0f, 20), size);
+    case Shape::Sphere: return stretched(MeshPrimitives::Sphere(0.5f, around(20), 14), size);
+    case Shape::Cylinder: return stretched(MeshPrimitives::Cylinder(0.5f, 1.0f, around(20)), size);
+    case Shape::Cone: return stretched(MeshPrimitives::Cone(0.5f, 1.0f, around(20)), size);
     case Shape::Capsule:
       // Built round at its x diameter so that the caps stay hemispheres, then flattened in z.
-      return stretched(MeshPrimitives::Capsule(size.x * 0.5f, size.y, 16, 6), {1, 1, size.z / size.x});
+      return stretched(MeshPrimitives::Capsule(size.x * 0.5f, size.y, around(16), 6), {1, 1, size.z / size.x});
     case Shape::Torus: {
       const float tube = std::min(size.y, size.x * 0.5f);
-      const Mesh ring = MeshPrimitives::Torus((size.x - tube) * 0.5f, tube * 0.5f, 24, 10);
+      const Mesh ring = MeshPrimitives::Torus((size.x - tube) * 0.5f, tube * 0.5f, around(24), 10);
       return stretched(ring, {1, 1, size.z / size.x});
     }
     case Shape::Lathe: {
       std::vector<Vector2> profile;
       for (std::size_t i = 0; i + 1 < part.profile.size(); i += 2) profile.push_back({part.profile[i], part.profile[i + 1]});
-      return stretched(MeshPrimitives::Lathe(profile, 24), Triple(part.size, Vector3(1, 1, 1)));
+      return stretched(MeshPrimitives::Lathe(profile, around(24)), Triple(part.size, Vector3(1, 1, 1)));
     }
   }
   return {};
@@ -108,7 +109,7 @@ std::string ValidateRecipe(const MeshRecipe& recipe) {
     if (!problems.empty()) problems += "; ";
     problems += "no parts";
   }
-  if (recipe.collider != "hull" && !recipe.parts.empty() &&
+  if (!recipe.parts.empty() &&
       std::all_of(recipe.parts.begin(), recipe.parts.end(), [](const MeshRecipePart& p) { return p.decor; })) {
     if (!problems.empty()) problems += "; ";
     problems += "every part is decor, so nothing would collide";
@@ -131,6 +132,7 @@ std::string ValidateRecipe(const MeshRecipe& recipe) {
       report(i, "position must be three numbers");
     if (!part.rotation.empty() && (part.rotation.size() != 3 || !Finite(part.rotation)))
       report(i, "rotation must be three numbers");
+    if (part.segments < 0 || part.segments > 256) report(i, "segments must be 0 (default) to 256");
     engine::Color color;
     if (!part.color.empty() && !ParseColor(part.color, color)) report(i, "colour \"" + part.color + "\" is not #RRGGBB");
   }
@@ -155,8 +157,14 @@ Mesh BuildRecipeMesh(const MeshRecipe& recipe, const std::string& name) {
 
 int AddRecipeColliders(engine::SceneObject& root, const MeshRecipe& recipe) {
   if (recipe.collider == "hull") {
-    const Mesh mesh = BuildRecipeMesh(recipe, "");
-    root.AddComponent<engine::ConvexHullCollider>().SetPoints(mesh.positions);
+    // Decor stays out of the hull, so a stem or a leaf does not prop the object up on its tip.
+    std::vector<Vector3> points;
+    for (const MeshRecipePart& part : recipe.parts) {
+      if (part.decor) continue;
+      const engine::Matrix4 placement = MeshPrimitives::Placement(Triple(part.position, {0, 0, 0}), PartRotation(part));
+      for (const Vector3& p : PartMesh(part).positions) points.push_back(Vector3(placement * engine::Vector4(p, 1.0f)));
+    }
+    root.AddComponent<engine::ConvexHullCollider>().SetPoints(std::move(points));
     return 1;
   }
   int added = 0;
@@ -176,7 +184,8 @@ int AddRecipeColliders(engine::SceneObject& root, const MeshRecipe& recipe) {
       center = {0, 0, 0};
     }
     const Vector3 size = Triple(part.size, {1, 1, 1});
-    const bool round = NearlyEqual(size.x, size.z);
+    // Faceted shapes are no longer the round primitive physics knows.
+    const bool round = NearlyEqual(size.x, size.z) && part.segments == 0;
     engine::Collider* collider = nullptr;
     switch (*ShapeOf(part.shape)) {
       case Shape::Box: {

@@ -11,11 +11,14 @@
 // cone or capsule of unequal sizes is stretched to them. A torus lies flat around Y: size x and
 // z are its outer diameter, y the thickness of its tube. A lathe revolves `profile`, pairs of
 // (radius, height), around Y, and is stretched by `size` when one is given. Rotation is Euler
-// degrees (applied Z, X, then Y), colour "#RRGGBB".
+// degrees (applied Z, X, then Y), colour "#RRGGBB". `segments` sets how many facets go around a
+// sphere, cylinder, cone, torus or lathe: three make a cylinder a wedge, four a cone a roof.
 //
 // `collider` "parts" (the default) gives each part that is not `decor` a collider of its own,
-// the primitive itself where physics has one and a convex hull of the part otherwise; "hull"
-// gives the whole object one convex hull, which heaps better for small round things.
+// the primitive itself where physics has one (round, not faceted) and a convex hull of the part
+// otherwise; "hull" gives the whole object one convex hull of its parts that are not `decor`,
+// which heaps better for small round things.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +40,7 @@ struct MeshRecipePart {
   std::vector<float> rotation;  // empty: none
   std::string color;            // empty: white
   std::vector<float> profile;   // lathe only
+  std::int32_t segments = 0;    // around the axis; 0: the shape's default (a few make facets)
   bool decor = false;           // drawn, but no collider
 
   template <class V>
@@ -47,6 +51,7 @@ struct MeshRecipePart {
     v("rotation", rotation);
     v("color", color);
     v("profile", profile);
+    v("segments", segments);
     v("decor", decor);
   }
 };
