@@ -1,0 +1,94 @@
+// quarvel-tool levels, run as an executable on the shipped content and on a broken copy.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class ToolLevels : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) /
+           ("quarvel_tool_levels_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "Resources" / "Levels");
+    fs::create_directories(dir_ / "Resources" / "Meshes");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Resource(const std::string& path, const std::string& content) {
+    std::ofstream(dir_ / "Resources" / path, std::ios::binary) << content;
+  }
+
+  static std::string ReadAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  ToolRun Tool(const std::string& args) {
+    const std::string command = std::string("'") + QUARVEL_TOOL_PATH + "' levels " + args + " > '" +
+                                (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
+    const int raw = std::system(command.c_str());
+    return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir_ / "out.txt"), ReadAll(dir_ / "err.txt")};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ToolLevels, ShippedLevelsHaveNoProblems) {
+  const ToolRun run = Tool("");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out.rfind("Level01: kinds ", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\nLevel69: kinds "), std::string::npos);
+  EXPECT_NE(run.out.find("69 levels, no problems\n"), std::string::npos);
+}
+
+TEST_F(ToolLevels, ReportsEveryProblemAndFails) {
+  Resource("MatchersLibrary.json", R"({"Matchers":[{"type":2,"name":"Apple","recipe":"Meshes/Apple"}]})");
+  Resource("Meshes/Apple.json", R"({"parts":[{"shape":"sphere","size":[0.5,0.5,0.5]}]})");
+  Resource("Levels/Level01.json", R"({"Objects":[{"type":2,"count":3,"goal":6},{"type":3,"count":3}],"Time":90})");
+  Resource("Levels/Level02.json", R"({"Objects":[{"type":2,"count":3,"goal":3}],"Time":600})");
+  Resource("Levels/Level03.json", R"({"Objects":[{"type":"apple"}]})");
+  const ToolRun run = Tool("'" + (dir_ / "Resources").string() + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out.rfind("Level01: kinds 2, objects 6, goals 6, magnets 0, time 90 s\n", 0), 0u) << run.out;
+  EXPECT_NE(run.err.find("Level01: kind 2: goal 6 is above its count 3\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Level01: kind 3 has no template in the object library\n"), std::string::npos);
+  EXPECT_NE(run.err.find("Level02: time 600 s is outside 60..300\n"), std::string::npos);
+  EXPECT_NE(run.err.find("Level03: asset \"Levels/Level03\" is missing or unreadable\n"), std::string::npos);
+  EXPECT_NE(run.err.find("warning: "), std::string::npos);  // why Level03 is unreadable
+  EXPECT_NE(run.err.find("Level69: asset \"Levels/Level69\" is missing or unreadable\n"), std::string::npos);
+  EXPECT_EQ(run.out.find("no problems"), std::string::npos);
+}
+
+TEST_F(ToolLevels, MissingLibraryIsAProblem) {
+  Resource("Levels/Level01.json", R"({"Objects":[{"type":2,"count":3,"goal":3}],"Time":90})");
+  const ToolRun run = Tool("'" + (dir_ / "Resources").string() + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("MatchersLibrary: asset \"MatchersLibrary\" is missing or unreadable\n"), std::string::npos)
+      << run.err;
+}
+
+TEST_F(ToolLevels, TooManyArgumentsIsAUsageError) {
+  const ToolRun run = Tool("a b");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("usage: quarvel-tool levels"), std::string::npos) << run.err;
+}
+
+}  // namespace

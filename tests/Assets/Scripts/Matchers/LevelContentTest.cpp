@@ -1,0 +1,111 @@
+// The authored level assets and the checks that content is written to.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "EngineFixture.h"
+#include "LevelEngine/LevelContentCheck.h"
+#include "Matchers/ObjectTemplates.h"
+#include "Meta/LevelProgress.h"
+#include "resources/MeshCache.h"
+#include "resources/RecordSerializer.h"
+#include "resources/Resources.h"
+
+namespace quarvel {
+namespace {
+
+class LevelContent : public testing::EngineFixture {
+ protected:
+  ~LevelContent() override {
+    engine::Resources::Reset();
+    engine::MeshCache::Clear();
+  }
+};
+
+TEST_F(LevelContent, EveryAuthoredLevelLoadsAndPassesItsChecks) {
+  auto library = LoadMatchersLibrary();
+  ASSERT_NE(library, nullptr);
+  const std::vector<LevelCheck> checks = CheckAuthoredLevels(library.get());
+  ASSERT_EQ(checks.size(), static_cast<std::size_t>(LevelProgress::AuthoredLevelCount));
+  int heaviest = 0, mostKinds = 0, magnetLevels = 0;
+  for (std::size_t i = 0; i < checks.size(); ++i) {
+    const LevelCheck& check = checks[i];
+    SCOPED_TRACE(check.name);
+    EXPECT_TRUE(check.loaded);
+    EXPECT_EQ(check.name, LevelProgress::AssetPath(static_cast<std::int32_t>(i)).substr(7));
+    for (const std::string& problem : check.problems) ADD_FAILURE() << problem;
+    heaviest = std::max(heaviest, check.objects);
+    mostKinds = std::max(mostKinds, check.kinds);
+    magnetLevels += check.magnets > 0;
+  }
+  // The curve: a gentle start, a heavy end that still fits the bowl, a few gifts on the way.
+  EXPECT_LE(checks.front().kinds, 4);
+  EXPECT_LE(checks.front().objects, 30);
+  EXPECT_GE(heaviest, 150);
+  EXPECT_LE(heaviest, 200);
+  EXPECT_GE(mostKinds, 12);
+  EXPECT_LE(mostKinds, 14);
+  EXPECT_GT(magnetLevels, 0);
+  EXPECT_LT(magnetLevels, static_cast<int>(checks.size()) / 2);
+}
+
+TEST_F(LevelContent, ChecksNameWhatIsWrong) {
+  const struct {
+    const char* name;
+    const char* json;
+    const char* expected;  // the one problem; empty: none
+  } cases[] = {
+      {"good", R"({"Objects":[{"type":2,"count":6,"goal":3}],"Boosters":[{"type":0,"count":1}],"Time":60})", ""},
+      {"not a kind", R"({"Objects":[{"type":2,"count":3,"goal":3},{"type":1,"count":3}],"Time":90})",
+       "kind 1 is no object kind"},
+      {"beyond the kinds", R"({"Objects":[{"type":2,"count":3,"goal":3},{"type":29,"count":3}],"Time":90})",
+       "kind 29 is no object kind"},
+      {"twice", R"({"Objects":[{"type":2,"count":3,"goal":3},{"type":2,"count":3}],"Time":90})",
+       "kind 2 is listed twice"},
+      {"goal above count", R"({"Objects":[{"type":2,"count":3,"goal":6}],"Time":90})",
+       "kind 2: goal 6 is above its count 3"},
+      {"count not threes", R"({"Objects":[{"type":2,"count":4,"goal":3}],"Time":90})",
+       "kind 2: count 4 is not a multiple of 3"},
+      {"goal not threes", R"({"Objects":[{"type":2,"count":6,"goal":4}],"Time":90})",
+       "kind 2: goal 4 is not a multiple of 3"},
+      {"no goal", R"({"Objects":[{"type":2,"count":6}],"Time":90})", "no goal: the level has nothing to collect"},
+      {"short time", R"({"Objects":[{"type":2,"count":6,"goal":3}],"Time":59})", "time 59 s is outside 60..300"},
+      {"long time", R"({"Objects":[{"type":2,"count":6,"goal":3}],"Time":301})", "time 301 s is outside 60..300"},
+      {"unknown booster", R"({"Objects":[{"type":2,"count":6,"goal":3}],"Boosters":[{"type":1,"count":1}],"Time":90})",
+       "booster 1 does not exist"},
+      {"booster twice",
+       R"({"Objects":[{"type":2,"count":6,"goal":3}],"Boosters":[{"type":0,"count":1},{"type":0,"count":1}],"Time":90})",
+       "booster 0 is listed twice"},
+      {"negative booster", R"({"Objects":[{"type":2,"count":6,"goal":3}],"Boosters":[{"type":0,"count":-1}],"Time":90})",
+       "booster 0: count -1 is negative"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LevelCheck check = CheckLevel(engine::RecordSerializer::FromJson<Level>(c.json), nullptr);
+    if (std::string(c.expected).empty()) {
+      EXPECT_TRUE(check.problems.empty()) << check.problems.front();
+    } else {
+      ASSERT_EQ(check.problems.size(), 1u) << check.problems.front();
+      EXPECT_EQ(check.problems[0], c.expected);
+    }
+  }
+}
+
+TEST_F(LevelContent, ChecksCountsAndLibrary) {
+  const Level level = engine::RecordSerializer::FromJson<Level>(
+      R"({"Objects":[{"type":2,"count":6,"goal":3},{"type":3,"count":9,"goal":0}],"Boosters":[{"type":0,"count":2}],"Time":120})");
+  MatchersLibrary empty;
+  const LevelCheck check = CheckLevel(level, &empty);
+  EXPECT_EQ(check.kinds, 2);
+  EXPECT_EQ(check.objects, 15);
+  EXPECT_EQ(check.goals, 3);
+  EXPECT_EQ(check.magnets, 2);
+  EXPECT_EQ(check.time, 120);
+  ASSERT_EQ(check.problems.size(), 2u);
+  EXPECT_EQ(check.problems[0], "kind 2 has no template in the object library");
+  EXPECT_EQ(check.problems[1], "kind 3 has no template in the object library");
+}
+
+}  // namespace
+}  // namespace quarvel
