@@ -163,6 +163,8 @@ TEST_F(LevelProgressTest, BuildLevelLoadsAssetFilesNamedAfterTheirPath) {
                      "\"Time\":150,\"note\":\"ignored\"}");
   const auto level = LevelProgress::BuildLevel(6);
   const auto cycled = LevelProgress::BuildLevel(6 + 69 * 3);
+  // Asked while the folder is still the test's: the shipped content has a Level08.
+  const auto missing = LevelProgress::BuildLevel(7);
   engine::AssetPaths::Reset();
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(level->name, "Level07");
@@ -173,7 +175,7 @@ TEST_F(LevelProgressTest, BuildLevelLoadsAssetFilesNamedAfterTheirPath) {
   EXPECT_EQ(cycled->name, "Level07_cycle3");
   EXPECT_EQ(cycled->Time, 105);
 
-  EXPECT_EQ(LevelProgress::BuildLevel(7), nullptr);
+  EXPECT_EQ(missing, nullptr);
   EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "[Level] missing level asset Levels/Level08"));
 }
 
