@@ -31,9 +31,8 @@ class SaveCrashTest : public testing::PlayerDataFixture {};
 
 TEST_F(SaveCrashTest, KilledWhileSavingLeavesTheLastCompletedSaveOrNewer) {
   std::mt19937 random(12345);
-  std::uniform_int_distribution<int> delayUs(0, 6000);
+  std::uniform_int_distribution<int> delayUs(0, 3000);
   std::int32_t lastReported = 0;
-  int killsDuringSaving = 0;
   for (int kill = 0; kill < 50; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     int fds[2];
@@ -45,20 +44,19 @@ TEST_F(SaveCrashTest, KilledWhileSavingLeavesTheLastCompletedSaveOrNewer) {
       SaveForever(fds[1]);
     }
     ::close(fds[1]);
+    // Wait for the first completed save, so that however busy the machine is, the kill lands
+    // in the saving loop rather than before it.
+    std::int32_t done = 0;
+    ASSERT_EQ(::read(fds[0], &done, sizeof done), static_cast<ssize_t>(sizeof done));
+    lastReported = done;
     ::usleep(static_cast<useconds_t>(delayUs(random)));
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with status " << WEXITSTATUS(status);
 
-    std::int32_t done = 0;
-    bool any = false;
-    while (::read(fds[0], &done, sizeof done) == static_cast<ssize_t>(sizeof done)) {
-      lastReported = done;
-      any = true;
-    }
+    while (::read(fds[0], &done, sizeof done) == static_cast<ssize_t>(sizeof done)) lastReported = done;
     ::close(fds[0]);
-    if (any) ++killsDuringSaving;
 
     SaveManager::Reset();
     SaveManager::Load();
@@ -70,7 +68,6 @@ TEST_F(SaveCrashTest, KilledWhileSavingLeavesTheLastCompletedSaveOrNewer) {
     EXPECT_TRUE(Warnings().empty()) << Warnings().front();
     if (::testing::Test::HasFailure()) break;
   }
-  EXPECT_GT(killsDuringSaving, 25) << "most kills should land while the child is saving";
 }
 
 }  // namespace
