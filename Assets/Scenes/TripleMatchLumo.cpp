@@ -1,0 +1,340 @@
+#include "TripleMatchLumo.h"
+
+#include <memory>
+#include <string>
+
+#include "Animation/AnimationController.h"
+#include "Boosters/PlayerBoosters.h"
+#include "LevelEngine/LevelController.h"
+#include "LevelEngine/LevelGenerator.h"
+#include "LevelEngine/LevelGoals.h"
+#include "LevelEngine/LevelTimer.h"
+#include "LevelEngine/ObjectGenerator.h"
+#include "Logic/MatchingPad.h"
+#include "Logic/MatchingPadCell.h"
+#include "Matchers/ObjectTemplates.h"
+#include "UI/EndLevelScreen.h"
+#include "UI/MatchingFlyingIcon.h"
+#include "UI/SpriteLibraryLoader.h"
+#include "UI/UI.h"
+#include "UI/UICurtain.h"
+#include "UI/UIGoal.h"
+#include "UI/UIGoalsPad.h"
+#include "UI/UIGoalsPadCell.h"
+#include "UI/UITimer.h"
+#include "Util/CalmingWall.h"
+#include "Util/ObjectPooler.h"
+#include "core/Camera.h"
+#include "core/Log.h"
+#include "core/Scenes.h"
+#include "core/SceneObject.h"
+#include "core/Template.h"
+#include "physics/Collider.h"
+#include "render/MeshRenderer.h"
+#include "resources/MeshCache.h"
+#include "resources/MeshPrimitives.h"
+#include "resources/Resources.h"
+#include "text/Font.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/UiObject.h"
+#include "ui/UiText.h"
+
+namespace quarvel {
+
+namespace {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vector2;
+using engine::Vector3;
+
+// The bowl: a square floor with four walls, open at the top.
+constexpr float BowlHalfWidth = 3.2f;
+constexpr float WallHeight = 2.2f;
+constexpr float WallThickness = 0.4f;
+constexpr float MaxHeightToFall = 6.0f;
+
+constexpr int TrayCells = 7;
+constexpr float TrayCellSpacing = 152.0f;
+constexpr float TrayCellSize = 140.0f;
+constexpr int GoalCells = 5;
+constexpr float GoalCellSpacing = 210.0f;
+
+const Color PanelColor{1.0f, 0.96f, 0.88f, 0.92f};
+const Color CellColor{0.86f, 0.80f, 0.70f, 1.0f};
+const Color TextColor{0.16f, 0.22f, 0.38f, 1.0f};
+const Color TickColor{0.30f, 0.74f, 0.36f, 1.0f};
+
+std::shared_ptr<const engine::FontAsset> LevelFont() {
+  static std::shared_ptr<const engine::FontAsset> font = [] {
+    std::string error;
+    const auto file = engine::Resources::FontFile("Fonts/DejaVuSans-Bold");
+    auto loaded = file ? engine::FontAsset::Load(*file, &error) : nullptr;
+    if (!loaded) engine::Log::Warning("[Level] No font for the level screen: " + (file ? error : "Fonts/DejaVuSans-Bold missing"));
+    return std::shared_ptr<const engine::FontAsset>(std::move(loaded));
+  }();
+  return font;
+}
+
+engine::RectangleTransform& Place(SceneObject& object, Vector2 anchor, Vector2 position, Vector2 size) {
+  auto& rect = *engine::RectangleOf(object);
+  rect.SetAnchors(anchor, anchor);
+  rect.SetPivot({0.5f, 0.5f});
+  rect.SetAnchoredPosition(position);
+  rect.SetSizeDelta(size);
+  return rect;
+}
+
+void Stretch(SceneObject& object) {
+  auto& rect = *engine::RectangleOf(object);
+  rect.SetAnchors({0, 0}, {1, 1});
+  rect.SetSizeDelta({0, 0});
+  rect.SetAnchoredPosition({0, 0});
+}
+
+// A picture or panel that lets taps through to the bowl.
+engine::Image& Decoration(SceneObject& object, Color color) {
+  auto& image = object.AddComponent<engine::Image>();
+  image.SetColor(color);
+  image.SetTapTarget(false);
+  return image;
+}
+
+engine::UiText& Label(SceneObject& object, float size, Color color = TextColor) {
+  auto& text = object.AddComponent<engine::UiText>();
+  text.SetFont(LevelFont());
+  text.SetFontSize(size);
+  text.SetColor(color);
+  text.SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+  text.SetTapTarget(false);
+  return text;
+}
+
+void BuildCamera() {
+  auto& cameraObject = SceneObject::Create("Main Camera");
+  // High above the bowl and tilted towards it, so that the whole bowl fits a portrait screen
+  // between the goals at the top and the tray at the bottom.
+  cameraObject.GetTransform().SetPositionAndRotation({0, 17.5f, -6.4f}, engine::EulerDegrees(70, 0, 0));
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.SetMain(true);
+  camera.SetFieldOfView(50);
+  camera.SetBackgroundColor({0.16f, 0.22f, 0.32f, 1});
+}
+
+SceneObject& BuildBowl() {
+  auto& bowl = SceneObject::Create("Bowl");
+  const float span = 2 * (BowlHalfWidth + WallThickness);
+  const auto part = [&](const char* name, Vector3 position, Vector3 size, bool calming) {
+    auto& p = SceneObject::Create(name, &bowl);
+    p.GetTransform().SetLocalPosition(position);
+    p.AddComponent<engine::BoxCollider>().SetSize(size);
+    const std::string recipe = "Level/Bowl/" + std::to_string(size.x) + "x" + std::to_string(size.y) + "x" +
+                               std::to_string(size.z);
+    p.AddComponent<engine::MeshRenderer>(
+        engine::MeshCache::GetOrBuild(recipe, [size] { return engine::MeshPrimitives::Box(size); }),
+        Color{0.93f, 0.90f, 0.84f, 1});
+    if (calming) p.AddComponent<CalmingWall>();
+  };
+  const float h = WallHeight, t = WallThickness, w = BowlHalfWidth;
+  part("Floor", {0, -t / 2, 0}, {span, t, span}, false);
+  part("NorthWall", {0, h / 2, w + t / 2}, {span, h, t}, true);
+  part("SouthWall", {0, h / 2, -w - t / 2}, {span, h, t}, true);
+  part("EastWall", {w + t / 2, h / 2, 0}, {t, h, 2 * w}, true);
+  part("WestWall", {-w - t / 2, h / 2, 0}, {t, h, 2 * w}, true);
+  return bowl;
+}
+
+SceneObject& Marker(const char* name, Vector3 position) {
+  auto& marker = SceneObject::Create(name);
+  marker.GetTransform().SetPosition(position);
+  return marker;
+}
+
+std::shared_ptr<engine::Template> FlyerTemplate() {
+  return std::make_shared<engine::Template>("FlyingIcon", [](SceneObject& root) {
+    root.SetLayer(SceneObject::UiLayer);
+    root.ReplaceTransform<engine::RectangleTransform>().SetSizeDelta({TrayCellSize, TrayCellSize});
+    auto& iconObject = engine::CreateUiObject("Icon", &root);
+    engine::RectangleOf(iconObject)->SetSizeDelta({TrayCellSize - 16, TrayCellSize - 16});
+    auto& icon = Decoration(iconObject, Color{1, 1, 1, 0});
+    icon.SetPreserveAspect(true);
+    root.AddComponent<MatchingFlyingIcon>().Icon = &icon;
+  });
+}
+
+std::shared_ptr<engine::Template> GoalTemplate() {
+  return std::make_shared<engine::Template>("GoalBadge", [](SceneObject& root) {
+    root.SetLayer(SceneObject::UiLayer);
+    root.ReplaceTransform<engine::RectangleTransform>().SetSizeDelta({180, 180});
+    auto& goal = root.AddComponent<UIGoal>();
+    auto& iconObject = engine::CreateUiObject("Icon", &root);
+    engine::RectangleOf(iconObject)->SetSizeDelta({150, 150});
+    goal.Icon = &Decoration(iconObject, Color::White());
+    goal.Icon->SetPreserveAspect(true);
+    auto& counter = engine::CreateUiObject("Counter", &root);
+    Place(counter, {1, 0}, {-20, 28}, {110, 70});
+    goal.counterText = &Label(counter, 56);
+    auto& tick = engine::CreateUiObject("Tick", &root);
+    Place(tick, {1, 0}, {-28, 36}, {64, 64});
+    goal.achieved = &Decoration(tick, Color{TickColor.r, TickColor.g, TickColor.b, 0});
+  });
+}
+
+MatchingPad& BuildTray(SceneObject& canvas) {
+  auto& trayObject = engine::CreateUiObject("MatchingPad", &canvas);
+  Place(trayObject, {0.5f, 0}, {0, 300}, {TrayCellSpacing * TrayCells + 40, TrayCellSize + 40});
+  Decoration(trayObject, PanelColor);
+  auto& tray = trayObject.AddComponent<MatchingPad>();
+  for (int i = 0; i < TrayCells; ++i) {
+    auto& cellObject = engine::CreateUiObject("Cell" + std::to_string(i), &trayObject);
+    Place(cellObject, {0.5f, 0.5f}, {TrayCellSpacing * (static_cast<float>(i) - (TrayCells - 1) / 2.0f), 0},
+          {TrayCellSize, TrayCellSize});
+    Decoration(cellObject, CellColor);
+    tray.cells.push_back(&cellObject.AddComponent<MatchingPadCell>());
+  }
+  return tray;
+}
+
+UIGoalsPad& BuildGoalsPad(SceneObject& canvas) {
+  auto& padObject = engine::CreateUiObject("UIGoalsPad", &canvas);
+  Place(padObject, {0.5f, 1}, {0, -360}, {GoalCellSpacing * GoalCells + 40, 220});
+  Decoration(padObject, PanelColor);
+  auto& pad = padObject.AddComponent<UIGoalsPad>();
+  for (int i = 0; i < GoalCells; ++i) {
+    auto& cellObject = engine::CreateUiObject("GoalCell" + std::to_string(i), &padObject);
+    Place(cellObject, {0.5f, 0.5f}, {GoalCellSpacing * (static_cast<float>(i) - (GoalCells - 1) / 2.0f), 0}, {190, 190});
+    pad.Cells.push_back(&cellObject.AddComponent<UIGoalsPadCell>());
+  }
+  return pad;
+}
+
+UITimer& BuildTimerText(SceneObject& canvas) {
+  auto& timerObject = engine::CreateUiObject("UITimer", &canvas);
+  Place(timerObject, {0.5f, 1}, {0, -150}, {420, 140});
+  Decoration(timerObject, PanelColor);
+  auto& textObject = engine::CreateUiObject("Text", &timerObject);
+  Stretch(textObject);
+  auto& uiTimer = timerObject.AddComponent<UITimer>();
+  uiTimer.timer = &Label(textObject, 96);
+  return uiTimer;
+}
+
+UICurtain& BuildCurtain(SceneObject& canvas) {
+  auto& curtainObject = engine::CreateUiObject("UICurtain", &canvas);
+  Stretch(curtainObject);
+  // Dark when the scene opens; the start of the level fades it away. While it shows it takes
+  // every tap, so the bowl cannot be played behind the end screens.
+  curtainObject.AddComponent<engine::Image>().SetColor(Color{0, 0, 0, 1});
+  return curtainObject.AddComponent<UICurtain>();
+}
+
+EndLevelScreen& BuildEndLevelScreen(SceneObject& canvas) {
+  auto& screenObject = engine::CreateUiObject("EndLevelScreen", &canvas);
+  Stretch(screenObject);
+  auto& screen = screenObject.AddComponent<EndLevelScreen>();
+
+  auto& ribbon = engine::CreateUiObject("Ribbon", &screenObject);
+  Place(ribbon, {0.5f, 0.5f}, {0, 520}, {960, 230});
+  screen.Ribbon = &Decoration(ribbon, Color{0.93f, 0.42f, 0.33f, 1});
+  auto& ribbonText = engine::CreateUiObject("RibbonText", &ribbon);
+  Stretch(ribbonText);
+  screen.RibbonText = &Label(ribbonText, 96, Color::White());
+
+  auto& stars = engine::CreateUiObject("Stars", &screenObject);
+  Place(stars, {0.5f, 0.5f}, {0, 230}, {720, 240});
+  screen.Stars = &stars;
+  const auto star = [&](const char* name, float x, float size) {
+    auto& s = engine::CreateUiObject(name, &stars);
+    Place(s, {0.5f, 0.5f}, {x, 0}, {size, size});
+    return &Decoration(s, Color{0.99f, 0.80f, 0.25f, 1});
+  };
+  screen.StarLeft = star("StarLeft", -240, 170);
+  screen.StarMid = star("StarMid", 0, 220);
+  screen.StarRight = star("StarRight", 240, 170);
+
+  auto& timeLeft = engine::CreateUiObject("TimeLeft", &screenObject);
+  Place(timeLeft, {0.5f, 0.5f}, {0, -20}, {520, 170});
+  Decoration(timeLeft, PanelColor);
+  screen.TimeLeft = &timeLeft;
+  auto& timeText = engine::CreateUiObject("TimeLeft_Text", &timeLeft);
+  Stretch(timeText);
+  screen.TimeLeft_Text = &Label(timeText, 90);
+
+  auto& continueObject = engine::CreateUiObject("ContinueButton", &screenObject);
+  Place(continueObject, {0.5f, 0.5f}, {0, -420}, {560, 190});
+  auto& continueImage = continueObject.AddComponent<engine::Image>();
+  continueImage.SetColor(Color{0.36f, 0.70f, 0.40f, 1});
+  screen.ContinueButton = &continueImage;
+  continueObject.AddComponent<engine::Button>().SetTargetGraphic(&continueImage);
+  auto& continueLabel = engine::CreateUiObject("Label", &continueObject);
+  Stretch(continueLabel);
+  Label(continueLabel, 80, Color::White()).SetText("Next Level");
+
+  auto& boosterChoice = engine::CreateUiObject("Booster_Choice", &screenObject);
+  Place(boosterChoice, {0.5f, 0.5f}, {0, -700}, {800, 200});
+  screen.Booster_Choice = &boosterChoice;
+  return screen;
+}
+
+}  // namespace
+
+void BuildTripleMatchLumo() {
+  BuildCamera();
+  SceneObject& bowl = BuildBowl();
+
+  auto& poolObject = SceneObject::Create("ObjectPooler");
+  poolObject.AddComponent<ObjectPooler>();
+
+  engine::Canvas& canvas = engine::CreateScreenCanvas("LevelCanvas");
+  SceneObject& canvasObject = canvas.Owner();
+  auto& ui = canvasObject.AddComponent<quarvel::UI>();
+  UITimer& uiTimer = BuildTimerText(canvasObject);
+  UIGoalsPad& goalsPad = BuildGoalsPad(canvasObject);
+  MatchingPad& tray = BuildTray(canvasObject);
+  UICurtain& curtain = BuildCurtain(canvasObject);
+  EndLevelScreen& endScreen = BuildEndLevelScreen(canvasObject);
+
+  auto& level = SceneObject::Create("Level");
+  auto& animation = level.AddComponent<AnimationController>();
+  animation.UI = &ui;
+  animation.UICurtain = &curtain;
+  animation.EndLevelScreen = &endScreen;
+  animation.FlyerTemplate = FlyerTemplate();
+  animation.UIGoalTemplate = GoalTemplate();
+  animation.SpriteLibrary = LoadSpriteLibrary();
+  tray.AnimationController = &animation;
+  goalsPad.animationController = &animation;
+
+  auto& goals = level.AddComponent<LevelGoals>();
+  goals.UIGoalsPad = &goalsPad;
+  auto& timer = level.AddComponent<LevelTimer>();
+  timer.uiTimer = &uiTimer;
+  auto& boosters = level.AddComponent<PlayerBoosters>();
+  auto& controller = level.AddComponent<LevelController>();
+  controller.animationController = &animation;
+  controller.MatchingPad = &tray;
+  controller.Goals = &goals;
+  controller.Timer = &timer;
+
+  auto& objects = level.AddComponent<ObjectGenerator>();
+  objects.MatchersLibrary = LoadMatchersLibrary();
+  objects.Crib = &bowl;
+  objects.NorthBoundary = &Marker("NorthBoundary", {0, 0, BowlHalfWidth});
+  objects.SouthBoundary = &Marker("SouthBoundary", {0, 0, -BowlHalfWidth});
+  objects.WestBoundary = &Marker("WestBoundary", {-BowlHalfWidth, 0, 0});
+  objects.EastBoundary = &Marker("EastBoundary", {BowlHalfWidth, 0, 0});
+  objects.BottomBoundary = &Marker("BottomBoundary", {0, 0, 0});
+  objects.MaxHeightToFall = MaxHeightToFall;
+
+  auto& generator = level.AddComponent<LevelGenerator>();
+  generator.objectGenerator = &objects;
+  generator.controller = &controller;
+  generator.goals = &goals;
+  generator.boosters = &boosters;
+}
+
+void RegisterTripleMatchLumo() { engine::Scenes::Register(std::string(TripleMatchLumoScene), BuildTripleMatchLumo); }
+
+}  // namespace quarvel
