@@ -118,6 +118,12 @@ bool MatchingPad::InsertNewObject(MatchingFlyingIcon& flyer, bool& areMatched) {
   std::lock_guard lock(cellShiftLock);
   areMatched = false;
   const MatchingType kind = flyer.type;
+  if (!IsObjectKind(kind)) {
+    // EMPTY and MATCHED are cell states; an icon claiming one would corrupt the row.
+    engine::Log::Error("[Level] An icon of no object kind (" + std::to_string(static_cast<int>(kind)) +
+                       ") cannot go into the tray");
+    return false;
+  }
   const int firstFree = GetIndexFirstFreeCell(0);
   int target = GetIndexLastCellOfType(kind);
   if (target < 0) {

@@ -166,6 +166,15 @@ TEST_F(MatchingPadTest, TwoThreesInARowAreRemovedOneAfterTheOther) {
   EXPECT_EQ(tray->GetAllFlyers().size(), 1u);
 }
 
+TEST_F(MatchingPadTest, AnIconOfNoKindIsRefused) {
+  MakeTray(3);
+  Fill({APPLE});
+  EXPECT_FALSE(Insert(E));
+  EXPECT_FALSE(Insert(M));
+  EXPECT_EQ(Types(), (Row{APPLE, E, E}));
+  EXPECT_EQ(log().Lines(LogLevel::Error).size(), 2u);
+}
+
 TEST_F(MatchingPadTest, FullTrayAndCounts) {
   MakeTray(4);
   Fill({APPLE, BIRD, BIRD});
