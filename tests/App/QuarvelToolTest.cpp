@@ -1,5 +1,7 @@
 // Runs the real quarvel-tool executable on small files and checks its output and exit status.
 #include <gtest/gtest.h>
+
+#include "EngineFixture.h"
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -28,12 +30,9 @@ std::string ReadAll(const fs::path& path) {
 class QuarvelTool : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) /
-           ("quarvel_tool_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
+    dir_ = folder_.Path();
     fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string File(const std::string& name, const std::string& content) {
     const fs::path path = dir_ / name;
@@ -52,6 +51,7 @@ class QuarvelTool : public testing::Test {
     return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir_ / "out.txt"), ReadAll(dir_ / "err.txt")};
   }
 
+  quarvel::testing::TempFolder folder_;  // unique per process: parallel runs never share it
   fs::path dir_;
 };
 

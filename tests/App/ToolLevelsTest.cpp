@@ -1,5 +1,7 @@
 // quarvel-tool levels, run as an executable on the shipped content and on a broken copy.
 #include <gtest/gtest.h>
+
+#include "EngineFixture.h"
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -21,13 +23,10 @@ struct ToolRun {
 class ToolLevels : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) /
-           ("quarvel_tool_levels_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
+    dir_ = folder_.Path();
     fs::create_directories(dir_ / "Resources" / "Levels");
     fs::create_directories(dir_ / "Resources" / "Meshes");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void Resource(const std::string& path, const std::string& content) {
     std::ofstream(dir_ / "Resources" / path, std::ios::binary) << content;
@@ -47,6 +46,7 @@ class ToolLevels : public testing::Test {
     return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir_ / "out.txt"), ReadAll(dir_ / "err.txt")};
   }
 
+  quarvel::testing::TempFolder folder_;  // unique per process: parallel runs never share it
   fs::path dir_;
 };
 
