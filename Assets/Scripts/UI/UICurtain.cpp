@@ -11,6 +11,7 @@ std::shared_ptr<engine::Tween> UICurtain::FadeIn(float time, bool halfTransparen
   auto* image = Owner().GetComponent<engine::Image>();
   if (!image) return nullptr;
   auto tween = engine::UiTweens::Fade(*image, halfTransparent ? alphaForOverlay : 1.0f, time);
+  Replace(tween);
   return tween;
 }
 
@@ -21,7 +22,13 @@ std::shared_ptr<engine::Tween> UICurtain::FadeOut(float time, bool /*halfTranspa
   tween->OnComplete([curtain = engine::Ref<engine::SceneObject>(&Owner())] {
     if (curtain) curtain->SetActive(false);
   });
+  Replace(tween);
   return tween;
+}
+
+void UICurtain::Replace(std::shared_ptr<engine::Tween> tween) {
+  if (fade && fade->IsActive()) fade->Kill();
+  fade = std::move(tween);
 }
 
 }  // namespace quarvel

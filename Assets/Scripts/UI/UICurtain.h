@@ -17,6 +17,13 @@ class UICurtain : public engine::Component {
   // Fades the curtain out in time and then deactivates it. Null when it has no image or is not
   // showing (active and enabled), so a level that starts without a curtain shows no fade.
   std::shared_ptr<engine::Tween> FadeOut(float time, bool halfTransparent);
+
+ private:
+  // A new fade replaces one still running, so that a fade-out ending late cannot switch off a
+  // curtain that has meanwhile been faded in again.
+  void Replace(std::shared_ptr<engine::Tween> tween);
+
+  std::shared_ptr<engine::Tween> fade;
 };
 
 }  // namespace quarvel

@@ -67,6 +67,16 @@ TEST_F(AnimationControllerTest, TheCurtain) {
   EXPECT_EQ(curtainImage->GetColor().a, 0.0f);
   EXPECT_FALSE(curtain->Owner().ActiveSelf()) << "deactivated when the fade ends";
 
+  // A fade-in during a fade-out wins: the curtain stays up.
+  curtain->FadeIn(0.16f, true);
+  StepFor(0.2);
+  curtain->FadeOut(0.16f, true);
+  StepFor(0.05);
+  curtain->FadeIn(0.16f, true);
+  StepFor(0.3);
+  EXPECT_TRUE(curtain->Owner().ActiveSelf());
+  EXPECT_NEAR(curtainImage->GetColor().a, 0.5f, 1e-4f);
+
   auto& bare = engine::CreateUiObject("Bare", &canvas->Owner()).AddComponent<UICurtain>();
   bare.Owner().SetActive(false);
   EXPECT_EQ(bare.FadeIn(0.16f, true), nullptr);
