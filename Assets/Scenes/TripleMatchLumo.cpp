@@ -26,8 +26,8 @@
 #include "Util/ObjectPooler.h"
 #include "core/Camera.h"
 #include "core/Log.h"
-#include "core/Scenes.h"
 #include "core/SceneObject.h"
+#include "core/Scenes.h"
 #include "core/Template.h"
 #include "physics/Collider.h"
 #include "render/MeshRenderer.h"
@@ -72,7 +72,8 @@ std::shared_ptr<const engine::FontAsset> LevelFont() {
     std::string error;
     const auto file = engine::Resources::FontFile("Fonts/DejaVuSans-Bold");
     auto loaded = file ? engine::FontAsset::Load(*file, &error) : nullptr;
-    if (!loaded) engine::Log::Warning("[Level] No font for the level screen: " + (file ? error : "Fonts/DejaVuSans-Bold missing"));
+    if (!loaded)
+      engine::Log::Warning("[Level] No font for the level screen: " + (file ? error : "Fonts/DejaVuSans-Bold missing"));
     return std::shared_ptr<const engine::FontAsset>(std::move(loaded));
   }();
   return font;
@@ -130,8 +131,8 @@ SceneObject& BuildBowl() {
     auto& p = SceneObject::Create(name, &bowl);
     p.GetTransform().SetLocalPosition(position);
     p.AddComponent<engine::BoxCollider>().SetSize(size);
-    const std::string recipe = "Level/Bowl/" + std::to_string(size.x) + "x" + std::to_string(size.y) + "x" +
-                               std::to_string(size.z);
+    const std::string recipe =
+        "Level/Bowl/" + std::to_string(size.x) + "x" + std::to_string(size.y) + "x" + std::to_string(size.z);
     p.AddComponent<engine::MeshRenderer>(
         engine::MeshCache::GetOrBuild(recipe, [size] { return engine::MeshPrimitives::Box(size); }),
         Color{0.93f, 0.90f, 0.84f, 1});
@@ -204,7 +205,8 @@ UIGoalsPad& BuildGoalsPad(SceneObject& canvas) {
   auto& pad = padObject.AddComponent<UIGoalsPad>();
   for (int i = 0; i < GoalCells; ++i) {
     auto& cellObject = engine::CreateUiObject("GoalCell" + std::to_string(i), &padObject);
-    Place(cellObject, {0.5f, 0.5f}, {GoalCellSpacing * (static_cast<float>(i) - (GoalCells - 1) / 2.0f), 0}, {190, 190});
+    Place(cellObject, {0.5f, 0.5f}, {GoalCellSpacing * (static_cast<float>(i) - (GoalCells - 1) / 2.0f), 0},
+          {190, 190});
     pad.Cells.push_back(&cellObject.AddComponent<UIGoalsPadCell>());
   }
   return pad;

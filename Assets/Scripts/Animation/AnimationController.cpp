@@ -3,14 +3,14 @@
 #include "Animation/AnimationSettings.h"
 #include "Matchers/MatchingObject.h"
 #include "UI/EndLevelScreen.h"
-#include "UI/UIGoal.h"
-#include "UI/UIGoalsPadCell.h"
 #include "UI/MatchingFlyingIcon.h"
 #include "UI/SpriteLibrary.h"
 #include "UI/UI.h"
 #include "UI/UICurtain.h"
-#include "Util/Utils.h"
+#include "UI/UIGoal.h"
+#include "UI/UIGoalsPadCell.h"
 #include "Util/ObjectPooler.h"
+#include "Util/Utils.h"
 #include "core/Camera.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
@@ -60,7 +60,8 @@ void AnimationController::ApplyStartingDisposition(engine::RectangleTransform& f
   if (UI) flyingObject.Owner().SetParent(&UI->Owner(), true);
   // Viewport point of the object: 0..1 across the screen from the bottom left.
   engine::Vector3 v(0.5f, 0.5f, 0);
-  if (engine::Camera* camera = engine::Camera::Main()) v = camera->WorldToViewportPoint(spawner.GetTransform().Position());
+  if (engine::Camera* camera = engine::Camera::Main())
+    v = camera->WorldToViewportPoint(spawner.GetTransform().Position());
   flyingObject.SetPivot({0.5f, 0.5f});
   flyingObject.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
   const engine::Vector2 size = canvas ? canvas->Size() : engine::Vector2(0, 0);
@@ -141,7 +142,8 @@ UIGoal* AnimationController::CreateUIGoal(engine::RectangleTransform* parentCell
 std::shared_ptr<engine::Sequence> AnimationController::ShowUIGoals(const std::vector<UIGoal*>& goals) {
   auto seq = engine::Tweens::Sequence();
   for (UIGoal* goal : goals)
-    if (goal) seq->Join(engine::Tweens::Rotate(goal->GetTransform(), engine::Vector3(0, 0, 0), AnimationSettings::FastTime));
+    if (goal)
+      seq->Join(engine::Tweens::Rotate(goal->GetTransform(), engine::Vector3(0, 0, 0), AnimationSettings::FastTime));
   return seq;
 }
 

@@ -3,10 +3,10 @@
 namespace quarvel {
 
 struct AnimationSettings {
-  static constexpr float FastTime = 0.08f;       // match squeeze moves, badge turn, badge slide
-  static constexpr float MediumTime = 0.16f;     // match middle-icon scale, curtain fades
-  static constexpr float SlowTime = 0.32f;       // badge shrink
-  static constexpr float SnailSlowTime = 0.64f;  // wait before a badge shrinks
+  static constexpr float FastTime = 0.08f;                   // match squeeze moves, badge turn, badge slide
+  static constexpr float MediumTime = 0.16f;                 // match middle-icon scale, curtain fades
+  static constexpr float SlowTime = 0.32f;                   // badge shrink
+  static constexpr float SnailSlowTime = 0.64f;              // wait before a badge shrinks
   static constexpr float FlyingIconScaleCoefficient = 1.3f;  // scale of the middle icon of a match
 
   static constexpr float DefaultFlyingIconSpeed = 2000.0f;

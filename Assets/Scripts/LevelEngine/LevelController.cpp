@@ -70,7 +70,8 @@ void LevelController::OnLevelFailed(bool timeOut) {
       if (self) self->ContinueAfterTimeout();
     };
   // The lose screen waits for any three still in its squeeze to disappear.
-  std::vector<MatchingFlyingIcon*> flyers = MatchingPad ? MatchingPad->GetAllFlyers() : std::vector<MatchingFlyingIcon*>{};
+  std::vector<MatchingFlyingIcon*> flyers =
+      MatchingPad ? MatchingPad->GetAllFlyers() : std::vector<MatchingFlyingIcon*>{};
   MatchingPad::WaitForFlyersAndCallback(
       flyers,
       [self = engine::Ref<LevelController>(this), keepPlaying] {
@@ -93,7 +94,8 @@ void LevelController::ContinueAfterTimeout() {
 
 void LevelController::OnLevelBeaten() {
   if (Timer) Timer->Stop();
-  std::vector<MatchingFlyingIcon*> flyers = MatchingPad ? MatchingPad->GetAllFlyers() : std::vector<MatchingFlyingIcon*>{};
+  std::vector<MatchingFlyingIcon*> flyers =
+      MatchingPad ? MatchingPad->GetAllFlyers() : std::vector<MatchingFlyingIcon*>{};
   MatchingPad::WaitForFlyersAndCallback(
       flyers,
       [self = engine::Ref<LevelController>(this)] {

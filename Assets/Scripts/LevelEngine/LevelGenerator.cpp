@@ -28,7 +28,8 @@ void LevelGenerator::OnSceneLoaded(engine::Scene /*scene*/, engine::SceneLoadMod
     LevelToLoad::level = LevelProgress::BuildLevel(LevelToLoad::index);
   }
   if (!LevelToLoad::level) {
-    engine::Log::Error("[Level] No level to play: level " + std::to_string(LevelToLoad::index + 1) + " could not be built");
+    engine::Log::Error("[Level] No level to play: level " + std::to_string(LevelToLoad::index + 1) +
+                       " could not be built");
     return;
   }
   // Held here: Generate may start a scene change that replaces the hand-over.

@@ -95,8 +95,8 @@ class FlyersWaiter : public std::enable_shared_from_this<FlyersWaiter> {
 
 }  // namespace
 
-void MatchingPad::WaitForFlyersAndCallback(const std::vector<MatchingFlyingIcon*>& flyers, std::function<void()> callback,
-                                           bool flying) {
+void MatchingPad::WaitForFlyersAndCallback(const std::vector<MatchingFlyingIcon*>& flyers,
+                                           std::function<void()> callback, bool flying) {
   FlyersWaiter::Start(flyers, std::move(callback), flying);
 }
 
@@ -147,7 +147,8 @@ bool MatchingPad::InsertNewObject(MatchingFlyingIcon& flyer, bool& areMatched) {
     triple->mid()->PrepareToDie();
     triple->right()->PrepareToDie();
     landingCallback = [this, three = *triple] {
-      WaitForFlyersAndCallback({three.left(), three.mid(), three.right()}, [this, three] { MatchThree(three); }, true);
+      WaitForFlyersAndCallback(
+          {three.left(), three.mid(), three.right()}, [this, three] { MatchThree(three); }, true);
     };
   }
   flyer.SendFlying(AnchoredPositionOf(cell), std::move(landingCallback));

@@ -22,9 +22,9 @@ class MatchingFlyingIcon : public UIFlyingIcon {
  public:
   MatchingType type = MatchingType::EMPTY;
   bool isHatching = false;
-  engine::Vector2 destination{0, 0};         // anchored position of the target cell, tray frame
-  MatchingPadCell* motherCell = nullptr;     // written by the tray
-  std::function<void()> finalCallback;       // pending landing callback
+  engine::Vector2 destination{0, 0};      // anchored position of the target cell, tray frame
+  MatchingPadCell* motherCell = nullptr;  // written by the tray
+  std::function<void()> finalCallback;    // pending landing callback
   engine::Event<> LandingEvent;
   engine::Event<> DyingEvent;
 

@@ -4,35 +4,63 @@ namespace quarvel {
 
 SpriteLibrary::SpritePtr* SpriteLibrary::SlotOf(MatchingType type) {
   switch (type) {
-    case MatchingType::APPLE: return &Apple;
-    case MatchingType::BIRD: return &Bird;
-    case MatchingType::BOW: return &Bow;
-    case MatchingType::BUTTON: return &Button;
-    case MatchingType::CACTUS: return &Cactus;
-    case MatchingType::CAN: return &Can;
-    case MatchingType::CANDY: return &Candy;
-    case MatchingType::CARROT: return &Carrot;
-    case MatchingType::CASE: return &Case;
-    case MatchingType::CHEESE: return &Cheese;
-    case MatchingType::CUP: return &Cup;
-    case MatchingType::DONUT: return &Donut;
-    case MatchingType::FOOT: return &Foot;
-    case MatchingType::HUT: return &Hut;
-    case MatchingType::JELLY: return &Jelly;
-    case MatchingType::LEMON: return &Lemon;
-    case MatchingType::MAGNIFYING_GLASS: return &MagnifyingGlass;
-    case MatchingType::NOTEBOOK: return &Notebook;
-    case MatchingType::PEPPER: return &Pepper;
-    case MatchingType::PICTURE: return &Picture;
-    case MatchingType::PIE: return &Pie;
-    case MatchingType::PIZZA: return &Pizza;
-    case MatchingType::POT: return &Pot;
-    case MatchingType::SPOON: return &Spoon;
-    case MatchingType::SPRAY: return &Spray;
-    case MatchingType::STRAWBERRY: return &Strawberry;
-    case MatchingType::TOMATO: return &Tomato;
+    case MatchingType::APPLE:
+      return &Apple;
+    case MatchingType::BIRD:
+      return &Bird;
+    case MatchingType::BOW:
+      return &Bow;
+    case MatchingType::BUTTON:
+      return &Button;
+    case MatchingType::CACTUS:
+      return &Cactus;
+    case MatchingType::CAN:
+      return &Can;
+    case MatchingType::CANDY:
+      return &Candy;
+    case MatchingType::CARROT:
+      return &Carrot;
+    case MatchingType::CASE:
+      return &Case;
+    case MatchingType::CHEESE:
+      return &Cheese;
+    case MatchingType::CUP:
+      return &Cup;
+    case MatchingType::DONUT:
+      return &Donut;
+    case MatchingType::FOOT:
+      return &Foot;
+    case MatchingType::HUT:
+      return &Hut;
+    case MatchingType::JELLY:
+      return &Jelly;
+    case MatchingType::LEMON:
+      return &Lemon;
+    case MatchingType::MAGNIFYING_GLASS:
+      return &MagnifyingGlass;
+    case MatchingType::NOTEBOOK:
+      return &Notebook;
+    case MatchingType::PEPPER:
+      return &Pepper;
+    case MatchingType::PICTURE:
+      return &Picture;
+    case MatchingType::PIE:
+      return &Pie;
+    case MatchingType::PIZZA:
+      return &Pizza;
+    case MatchingType::POT:
+      return &Pot;
+    case MatchingType::SPOON:
+      return &Spoon;
+    case MatchingType::SPRAY:
+      return &Spray;
+    case MatchingType::STRAWBERRY:
+      return &Strawberry;
+    case MatchingType::TOMATO:
+      return &Tomato;
     case MatchingType::EMPTY:
-    case MatchingType::MATCHED: break;
+    case MatchingType::MATCHED:
+      break;
   }
   return nullptr;
 }

@@ -26,9 +26,9 @@ void UIGoalsPad::SetGoals(const LevelGoals::GoalMap& levelGoals) {
     std::size_t j = 0;
     for (auto& [kind, badge] : Goals) {
       UIGoalsPadCell* cell = Cells[j++];
-      badge = animationController ? animationController->CreateUIGoal(cell ? cell->rectTransform : nullptr, kind,
-                                                                       levelGoals.get(kind))
-                                  : nullptr;
+      badge = animationController
+                  ? animationController->CreateUIGoal(cell ? cell->rectTransform : nullptr, kind, levelGoals.get(kind))
+                  : nullptr;
       if (cell) {
         cell->goal = badge;
         cell->type = kind;

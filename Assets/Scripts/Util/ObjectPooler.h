@@ -42,8 +42,7 @@ class ObjectPooler : public engine::Component {
   void OnDestroyed() override;
 
  private:
-  engine::SceneObject* CreateCopy(const engine::Template& templ, engine::Vector3 position,
-                                  engine::Quaternion rotation);
+  engine::SceneObject* CreateCopy(const engine::Template& templ, engine::Vector3 position, engine::Quaternion rotation);
   bool ReturnCopy(engine::SceneObject& obj);
 
   inline static engine::Ref<ObjectPooler> sharedInstance;

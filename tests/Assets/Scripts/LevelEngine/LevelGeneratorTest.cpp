@@ -87,8 +87,8 @@ TEST_F(LevelGeneratorTest, GoalsAreReducedToMultiplesOfThree) {
 }
 
 TEST_F(LevelGeneratorTest, CellStatesAreNeverSpawnedAndFreeBoostersAreSet) {
-  generator->Generate(Record({{MatchingType::EMPTY, 3, 0}, {MatchingType::MATCHED, 3, 3}, {MatchingType::CUP, 2, 0}}, 90,
-                             {{BoosterType::MAGNET, 2}}));
+  generator->Generate(Record({{MatchingType::EMPTY, 3, 0}, {MatchingType::MATCHED, 3, 3}, {MatchingType::CUP, 2, 0}},
+                             90, {{BoosterType::MAGNET, 2}}));
   EXPECT_EQ(objects->Crib->GetComponentsInChildren<MatchingObject>().size(), 2u);
   EXPECT_EQ(boosters->Free(BoosterType::MAGNET), 2);
   generator->Generate(Record({}, 90, {{BoosterType::MAGNET, 0}}));

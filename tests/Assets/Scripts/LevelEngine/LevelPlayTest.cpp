@@ -137,7 +137,8 @@ TEST_F(LevelPlayTest, TappingEveryGoalObjectWinsTheLevel) {
 
 TEST_F(LevelPlayTest, AFullTrayLosesAndTimeOutOffersTheContinue) {
   MakeLevel(3);
-  MakeGenerator().Generate(Record({{MatchingType::APPLE, 2, 3}, {MatchingType::BIRD, 2, 0}, {MatchingType::CUP, 2, 0}}, 60));
+  MakeGenerator().Generate(
+      Record({{MatchingType::APPLE, 2, 3}, {MatchingType::BIRD, 2, 0}, {MatchingType::CUP, 2, 0}}, 60));
   StepFor(3.0);
   TapKind(MatchingType::APPLE, 1);
   TapKind(MatchingType::BIRD, 1);

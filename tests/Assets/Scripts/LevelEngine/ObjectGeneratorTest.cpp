@@ -65,7 +65,8 @@ TEST_F(ObjectGeneratorTest, SpawnVolumeKeepsTheGapFromEveryMarker) {
 
 TEST_F(ObjectGeneratorTest, SpawnsEachKindInsideTheVolumeUnderTheCrib) {
   int clicks = 0;
-  ASSERT_TRUE(generator->Generate({{MatchingType::CUP, 4}, {MatchingType::APPLE, 5}}, [&](MatchingObject&) { ++clicks; }));
+  ASSERT_TRUE(
+      generator->Generate({{MatchingType::CUP, 4}, {MatchingType::APPLE, 5}}, [&](MatchingObject&) { ++clicks; }));
   const auto spawned = Spawned();
   ASSERT_EQ(spawned.size(), 9u);
   for (std::size_t i = 0; i < spawned.size(); ++i) {

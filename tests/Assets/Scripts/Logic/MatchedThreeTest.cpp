@@ -37,8 +37,9 @@ TEST_F(MatchedThreeTest, ValueEqualityHashAndText) {
   EXPECT_EQ(m, &b);
   EXPECT_EQ(r, &c);
 
-  EXPECT_EQ(three.ToString(),
-            "MatchedThree { left = A (MatchingFlyingIcon), mid = B (MatchingFlyingIcon), right = C (MatchingFlyingIcon) }");
+  EXPECT_EQ(
+      three.ToString(),
+      "MatchedThree { left = A (MatchingFlyingIcon), mid = B (MatchingFlyingIcon), right = C (MatchingFlyingIcon) }");
   EXPECT_EQ(MatchedThree(&a, nullptr, &c).ToString(),
             "MatchedThree { left = A (MatchingFlyingIcon), mid = , right = C (MatchingFlyingIcon) }");
 

@@ -53,7 +53,11 @@ TEST_F(MatchingPadTest, PlacementRules) {
       {"a kind joins its run and shifts the rest", 5, {APPLE, BIRD, CUP}, BIRD, true, {APPLE, BIRD, BIRD, CUP, E}},
       {"first icon of all", 3, {}, CUP, true, {CUP, E, E}},
       {"full tray refuses a new kind", 4, {APPLE, APPLE, BIRD, BIRD}, CUP, false, {APPLE, APPLE, BIRD, BIRD}},
-      {"full tray refuses a kind it holds: no room to shift", 4, {APPLE, APPLE, BIRD, BIRD}, APPLE, false,
+      {"full tray refuses a kind it holds: no room to shift",
+       4,
+       {APPLE, APPLE, BIRD, BIRD},
+       APPLE,
+       false,
        {APPLE, APPLE, BIRD, BIRD}},
       {"a run ending at the last cell refuses its kind", 3, {CUP, APPLE, APPLE}, APPLE, false, {CUP, APPLE, APPLE}},
       {"zero cells refuse everything", 0, {}, APPLE, false, {}},
@@ -214,7 +218,8 @@ class FlyersWaiterTest : public testing::LevelFixture {
 
 TEST_F(FlyersWaiterTest, NothingToAwaitRunsAtOnce) {
   int runs = 0;
-  MatchingPad::WaitForFlyersAndCallback({}, [&] { ++runs; }, true);
+  MatchingPad::WaitForFlyersAndCallback(
+      {}, [&] { ++runs; }, true);
   EXPECT_EQ(runs, 1);
   MatchingFlyingIcon& a = Landed();
   MatchingPad::WaitUntilFlyersLandAndCallback({&a}, [&] { ++runs; });

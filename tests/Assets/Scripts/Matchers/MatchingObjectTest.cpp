@@ -17,10 +17,10 @@
 namespace quarvel {
 namespace {
 
+using engine::LogLevel;
 using engine::RigidBody;
 using engine::SceneObject;
 using engine::Vector3;
-using engine::LogLevel;
 
 class MatchingObjectTest : public testing::EngineFixture {
  protected:
@@ -117,9 +117,8 @@ TEST_F(MatchingObjectTest, CalmingWallSlowsTappableObjectsOnly) {
 
 TEST_F(MatchingObjectTest, LibraryFindsTheFirstTemplateOfAKind) {
   const auto make = [](const char* name, MatchingType type) {
-    return std::make_shared<engine::Template>(name, [type](SceneObject& root) {
-      root.AddComponent<MatchingObject>().type = type;
-    });
+    return std::make_shared<engine::Template>(
+        name, [type](SceneObject& root) { root.AddComponent<MatchingObject>().type = type; });
   };
   MatchersLibrary library;
   auto plain = std::make_shared<engine::Template>("Plain", [](SceneObject&) {});

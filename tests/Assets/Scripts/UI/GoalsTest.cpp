@@ -41,9 +41,9 @@ TEST_F(GoalsTest, CountingAnswersWhetherAnyGoalIsOpen) {
     bool anythingLeft;
     int apples, cups;
   } steps[] = {
-      {TOMATO, true, 3, 1},  // not a goal: nothing changes, the answer still comes
-      {CUP, true, 3, 0},   {CUP, true, 3, 0},  // never below zero
-      {APPLE, true, 2, 0}, {APPLE, true, 1, 0}, {APPLE, false, 0, 0}, {APPLE, false, 0, 0},
+      {TOMATO, true, 3, 1},                     // not a goal: nothing changes, the answer still comes
+      {CUP, true, 3, 0},    {CUP, true, 3, 0},  // never below zero
+      {APPLE, true, 2, 0},  {APPLE, true, 1, 0}, {APPLE, false, 0, 0}, {APPLE, false, 0, 0},
   };
   for (const auto& s : steps) {
     EXPECT_EQ(goals->UpdateAndTellIfThereIsAnythingLeft(s.tap), s.anythingLeft);
@@ -66,7 +66,9 @@ TEST_F(GoalsTest, BadgesAreShownInAscendingKindOrderAndTurnFaceOn) {
   EXPECT_EQ(Badge(TOMATO)->counterText->Text(), "3");
   EXPECT_EQ(Badge(APPLE)->achieved->GetColor().a, 0.0f);
   // Edge-on at first, face-on together after 0.08 s.
-  const auto facing = [](const UIGoal& b) { return std::abs(glm::dot(b.GetTransform().Rotation(), engine::IdentityRotation())); };
+  const auto facing = [](const UIGoal& b) {
+    return std::abs(glm::dot(b.GetTransform().Rotation(), engine::IdentityRotation()));
+  };
   EXPECT_LT(facing(*Badge(APPLE)), 0.9f);
   StepFor(0.15);
   EXPECT_NEAR(facing(*Badge(APPLE)), 1.0f, 1e-4f);
