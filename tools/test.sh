@@ -16,15 +16,17 @@ echo "== ASan + UBSan build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DQUARVEL_SANITIZE=ON -DQUARVEL_WERROR=ON
 cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan -j"$jobs" --output-on-failure --no-tests=error
+ctest --test-dir build-asan -j"$jobs" --output-on-failure --no-tests=error | tee build-asan/ctest.log
 
 echo "== ThreadSanitizer build (threaded suites)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DQUARVEL_TSAN=ON -DQUARVEL_WERROR=ON -DQUARVEL_BENCH=OFF
 cmake --build build-tsan -j"$jobs" --target thread_tests
-ctest --test-dir build-tsan -j"$jobs" --output-on-failure -L threads --no-tests=ignore
+ctest --test-dir build-tsan -j"$jobs" --output-on-failure -L threads --no-tests=ignore | tee build-tsan/ctest.log
 
-if [ -x tools/run-fuzzers.sh ] || [ -f tools/run-fuzzers.sh ]; then
-  echo "== Fuzzers"
-  bash tools/run-fuzzers.sh "${QUARVEL_FUZZ_SECONDS:-20}"
-fi
+echo "== Fuzzers"
+bash tools/run-fuzzers.sh "${QUARVEL_FUZZ_SECONDS:-20}"
+
+# One closing line for the whole run (every step above stops the script on a failure).
+count() { local n; n=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$1" | tail -n 1); echo "${n:-0}"; }
+echo "suite: $(( $(count build-asan/ctest.log) + $(count build-tsan/ctest.log) )) passed, 0 failed"
