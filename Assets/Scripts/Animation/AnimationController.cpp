@@ -92,7 +92,7 @@ void AnimationController::MatchThree(engine::Image* left, engine::Image* mid, en
   seq->Play();
 }
 
-void AnimationController::LevelStartedAnimation(std::function<void()> /*endCallback*/) {
+void AnimationController::LevelStartedAnimation(const std::function<void()>& /*endCallback*/) {
   if (EndLevelScreen) EndLevelScreen->Deconstruct();
   if (UICurtain) UICurtain->FadeOut(AnimationSettings::MediumTime, true);
 }
@@ -107,14 +107,15 @@ void AnimationController::FadeInCurtainThen(std::function<void()> then) {
 }
 
 void AnimationController::LevelFailedAnimation(std::function<void()> keepPlaying, std::function<void()> endCallback) {
-  FadeInCurtainThen([self = engine::Ref<AnimationController>(this), keepPlaying, endCallback] {
+  FadeInCurtainThen([self = engine::Ref<AnimationController>(this), keepPlaying = std::move(keepPlaying),
+                     endCallback = std::move(endCallback)] {
     if (self && self->EndLevelScreen) self->EndLevelScreen->InitLoseScreen(keepPlaying);
     if (endCallback) endCallback();
   });
 }
 
 void AnimationController::LevelBeatenAnimation(float timeLeft, std::function<void()> endCallback) {
-  FadeInCurtainThen([self = engine::Ref<AnimationController>(this), timeLeft, endCallback] {
+  FadeInCurtainThen([self = engine::Ref<AnimationController>(this), timeLeft, endCallback = std::move(endCallback)] {
     if (self && self->EndLevelScreen) self->EndLevelScreen->InitWinScreen(Utils::TimeToText(timeLeft));
     if (endCallback) endCallback();
   });

@@ -56,7 +56,7 @@ class AnimationController : public engine::Component {
 
   // Start of a level and after a paid continue: hides the end screen and fades the curtain
   // away. endCallback is not used.
-  void LevelStartedAnimation(std::function<void()> endCallback);
+  void LevelStartedAnimation(const std::function<void()>& endCallback);
   // The curtain fades in half dark, then the lose screen opens (with the keep-playing button
   // only when keepPlaying is given), then endCallback runs.
   void LevelFailedAnimation(std::function<void()> keepPlaying, std::function<void()> endCallback);

@@ -76,10 +76,11 @@ void EndLevelScreen::BindContinue(std::function<void()> action) {
   if (!button) return;
   button->SwitchOffSceneListeners();
   button->Clicked().Clear();
-  button->Clicked().Add(engine::Delegate<void()>::Lambda([button = engine::Ref<engine::Button>(button), action] {
-    if (button) button->SetInteractable(false);
-    if (action) action();
-  }));
+  button->Clicked().Add(
+      engine::Delegate<void()>::Lambda([button = engine::Ref<engine::Button>(button), action = std::move(action)] {
+        if (button) button->SetInteractable(false);
+        if (action) action();
+      }));
   button->SetInteractable(true);
 }
 

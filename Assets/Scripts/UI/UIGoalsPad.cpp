@@ -77,8 +77,8 @@ void UIGoalsPad::QueueAnimationSequence(std::shared_ptr<engine::Sequence> seq) {
   seq->OnComplete([pad = engine::Ref<UIGoalsPad>(this)] {
     if (pad) pad->OnAnimationSequenceComplete();
   });
-  AnimationQueue.push_back(seq);
-  if (AnimationQueue.size() == 1) seq->Play();
+  AnimationQueue.push_back(std::move(seq));
+  if (AnimationQueue.size() == 1) AnimationQueue.front()->Play();
 }
 
 void UIGoalsPad::OnAnimationSequenceComplete() {
