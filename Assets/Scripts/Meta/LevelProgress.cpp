@@ -69,7 +69,8 @@ void LevelProgress::MarkBeaten(std::int32_t index) {
 }
 
 bool LevelProgress::TryBuyUnlock(std::int32_t index) {
-  if (!CanBuyUnlock(index)) return false;
+  // With every index up to the largest one open there is no count left to sell.
+  if (!CanBuyUnlock(index) || index == std::numeric_limits<std::int32_t>::max()) return false;
   if (!Inventory::TrySpend(ItemIds::Coin, Economy::LevelUnlockCost, "level_unlock")) return false;
   SaveManager::Data()->unlockedLevels = index + 1;
   SaveManager::Save("level_unlock");

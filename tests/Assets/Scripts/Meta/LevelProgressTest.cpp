@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 
 namespace quarvel {
 namespace {
+
+constexpr std::int32_t kMaxIndex = std::numeric_limits<std::int32_t>::max();
 
 Level MakeLevel(const std::string& name, std::int32_t time) {
   Level level;
@@ -85,20 +88,23 @@ TEST_F(LevelProgressTest, MarkBeaten) {
 TEST_F(LevelProgressTest, TryBuyUnlock) {
   const struct {
     const char* name;
-    std::int32_t coins, index;
+    std::int32_t coins, unlocked, index;
     bool expected;
     std::int32_t coinsAfter, unlockedAfter;
     std::vector<std::string> saves;
   } rows[] = {
-      {"next level with enough coins", 100, 1, true, 0, 2, {"level_unlock", "level_unlock"}},
-      {"not the next level", 500, 2, false, 500, 1, {}},
-      {"an unlocked level", 500, 0, false, 500, 1, {}},
-      {"too few coins", 99, 1, false, 99, 1, {}},
+      {"next level with enough coins", 100, 1, 1, true, 0, 2, {"level_unlock", "level_unlock"}},
+      {"not the next level", 500, 1, 2, false, 500, 1, {}},
+      {"an unlocked level", 500, 1, 0, false, 500, 1, {}},
+      {"too few coins", 99, 1, 1, false, 99, 1, {}},
+      {"a later level", 250, 7, 7, true, 150, 8, {"level_unlock", "level_unlock"}},
+      // A count past the largest index cannot be stored: nothing to sell, no coins taken.
+      {"no level after the last index", 500, kMaxIndex, kMaxIndex, false, 500, kMaxIndex, {}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     Data().coins = row.coins;
-    Data().unlockedLevels = 1;
+    Data().unlockedLevels = row.unlocked;
     Data().bestBeatenLevel = -1;
     saves.clear();
     EXPECT_EQ(LevelProgress::TryBuyUnlock(row.index), row.expected);
