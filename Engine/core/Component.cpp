@@ -10,6 +10,12 @@ Component::~Component() {
   if (slot_ != NoSlot && Runtime::HasCurrent()) Runtime::Current().UnregisterComponent(*this);
 }
 
+void Component::Destroy(Component* component) {
+  if (!component || component->IsDestroying()) return;
+  component->destroying_ = true;
+  Runtime::Current().QueueDestroy(*component);
+}
+
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 
 void Component::SetEnabled(bool enabled) {

@@ -31,6 +31,9 @@ class Component : public Object {
  public:
   ~Component() override;
 
+  // Removes one component from its object at the end of the frame; searches skip it at once.
+  static void Destroy(Component* component);
+
   SceneObject& Owner() const { return *owner_; }
   Transform& GetTransform() const;
   bool Enabled() const { return enabled_; }

@@ -31,6 +31,7 @@ class Object {
   friend class Ref;
   friend class Runtime;
   friend class SceneObject;
+  friend class Component;
 
   int instanceId_;
   bool destroying_ = false;

@@ -184,10 +184,19 @@ std::unique_ptr<SceneObject> Runtime::TakeRoot(SceneObject& object) {
 }
 
 void Runtime::QueueDestroy(SceneObject& object) { pendingDestroy_.push_back(&object); }
+void Runtime::QueueDestroy(Component& component) { pendingComponentDestroy_.push_back(&component); }
 
 void Runtime::FreeDestroyed() {
   // Destruction calls may destroy more objects; those go in the same frame.
-  while (!pendingDestroy_.empty()) {
+  while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
+    std::vector<Ref<Component>> components;
+    components.swap(pendingComponentDestroy_);
+    for (auto& ref : components)
+      if (Component* c = ref.Get()) {
+        DeliverDestroyed(*c);
+        auto& owned = c->owner_->components_;
+        std::erase_if(owned, [c](const auto& p) { return p.get() == c; });
+      }
     std::vector<Ref<SceneObject>> batch;
     batch.swap(pendingDestroy_);
     for (auto& ref : batch)
@@ -197,22 +206,24 @@ void Runtime::FreeDestroyed() {
   for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
 }
 
+void Runtime::DeliverDestroyed(Component& c) {
+  if (c.destroyed_) return;
+  c.destroyed_ = true;
+  if (c.activeNow_) {
+    c.activeNow_ = false;
+    StopRoutinesOf(c);
+    c.OnDeactivated();
+  }
+  if (c.created_) c.OnDestroyed();
+  StopRoutinesOf(c);
+  UnregisterComponent(c);
+}
+
 void Runtime::DeliverDestroyed(SceneObject& object) {
   object.destroying_ = true;
   std::vector<Ref<Component>> components(object.components_.begin(), object.components_.end());
-  for (auto& ref : components) {
-    Component* c = ref.Get();
-    if (!c || c->destroyed_) continue;
-    c->destroyed_ = true;
-    if (c->activeNow_) {
-      c->activeNow_ = false;
-      StopRoutinesOf(*c);
-      c->OnDeactivated();
-    }
-    if (c->created_) c->OnDestroyed();
-    StopRoutinesOf(*c);
-    UnregisterComponent(*c);
-  }
+  for (auto& ref : components)
+    if (Component* c = ref.Get()) DeliverDestroyed(*c);
   std::vector<Ref<SceneObject>> children(object.children_.begin(), object.children_.end());
   for (auto& child : children)
     if (child) DeliverDestroyed(*child);

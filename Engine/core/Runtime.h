@@ -118,8 +118,10 @@ class Runtime {
   void HoldCreationCalls() { ++creationHolds_; }
   void ReleaseCreationCalls();
   void QueueDestroy(SceneObject& object);
+  void QueueDestroy(Component& component);
   void DestroyNow(SceneObject& object);
   void DeliverDestroyed(SceneObject& object);
+  void DeliverDestroyed(Component& component);
 
   long StartRoutine(Component& owner, Routine routine);
   void StopRoutine(long id);
@@ -137,6 +139,7 @@ class Runtime {
   std::vector<Component*> components_;  // creation order; null slots compacted at frame end
   std::vector<Ref<Component>> pendingFirstFrame_;
   std::vector<Ref<SceneObject>> pendingDestroy_;
+  std::vector<Ref<Component>> pendingComponentDestroy_;
   std::vector<RoutineEntry> routines_;
   long nextRoutineId_ = 1;
   std::vector<StageHook> stageHooks_;

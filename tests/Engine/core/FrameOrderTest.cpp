@@ -114,6 +114,21 @@ TEST_F(FrameOrder, DestructionHappensAtTheEndOfTheFrame) {
   EXPECT_TRUE(runtime().RootObjects().empty());
 }
 
+TEST_F(FrameOrder, AComponentCanBeDestroyedAloneAtTheEndOfTheFrame) {
+  auto& obj = SceneObject::Create("a");
+  auto& first = obj.AddComponent<Recorder>("first");
+  obj.AddComponent<Recorder>("second");
+  Step();
+  calls.clear();
+  Ref<Recorder> ref(&first);
+  Component::Destroy(&first);
+  EXPECT_EQ(obj.GetComponent<Recorder>()->name, "second");  // skipped by searches at once
+  Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first.frame", "second.frame", "first.deactivated", "first.destroyed"}));
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(obj.ComponentCount(), 1u);
+}
+
 TEST_F(FrameOrder, PauseAndResumeReachActiveComponents) {
   SceneObject::Create("a").AddComponent<Recorder>("a");
   auto& off = SceneObject::Create("off");
