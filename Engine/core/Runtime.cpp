@@ -130,10 +130,14 @@ void Runtime::ComponentActivationChanged(Component& c) {
 void Runtime::ReleaseCreationCalls() {
   assert(creationHolds_ > 0);
   if (--creationHolds_ > 0) return;
-  // Components may add components while they are created; those are delivered in turn.
-  for (std::size_t i = 0; i < heldComponents_.size(); ++i)
-    if (Component* c = heldComponents_[i].Get()) ComponentActivationChanged(*c);
-  heldComponents_.clear();
+  // A creation call may build a template, which holds and releases in its turn: that inner
+  // release must deliver only what it built, never the rest of this batch (which would
+  // activate the component whose creation call is still running). So the batch is taken out
+  // first; whatever is held meanwhile is delivered by the release that ends that hold.
+  std::vector<Ref<Component>> batch;
+  batch.swap(heldComponents_);
+  for (auto& ref : batch)
+    if (Component* c = ref.Get()) ComponentActivationChanged(*c);
 }
 
 void Runtime::UnregisterComponent(Component& c) {
