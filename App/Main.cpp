@@ -1,8 +1,12 @@
-// The game: parses the command line and runs the main loop with the first scene.
+// The game: parses the command line and runs the main loop with the gameplay scene.
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
-#include "DemoScene.h"
 #include "Meta/GameApp.h"
+#include "Scenes/AutoPlayer.h"
+#include "Scenes/TripleMatchLumo.h"
+#include "Util/RandomSource.h"
 #include "app/App.h"
 #include "app/LaunchOptions.h"
 #include "core/Scenes.h"
@@ -22,8 +26,23 @@ int main(int argc, char** argv) {
   identity.productName = "Quarvel";
   identity.version = QUARVEL_VERSION;
   return engine::App::Run(*options, identity, [&] {
+    if (options->seed) {
+      // The generators take 32-bit seeds; folding the high half in keeps every 64-bit seed
+      // distinct from its low half alone.
+      const std::uint64_t seed = *options->seed;
+      quarvel::RandomSource::SetSeedOverride(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
+    }
     quarvel::GameApp::Boot();  // frame rate, the save file, the coin-gain toast
-    quarvel::RegisterDemoScene(options->seed.value_or(1));
-    engine::Scenes::LoadAsync(quarvel::DemoSceneName);
+    quarvel::RegisterTripleMatchLumo();
+    if (options->Autoplay()) {
+      quarvel::AutoPlayer::Start(options->autoplayLevels, [](const std::string& line) {
+        std::fputs((line + "\n").c_str(), stdout);
+        std::fflush(stdout);
+      });
+    } else {
+      // The menus are not there yet: the game opens on the player's frontier level, and the win
+      // screen's button goes on to the next one.
+      engine::Scenes::LoadAsync(std::string(quarvel::TripleMatchLumoScene));
+    }
   });
 }

@@ -1,53 +1,21 @@
-// Whole frames of the demo scene (a bowl, falling primitives, a title panel): headless, and drawn
-// for real through the offscreen driver when a GL context can be made.
+// Whole frames of the gameplay scene (the bowl, a heap of the game's objects, the level screen):
+// headless, and drawn for real through the offscreen driver when a GL context can be made.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "DemoScene.h"
-#include "core/Application.h"
-#include "core/Runtime.h"
-#include "core/Scenes.h"
-#include "core/Time.h"
-#include "input/Input.h"
-#include "physics/PhysicsWorld.h"
+#include "LevelSceneRun.h"
 #include "render/RenderSystem.h"
-#include "tween/Tweens.h"
 
 namespace {
 
-constexpr double Frame = 1.0 / 60.0;
 // Two seconds of falling first: the measured frames are the busy ones of a heap settling.
 constexpr int WarmUpFrames = 120;
 
-struct DemoRun {
-  explicit DemoRun(int objects) {
-    auto owned = std::make_unique<engine::ManualClock>();
-    clock = owned.get();
-    runtime = std::make_unique<engine::Runtime>(std::move(owned));
-    engine::Input::Install(*runtime);
-    engine::PhysicsWorld::Install(*runtime);
-    engine::Tweens::Install(*runtime);
-    quarvel::RegisterDemoScene(7, objects);
-    engine::Scenes::LoadAsync(quarvel::DemoSceneName);
-  }
-  ~DemoRun() {
-    runtime.reset();
-    engine::PhysicsWorld::Uninstall();
-    engine::Input::Reset();
-  }
-  void Step() {
-    clock->Advance(Frame);
-    runtime->RunFrame();
-  }
-  engine::ManualClock* clock;
-  std::unique_ptr<engine::Runtime> runtime;
-};
-
 void BM_HeadlessFrame(benchmark::State& state) {
-  DemoRun run(static_cast<int>(state.range(0)));
+  bench::LevelSceneRun run(bench::SyntheticLevel(static_cast<int>(state.range(0))));
   for (int i = 0; i < WarmUpFrames; ++i) run.Step();
   for (auto _ : state) run.Step();
   state.counters["objects"] = static_cast<double>(state.range(0));
@@ -66,7 +34,7 @@ void BM_RenderedFrame(benchmark::State& state) {
     return;
   }
   {
-    DemoRun run(static_cast<int>(state.range(0)));
+    bench::LevelSceneRun run(bench::SyntheticLevel(static_cast<int>(state.range(0))));
     render->Install(*run.runtime);
     for (int i = 0; i < WarmUpFrames; ++i) run.Step();
     for (auto _ : state) run.Step();

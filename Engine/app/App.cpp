@@ -85,9 +85,12 @@ int App::Run(const LaunchOptions& options, const AppIdentity& identity, const st
   if (options.dataDir) PersistentFolder::Override(*options.dataDir);
 
   const bool scripted = options.frames.has_value();
+  // A bot with no one watching needs no real time either: it replays exactly and as fast as the
+  // machine allows, like a scripted run.
+  const bool fixedStep = scripted || (options.headless && options.Autoplay());
   ManualClock* manualClock = nullptr;
   std::unique_ptr<Clock> clock;
-  if (scripted) {
+  if (fixedStep) {
     auto manual = std::make_unique<ManualClock>();
     manualClock = manual.get();
     clock = std::move(manual);
@@ -145,7 +148,7 @@ int App::Run(const LaunchOptions& options, const AppIdentity& identity, const st
       runtime.RunFrame();
       ++framesRun;
       if (lastFrame) break;
-      if (!scripted) {
+      if (!fixedStep) {
         const int target = Application::TargetFrameRate();
         // Headless runs have no swap to wait on; they still keep to a frame rate, not a busy loop.
         const bool vsyncPaced = render && render->GetWindow().HasVsync();

@@ -6,7 +6,8 @@
 // Time: a normal run follows the steady clock and paces frames at Application::TargetFrameRate
 // (the display's refresh when that is -1 and vsync is on). With --frames every frame advances a
 // manual clock by exactly 1/60 s and frames run as fast as the machine allows, so that scripted
-// runs and their screenshots are identical on any machine.
+// runs and their screenshots are identical on any machine. A headless --autoplay run steps the
+// same way (nobody watches it), so a bot's run replays exactly.
 //
 // Window events: closing the window quits; losing focus or being minimised pauses the application
 // (components get their pause call, and no frames run until focus returns, while the window is

@@ -92,6 +92,17 @@ TEST_F(AppRunTest, RealTimeHeadlessRunsUntilTheGameQuits) {
   EXPECT_EQ(counts.quits, 1);
 }
 
+TEST_F(AppRunTest, HeadlessBotRunsStepFixedSixtiethsUntilTheGameQuits) {
+  LaunchOptions options;
+  options.headless = true;
+  options.autoplayLevels = {1};
+  counts.quitAtFrame = 90;
+  EXPECT_EQ(Run(options), 0);
+  EXPECT_EQ(counts.frames, 90);
+  // On the steady clock this would only be near 1.5 s; fixed steps make it exact.
+  EXPECT_NEAR(counts.lastGameTime, 90.0 / 60.0, 1e-6);
+}
+
 TEST_F(AppRunTest, DataDirBecomesThePersistentFolder) {
   quarvel::testing::TempFolder folder;
   LaunchOptions options;

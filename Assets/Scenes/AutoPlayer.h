@@ -1,0 +1,110 @@
+#pragma once
+// The bot behind --autoplay: plays levels one after another through the same path as a finger.
+// It looks at the heap through the main camera, picks an object it can see, and queues a press
+// and a release at that object's screen point; the input stage, the UI hit test and the camera
+// ray then decide what was pressed, exactly as for a player. It never calls the level's handlers.
+//
+//   next level --load--> waiting for the curtain --> tapping --decided--> end screen --> next level
+//
+// After each level it reports one JSON line:
+//   {"level":5,"name":"Level05","result":"win","seconds":41.5,"taps":24,"coins":30}
+// result is "win", "lose_tray" (the tray filled up) or "lose_time" (the bot does not buy the
+// continue); "missing" when the level asset cannot be built and "error" when the scene never
+// started the level. seconds are game seconds from the level's start to its decision, coins the
+// coins the level paid. Once the last level has been reported the application quits.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Logic/MatchingType.h"
+#include "core/Component.h"
+#include "core/Math.h"
+#include "core/Object.h"
+
+namespace quarvel {
+
+class LevelController;
+class MatchingObject;
+
+class AutoPlayer : public engine::Component {
+ public:
+  // A player's pace: one tap every TapInterval game seconds.
+  static constexpr float TapInterval = 0.25f;
+  // After the curtain has gone, the heap is given this long to land before the first tap.
+  static constexpr float SettleTime = 1.0f;
+  // How long the end screen stays up before the next level (enough to be seen when watched).
+  static constexpr float EndScreenTime = 1.5f;
+  // An object whose tap was not taken (refused by a full tray, covered) is left alone this long.
+  static constexpr float RetryAfter = 1.0f;
+  // A level that shows no controller or no end screen within this long is reported and left.
+  static constexpr float StuckTime = 10.0f;
+
+  struct Report {
+    int level = 0;  // 1-based, as given on the command line
+    std::string name;
+    std::string result;
+    double seconds = 0;
+    int taps = 0;
+    int coins = 0;
+  };
+  using ReportSink = std::function<void(const std::string& jsonLine)>;
+
+  // What the bot knows of the level when it weighs a tap.
+  struct Board {
+    int freeCells = 0;                   // EMPTY tray cells
+    bool threeWaiting = false;           // some cell is MATCHED: its three will free cells soon
+    std::map<MatchingType, int> inTray;  // cells holding each kind (not MATCHED)
+    std::map<MatchingType, int> goals;   // remaining goal per kind
+    std::map<MatchingType, int> inBowl;  // objects of each kind still in the bowl
+  };
+
+  // Creates the bot on an object kept across scenes; it starts the first level on its first
+  // frame. Levels are 1-based; sink gets each report line (without a line break).
+  static AutoPlayer& Start(std::vector<int> levels, ReportSink sink);
+
+  // The report as one compact JSON object.
+  static std::string ReportLine(const Report& report);
+
+  // How good a tap on an object of kind is now: higher is better, never below 1. Winning taps
+  // first, then taps that complete a three, then taps that build towards a three of an open goal
+  // while the tray keeps room for it, then digging through other kinds; a tap that would fill the
+  // tray without a three scores lowest.
+  static int TapScore(const Board& board, MatchingType kind);
+
+ protected:
+  void OnFrame() override;
+
+ private:
+  enum class Phase { Next, Loading, Playing, Decided, Done };
+
+  void StartNextLevel();
+  void Play();
+  void Decide();
+  void Finish(const std::string& result);
+  void TapBestObject();
+  Board ReadBoard() const;
+  // The screen point at which a press reaches this object, or none when it is hidden.
+  bool VisiblePoint(MatchingObject& object, engine::Vector2& point, float& distance) const;
+
+  std::vector<int> levels;
+  std::size_t nextLevel = 0;
+  ReportSink sink;
+
+  Phase phase = Phase::Next;
+  Report report;
+  int sceneHandle = 0;
+  double phaseStart = 0;  // game time the phase began
+  double levelStart = 0;
+  int coinsBefore = 0;
+  engine::Ref<LevelController> controller;
+
+  double nextTapAt = 0;
+  bool releasePending = false;
+  engine::Vector2 pressPoint{0, 0};
+  engine::Ref<MatchingObject> lastTarget;
+  std::map<int, double> leftAloneUntil;  // instance id → game time
+};
+
+}  // namespace quarvel

@@ -1,0 +1,103 @@
+// Runs the real quarvel executable headless with the bot and checks what it reports and keeps.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "Meta/MiniJson.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+  int status = -1;
+  std::vector<std::string> lines;  // standard output
+  std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class AutoPlay : public testing::Test {
+ protected:
+  // args go to the shell as they stand; the tests keep them free of quoting needs.
+  GameRun Game(const std::string& args, const std::string& dataDir) {
+    const fs::path out = folder_.Path() / "out.txt";
+    const fs::path err = folder_.Path() / "err.txt";
+    const std::string command = std::string("'") + QUARVEL_GAME_PATH + "' " + args + " --data-dir '" +
+                                (folder_.Path() / dataDir).string() + "' > '" + out.string() + "' 2> '" + err.string() +
+                                "'";
+    const int raw = std::system(command.c_str());
+    GameRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream lines(ReadAll(out));
+    for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
+    run.err = ReadAll(err);
+    return run;
+  }
+
+  quarvel::testing::TempFolder folder_;
+};
+
+TEST_F(AutoPlay, PlaysEachListedLevelAndReportsItOnALineOfItsOwn) {
+  const GameRun run = Game("--headless --autoplay 1-2 --seed 1", "data");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.lines.size(), 2u) << run.err;
+  const char* const names[] = {"Level01", "Level02"};
+  for (std::size_t i = 0; i < run.lines.size(); ++i) {
+    SCOPED_TRACE(run.lines[i]);
+    quarvel::JsonValue line;
+    ASSERT_TRUE(quarvel::MiniJson::TryParse(run.lines[i], line));
+    const quarvel::JsonObject& report = line.AsObject();
+    EXPECT_EQ(report.Find("level")->AsInteger(), static_cast<std::int64_t>(i + 1));
+    EXPECT_EQ(report.Find("name")->AsText(), names[i]);
+    // The first levels are a handful of threes of three kinds: a sensible player always wins.
+    EXPECT_EQ(report.Find("result")->AsText(), "win");
+    EXPECT_EQ(report.Find("coins")->AsInteger(), 30);
+    const quarvel::JsonValue& secondsValue = *report.Find("seconds");
+    const double seconds = secondsValue.GetKind() == quarvel::JsonValue::Kind::Integer
+                               ? static_cast<double>(secondsValue.AsInteger())
+                               : secondsValue.AsDouble();
+    EXPECT_GT(seconds, 0.0);
+    EXPECT_LT(seconds, 90.0);
+    // Level01 and Level02 ask for 9 objects: at least that many taps, and no wild tapping.
+    const std::int64_t taps = report.Find("taps")->AsInteger();
+    EXPECT_GE(taps, 9);
+    EXPECT_LE(taps, 30);
+  }
+  // The wins went through the game's own reward path into the save file.
+  quarvel::JsonValue save;
+  ASSERT_TRUE(quarvel::MiniJson::TryParse(ReadAll(folder_.Path() / "data" / "quarvel_save.json"), save));
+  EXPECT_EQ(save.AsObject().Find("coins")->AsInteger(), 60);
+}
+
+TEST_F(AutoPlay, TheSameSeedReplaysTheSameGameFrameForFrame) {
+  const GameRun first = Game("--headless --autoplay 3,1 --seed 7", "a");
+  const GameRun second = Game("--headless --autoplay 3,1 --seed 7", "b");
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_EQ(first.lines.size(), 2u) << first.err;
+  EXPECT_EQ(first.lines, second.lines);
+  // The log names the frame of each decision: on the real clock those would differ run to run.
+  EXPECT_NE(first.err.find("[AutoPlay] Level03: win at frame "), std::string::npos) << first.err;
+  EXPECT_EQ(first.err, second.err);
+}
+
+TEST_F(AutoPlay, AMalformedLevelListIsAUsageError) {
+  const GameRun run = Game("--headless --autoplay 3-1", "data");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.lines.empty());
+  EXPECT_NE(run.err.find("--autoplay needs levels"), std::string::npos) << run.err;
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The bot: how it weighs taps, and whole levels played by it through the real press path, with
+// what it reports for a win and for both kinds of loss.
+#include "Scenes/AutoPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "LevelEngine/Level.h"
+#include "LevelEngine/LevelToLoad.h"
+#include "Meta/Inventory.h"
+#include "Meta/MiniJson.h"
+#include "Meta/SaveManager.h"
+#include "Scenes/TripleMatchLumo.h"
+#include "UI/Toast/Toast.h"
+#include "core/Application.h"
+#include "input/Input.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/WorldPress.h"
+#include "resources/PersistentFolder.h"
+#include "resources/Resources.h"
+#include "tween/Tweens.h"
+
+namespace quarvel {
+namespace {
+
+using T = MatchingType;
+
+TEST(AutoPlayerTapScore, PrefersWinsThreesAndGoalsAndKeepsTheTrayOpen) {
+  const AutoPlayer::Board roomy{.freeCells = 5,
+                                .threeWaiting = false,
+                                .inTray = {{T::APPLE, 2}, {T::CUP, 1}},
+                                .goals = {{T::APPLE, 4}, {T::CUP, 5}, {T::DONUT, 3}},
+                                .inBowl = {{T::APPLE, 4}, {T::CUP, 5}, {T::DONUT, 3}, {T::PIE, 6}}};
+  AutoPlayer::Board lastGoal = roomy;
+  lastGoal.goals = {{T::DONUT, 1}};
+  AutoPlayer::Board cramped = roomy;
+  cramped.freeCells = 1;
+  AutoPlayer::Board crampedWithAThreeWaiting = cramped;
+  crampedWithAThreeWaiting.threeWaiting = true;
+  AutoPlayer::Board twoFree = roomy;
+  twoFree.freeCells = 2;
+  AutoPlayer::Board fewLeft = roomy;
+  fewLeft.inBowl[T::DONUT] = 2;
+
+  const struct {
+    const char* name;
+    const AutoPlayer::Board& board;
+    T better;
+    T worse;
+  } rows[] = {
+      {"the last goal object wins even over a three", lastGoal, T::DONUT, T::APPLE},
+      {"completing a three beats growing a run", roomy, T::APPLE, T::CUP},
+      {"growing a goal run beats starting one", roomy, T::CUP, T::DONUT},
+      {"starting a goal kind beats digging", roomy, T::DONUT, T::PIE},
+      {"with one free cell only a three is safe", cramped, T::APPLE, T::CUP},
+      {"a three waiting for removal frees cells soon", crampedWithAThreeWaiting, T::CUP, T::PIE},
+      {"no new run without room for its three", twoFree, T::CUP, T::DONUT},
+      {"no new run when the bowl cannot finish it", fewLeft, T::PIE, T::DONUT},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_GT(AutoPlayer::TapScore(row.board, row.better), AutoPlayer::TapScore(row.board, row.worse));
+  }
+  // Filling the tray without a three is the last resort, but still a tap.
+  EXPECT_EQ(AutoPlayer::TapScore(cramped, T::PIE), 1);
+}
+
+class AutoPlayerTest : public testing::EngineFixture {
+ protected:
+  AutoPlayerTest() {
+    engine::PersistentFolder::Override(folder.Path());
+    ResetServices();
+    SaveManager::Load();
+    engine::Tweens::Install(runtime());
+    engine::PhysicsWorld::Install(runtime());
+    engine::Input::Install(runtime());
+    engine::Input::SetWorldPressHandler([](engine::Vector2 p) { engine::PressWorldAt(p); });
+    RegisterTripleMatchLumo();
+  }
+  ~AutoPlayerTest() override {
+    engine::Input::Reset();
+    engine::Resources::Unregister<Level>("Levels/Level01");
+    engine::Application::Reset();
+    ResetServices();
+    engine::PersistentFolder::Reset();
+  }
+  static void ResetServices() {
+    SaveManager::Reset();
+    Inventory::Reset();
+    Toast::Reset();
+    LevelToLoad::Reset();
+  }
+
+  // Lets the bot play until it quits the application; its report lines, parsed.
+  std::vector<JsonObject> PlayBot(std::vector<int> levels) {
+    std::vector<std::string> lines;
+    AutoPlayer::Start(std::move(levels), [&](const std::string& line) { lines.push_back(line); });
+    for (int frame = 0; frame < 60 * 400 && !engine::Application::IsQuitting(); ++frame) Step();
+    EXPECT_TRUE(engine::Application::IsQuitting()) << "the bot quits after its last level";
+    std::vector<JsonObject> reports;
+    for (const std::string& line : lines) reports.push_back(MiniJson::Parse(line).AsObject());
+    return reports;
+  }
+
+  testing::TempFolder folder;
+};
+
+TEST_F(AutoPlayerTest, ReportsHowEachLevelEnded) {
+  const struct {
+    const char* name;
+    std::vector<ObjectCountGoals> objects;
+    const char* result;
+    int coins;
+    double minSeconds, maxSeconds;
+  } rows[] = {
+      {"goals met", {{T::APPLE, 6, 6}, {T::CUP, 3, 0}}, "win", 30, 1.0, 10.0},
+      // Nothing can make a three, so the tray fills once every cell but one is taken and the
+      // bot has nothing safe left.
+      {"tray full",
+       {{T::APPLE, 2, 3},
+        {T::CUP, 1, 0},
+        {T::DONUT, 1, 0},
+        {T::PIE, 1, 0},
+        {T::BIRD, 1, 0},
+        {T::BOW, 1, 0},
+        {T::CAN, 1, 0},
+        {T::LEMON, 1, 0}},
+       "lose_tray",
+       0,
+       1.0,
+       10.0},
+      // A goal kind that never spawns: nothing helps, and the clock runs out.
+      {"time out", {{T::APPLE, 0, 3}, {T::CUP, 3, 0}}, "lose_time", 0, 59.9, 60.2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Level level;
+    level.name = "Level01";
+    level.Objects = row.objects;
+    level.Time = 60;
+    engine::Resources::Register<Level>("Levels/Level01", level);
+    engine::Application::Reset();
+    const auto reports = PlayBot({1});
+    ASSERT_EQ(reports.size(), 1u);
+    const JsonObject& report = reports[0];
+    EXPECT_EQ(report.Find("level")->AsInteger(), 1);
+    EXPECT_EQ(report.Find("name")->AsText(), "Level01");
+    EXPECT_EQ(report.Find("result")->AsText(), row.result);
+    EXPECT_EQ(report.Find("coins")->AsInteger(), row.coins);
+    const JsonValue& s = *report.Find("seconds");
+    const double seconds = s.GetKind() == JsonValue::Kind::Integer ? static_cast<double>(s.AsInteger()) : s.AsDouble();
+    EXPECT_GE(seconds, row.minSeconds);
+    EXPECT_LE(seconds, row.maxSeconds);
+    EXPECT_GT(report.Find("taps")->AsInteger(), 0);
+  }
+}
+
+TEST_F(AutoPlayerTest, PlaysTheListedLevelsInOrderAndLaterCyclesByTheirOwnName) {
+  const auto reports = PlayBot({2, 70});
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].Find("name")->AsText(), "Level02");
+  EXPECT_EQ(reports[1].Find("level")->AsInteger(), 70);
+  EXPECT_EQ(reports[1].Find("name")->AsText(), "Level01_cycle1");
+  EXPECT_EQ(reports[1].Find("result")->AsText(), "win");
+  // The level handed over was the one named, not the frontier the scene falls back to.
+  EXPECT_EQ(LevelToLoad::index, 69);
+}
+
+}  // namespace
+}  // namespace quarvel
