@@ -229,8 +229,9 @@ void Runtime::DeliverDestroyed(SceneObject& object) {
   for (auto& ref : components)
     if (Component* c = ref.Get()) DeliverDestroyed(*c);
   std::vector<Ref<SceneObject>> children(object.children_.begin(), object.children_.end());
+  // A destruction call may have moved a child out of this tree (back to a pool): it lives on.
   for (auto& child : children)
-    if (child) DeliverDestroyed(*child);
+    if (child && child->parent_ == &object) DeliverDestroyed(*child);
 }
 
 void Runtime::DestroyNow(SceneObject& object) {

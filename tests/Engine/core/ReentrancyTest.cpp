@@ -209,3 +209,36 @@ TEST(RuntimeTeardown, DestroysEveryObjectAndFreesRoutinesStartedDuringTeardown) 
 }
 
 }  // namespace
+
+namespace {
+
+// A destruction call that moves a child out of the dying tree (a pool taking back what it lent)
+// saves that child: it keeps its components and gets no destruction calls, whichever part of
+// the tree made the call.
+TEST_F(Reentrancy, AChildMovedOutOfADyingTreeByADestructionCallSurvives) {
+  for (const char* mover : {"lender", "sibling"}) {
+    SCOPED_TRACE(mover);
+    auto& pool = SceneObject::Create("pool");
+    auto& lender = SceneObject::Create("lender");
+    auto& sibling = SceneObject::Create("sibling", &lender);
+    auto& lent = SceneObject::Create("lent", &lender);
+    lent.AddComponent<Recorder>("lent");
+    Ref<SceneObject> lentRef(&lent);
+    auto& moving = std::string(mover) == "lender" ? lender : sibling;
+    moving.AddComponent<Recorder>(mover).onDestroyed = [&pool, lentRef](Recorder&) { lentRef->SetParent(&pool); };
+    Step();
+    SceneObject::Destroy(&lender);
+    Step();
+    ASSERT_TRUE(lentRef);
+    EXPECT_EQ(lentRef->Parent(), &pool);
+    ASSERT_NE(lentRef->GetComponent<Recorder>(), nullptr);
+    EXPECT_TRUE(lentRef->GetComponent<Recorder>()->IsActiveAndEnabled());
+    calls.clear();
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"lent.frame"}));
+    SceneObject::Destroy(&pool);
+    Step();
+  }
+}
+
+}  // namespace
