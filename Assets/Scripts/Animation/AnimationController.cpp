@@ -14,6 +14,7 @@
 #include "core/Camera.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
+#include "core/Transform.h"
 #include "tween/Tweens.h"
 #include "tween/UiTweens.h"
 #include "ui/Image.h"
@@ -75,8 +76,14 @@ void AnimationController::MatchThree(engine::Image* left, engine::Image* mid, en
     if (callback) callback();
     return;
   }
-  // The spacing of two cells.
-  const float d = mid->GetTransform().Position().x - left->GetTransform().Position().x;
+  // The spacing of two cells, in the units of the anchored x it drives: the world distance of
+  // the images read in the frame of left's icon, so a canvas scaled to the screen still moves
+  // the icons by the same fraction of a cell.
+  const engine::Vector3 leftWorld = left->GetTransform().Position();
+  const engine::Vector3 midWorld = mid->GetTransform().Position();
+  const engine::Transform* frame = left->GetTransform().Parent();
+  const float d = frame ? frame->InverseTransformPoint(midWorld).x - frame->InverseTransformPoint(leftWorld).x
+                        : midWorld.x - leftWorld.x;
   auto seq = engine::Tweens::Sequence();
   // The outer icons step apart...
   constexpr engine::Ease sine = engine::Ease::InOutSine;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
 #include "../LevelFixture.h"
 
 namespace quarvel {
@@ -12,8 +17,8 @@ using engine::Vector2;
 
 class AnimationControllerTest : public testing::LevelFixture {
  protected:
-  // An image under an icon rectangle, at canvas x (the canvas scale is 0.5: 200 units are
-  // 100 pixels of world x).
+  // An image under an icon rectangle, at canvas x. The canvas scale is 0.5, so 200 canvas
+  // units are 100 of world x: the squeeze must move by fractions of the spacing in canvas units.
   Image& IconImage(float x) {
     auto& icon = engine::CreateUiObject("Icon", &canvas->Owner());
     engine::RectangleOf(icon)->SetAnchoredPosition({x, 0});
@@ -26,23 +31,35 @@ TEST_F(AnimationControllerTest, TheSqueezeStepsApartSwellsAndSlamsInIn032Seconds
   Image& left = IconImage(0);
   Image& mid = IconImage(200);
   Image& right = IconImage(400);
+  ASSERT_NEAR(canvas->Owner().GetTransform().LossyScale().x, 0.5f, 1e-6f);
   ASSERT_NEAR(mid.GetTransform().Position().x - left.GetTransform().Position().x, 100.0f, 1e-3f);
   int done = 0;
   animation->MatchThree(&left, &mid, &right, [&] { ++done; });
-  StepFor(0.1);
-  EXPECT_NEAR(X(left), -25.0f, 1e-3f);
-  EXPECT_NEAR(X(right), 25.0f, 1e-3f);
+  // The moves ease in and out by a sine: (1 - cos(pi t)) / 2 of the way at t, so a quarter of
+  // the way in they have covered 14.6 % of it, and half-way exactly half (an out-quad would be
+  // at three quarters there, a linear move at a quarter before).
+  Step(0.02);
+  const float quarter = (1.0f - std::cos(std::numbers::pi_v<float> / 4.0f)) / 2.0f;
+  EXPECT_NEAR(X(left), -50.0f * quarter, 1e-2f);
+  EXPECT_NEAR(X(right), 50.0f * quarter, 1e-2f);
+  Step(0.02);
+  EXPECT_NEAR(X(left), -25.0f, 1e-2f);
+  EXPECT_NEAR(X(right), 25.0f, 1e-2f);
+  Step(0.06);
+  // The spacing is 200 canvas units: a quarter of it apart.
+  EXPECT_NEAR(X(left), -50.0f, 1e-3f);
+  EXPECT_NEAR(X(right), 50.0f, 1e-3f);
   EXPECT_GT(mid.GetTransform().LocalScale().x, 1.0f);
   EXPECT_LT(mid.GetTransform().LocalScale().x, 1.3f);
   EXPECT_EQ(done, 0);
-  StepFor(0.2);
-  EXPECT_EQ(done, 0);
-  StepFor(0.1);
-  EXPECT_NEAR(X(left), 125.0f, 1e-3f);
-  EXPECT_NEAR(X(right), -125.0f, 1e-3f);
+  StepFor(0.21, 0.01);  // 0.31 s in
+  EXPECT_EQ(done, 0) << "the squeeze takes 0.32 s";
+  Step(0.02);  // 0.33 s in
+  EXPECT_EQ(done, 1);
+  EXPECT_NEAR(X(left), 250.0f, 1e-3f);
+  EXPECT_NEAR(X(right), -250.0f, 1e-3f);
   EXPECT_NEAR(mid.GetTransform().LocalScale().x, 1.3f, 1e-4f);
   EXPECT_EQ(X(mid), 0.0f);
-  EXPECT_EQ(done, 1);
 }
 
 TEST_F(AnimationControllerTest, TheCurtain) {
@@ -89,7 +106,13 @@ TEST_F(AnimationControllerTest, LoseAndWinOpenTheirScreenOnceTheCurtainIsIn) {
   animation->LevelStartedAnimation(nullptr);  // as every level starts: the screen hidden
   EXPECT_FALSE(EndScreenShown());
   int ends = 0, keepPlaying = 0;
-  animation->LevelFailedAnimation([&] { ++keepPlaying; }, [&] { ++ends; });
+  // What the end callback sees: the screen is already open with its ribbon.
+  std::vector<std::string> seenAtEnd;
+  auto end = [&] {
+    ++ends;
+    seenAtEnd.push_back(EndScreenShown() ? endScreen->RibbonText->Text() : "(hidden)");
+  };
+  animation->LevelFailedAnimation([&] { ++keepPlaying; }, end);
   StepFor(0.1);
   EXPECT_FALSE(EndScreenShown());
   StepFor(0.1);
@@ -106,7 +129,7 @@ TEST_F(AnimationControllerTest, LoseAndWinOpenTheirScreenOnceTheCurtainIsIn) {
   StepFor(0.2);
   EXPECT_FALSE(curtain->Owner().ActiveSelf());
 
-  animation->LevelBeatenAnimation(125.2f, [&] { ++ends; });
+  animation->LevelBeatenAnimation(125.2f, end);
   StepFor(0.2);
   EXPECT_TRUE(EndScreenShown());
   EXPECT_EQ(endScreen->RibbonText->Text(), "Level complete");
@@ -114,6 +137,7 @@ TEST_F(AnimationControllerTest, LoseAndWinOpenTheirScreenOnceTheCurtainIsIn) {
   EXPECT_TRUE(endScreen->TimeLeft->ActiveSelf());
   EXPECT_TRUE(endScreen->ContinueButton->Owner().ActiveSelf());
   EXPECT_EQ(ends, 2);
+  EXPECT_EQ(seenAtEnd, (std::vector<std::string>{"Level failed", "Level complete"}));
 }
 
 TEST_F(AnimationControllerTest, TheWinScreensContinueButtonActsOnce) {
