@@ -11,6 +11,7 @@
 namespace quarvel {
 
 void UIGoalsPad::SetGoals(const LevelGoals::GoalMap& levelGoals) {
+  std::lock_guard lock(cellShiftLock);
   Goals = {};
   for (const auto& [kind, count] : levelGoals) {
     if (Goals.size() >= Cells.size()) {
@@ -21,22 +22,20 @@ void UIGoalsPad::SetGoals(const LevelGoals::GoalMap& levelGoals) {
   }
 
   std::vector<UIGoal*> badges;
-  {
-    std::lock_guard lock(cellShiftLock);
-    std::size_t j = 0;
-    for (auto& [kind, badge] : Goals) {
-      UIGoalsPadCell* cell = Cells[j++];
-      badge = animationController
-                  ? animationController->CreateUIGoal(cell ? cell->rectTransform : nullptr, kind, levelGoals.get(kind))
-                  : nullptr;
-      if (cell) {
-        cell->goal = badge;
-        cell->type = kind;
-      }
-      if (badge) badges.push_back(badge);
+  std::size_t j = 0;
+  for (auto& [kind, badge] : Goals) {
+    UIGoalsPadCell* cell = Cells[j++];
+    badge = animationController
+                ? animationController->CreateUIGoal(cell ? cell->rectTransform : nullptr, kind, levelGoals.get(kind))
+                : nullptr;
+    if (cell) {
+      cell->goal = badge;
+      cell->type = kind;
     }
+    if (badge) badges.push_back(badge);
   }
 
+  // Queuing may play the show at once; that only starts tweens and takes no other lock.
   auto seq = engine::Tweens::Sequence();
   if (animationController) seq->Append(animationController->ShowUIGoals(badges));
   QueueAnimationSequence(std::move(seq));

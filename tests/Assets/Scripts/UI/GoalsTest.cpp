@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string_view>
+#include <thread>
+#include <vector>
+
 #include "../LevelFixture.h"
 #include "UI/UIGoalsPad.h"
+#include "core/Log.h"
 
 namespace quarvel {
 namespace {
@@ -149,6 +155,28 @@ TEST_F(GoalsTest, MoreGoalKindsThanCellsKeepTheFirstInLevelOrder) {
   EXPECT_TRUE(goals->UpdateAndTellIfThereIsAnythingLeft(CUP));
   Count(APPLE, 2);
   EXPECT_FALSE(goals->UpdateAndTellIfThereIsAnythingLeft(APPLE));
+}
+
+// Notes whether the pad's lock was held (by the writing thread) when each line was written.
+class LockProbeSink final : public engine::LogSink {
+ public:
+  void Write(engine::LogLevel, std::string_view) override {
+    bool free = false;
+    std::thread([&] {
+      free = UIGoalsPad::cellShiftLock.try_lock();
+      if (free) UIGoalsPad::cellShiftLock.unlock();
+    }).join();
+    heldAtLine.push_back(!free);
+  }
+  std::vector<bool> heldAtLine;
+};
+
+TEST_F(GoalsTest, BuildingThePadHoldsItsLockWhileTheBadgeMapIsRebuilt) {
+  auto probe = std::make_shared<LockProbeSink>();
+  auto previous = engine::Log::SetSink(probe);
+  goals->InitGoals({{TOMATO, 3}, {CUP, 3}, {BIRD, 3}, {APPLE, 3}});  // the warning comes mid-build
+  engine::Log::SetSink(previous);
+  EXPECT_EQ(probe->heldAtLine, std::vector<bool>{true});
 }
 
 TEST_F(GoalsTest, ABadgeTemplateWithoutABadgeGivesNoBadge) {
