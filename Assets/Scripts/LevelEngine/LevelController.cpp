@@ -14,6 +14,7 @@
 #include "Meta/LevelProgress.h"
 #include "UI/MatchingFlyingIcon.h"
 #include "UI/Toast/Toast.h"
+#include "core/Log.h"
 #include "core/SceneObject.h"
 
 namespace quarvel {
@@ -44,7 +45,7 @@ void LevelController::OnMatchingObjectClick(MatchingObject& spawner) {
   engine::SceneObject::Destroy(&spawner.Owner());
   // Goals count at the tap, before the icon lands; the win test comes first, so the tap that
   // meets the last goal wins even when it fills the last cell.
-  const bool anythingLeft = Goals ? Goals->UpdateAndTellIfThereIsAnythingLeft(flyer->type) : false;
+  const bool anythingLeft = Goals ? Goals->UpdateAndTellIfThereIsAnythingLeft(flyer->type) : GoalsMissing();
   if (!anythingLeft) {
     isGameOver = true;
     OnLevelBeaten();
@@ -54,6 +55,16 @@ void LevelController::OnMatchingObjectClick(MatchingObject& spawner) {
   if (areMatched) return;
   isGameOver = MatchingPad->CheckIfGameOver();
   if (isGameOver) OnLevelFailed(false);
+}
+
+bool LevelController::GoalsMissing() {
+  // A scene wired without its goals is a content fault: no tap may win such a level, or every
+  // tap would pay the win reward.
+  if (!missingGoalsLogged) {
+    missingGoalsLogged = true;
+    engine::Log::Error("[Level] The level controller has no goals; the level cannot be won");
+  }
+  return true;
 }
 
 void LevelController::OnLevelStart(float levelTime) {

@@ -46,8 +46,11 @@ class LevelController : public engine::Component {
 
  private:
   std::function<void()> TimeOutCallback();
+  // The answer for a controller without goals: something is still open (logged once).
+  bool GoalsMissing();
 
   bool isGameOver = false;
+  bool missingGoalsLogged = false;
 };
 
 }  // namespace quarvel

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "../LevelFixture.h"
 #include "Meta/LevelProgress.h"
 
@@ -194,11 +197,37 @@ TEST_F(LevelControllerTest, AnEmptyGoalMapIsWonByTheFirstAcceptedTap) {
   EXPECT_TRUE(controller->IsGameOver());
 }
 
+TEST_F(LevelControllerTest, WithoutGoalsNoTapWinsAndTheFaultIsLoggedOnce) {
+  MakeLevel(7);
+  controller->Goals = nullptr;
+  controller->OnLevelStart(120);
+  Tap(CUP);
+  Tap(APPLE);
+  EXPECT_FALSE(controller->IsGameOver());
+  StepFor(0.5);
+  EXPECT_FALSE(EndScreenShown());
+  EXPECT_EQ(Coins(), 0);
+  EXPECT_EQ(log().Count(engine::LogLevel::Error, "[Level] The level controller has no goals; the level cannot be won"), 1);
+}
+
 TEST_F(LevelControllerTest, WinRewardMarksTheLevelOfTheHandOver) {
   MakeLevel(3);
   LevelToLoad::index = 4;
   SaveManager::Data()->unlockedLevels = 5;
+  // The level is marked beaten (and saved) before the coins are added.
+  struct SaveSeen {
+    std::string reason;
+    bool beaten;
+    int coins;
+    bool operator==(const SaveSeen&) const = default;
+  };
+  std::vector<SaveSeen> saves;
+  auto onSaved = engine::Delegate<void(const std::string&)>::Lambda(
+      [&](const std::string& reason) { saves.push_back({reason, LevelProgress::IsBeaten(4), Coins()}); });
+  SaveManager::Saved().Add(onSaved);
   controller->GrantWinRewards();
+  SaveManager::Saved().Remove(onSaved);
+  EXPECT_EQ(saves, (std::vector<SaveSeen>{{"level_win", true, 0}, {"level_win", true, 30}}));
   EXPECT_TRUE(LevelProgress::IsBeaten(4));
   EXPECT_EQ(LevelProgress::UnlockedCount(), 6);
   EXPECT_EQ(Coins(), 30);
