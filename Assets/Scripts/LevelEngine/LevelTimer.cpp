@@ -8,6 +8,7 @@
 namespace quarvel {
 
 void LevelTimer::InitAndStart(std::function<void()> callback, float time) {
+  ++starts;
   endCallback = std::move(callback);
   remainingTime = time;
   isRunning = true;
@@ -29,8 +30,13 @@ void LevelTimer::OnFrame() {
   float t = remainingTime - engine::Time::DeltaTime();
   if (t <= 0) {
     isRunning = false;
-    // Runs before the remaining time reads zero.
-    if (endCallback) endCallback();
+    // Runs before the remaining time reads zero. A copy is called, so a callback that restarts
+    // the timer with a new callback does not replace the one that is running; and a restart
+    // keeps the time it set.
+    const unsigned startsBefore = starts;
+    auto callback = endCallback;
+    if (callback) callback();
+    if (starts != startsBefore) return;
     t = 0;
   }
   // Only when the displayed second changes, and once at zero.

@@ -34,6 +34,7 @@ class LevelTimer : public engine::Component {
   bool isPaused = false;
   std::function<void()> endCallback;
   float remainingTime = 0;
+  unsigned starts = 0;  // InitAndStart calls, to tell a restart from inside the end callback
 };
 
 }  // namespace quarvel

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "../LevelFixture.h"
 
 namespace quarvel {
@@ -53,6 +56,30 @@ TEST_F(LevelTimerTest, TheEndCallbackSeesTheTimeBeforeItIsZeroed) {
   Step();
   EXPECT_FLOAT_EQ(seen, 0.01f);
   EXPECT_EQ(timer->RemainingTime(), 0.0f);
+}
+
+TEST_F(LevelTimerTest, AnEndCallbackCanRestartTheTimer) {
+  // As the paid continue does: the time-out's own chain starts a new countdown. The running
+  // callback's captures must outlive its replacement, and the new time must stand.
+  int firstEnds = 0, secondEnds = 0;
+  auto label = std::make_shared<std::string>("first");
+  std::string seen;
+  timer->InitAndStart(
+      [&, label] {
+        ++firstEnds;
+        timer->InitAndStart([&] { ++secondEnds; }, 5);
+        seen = *label;
+      },
+      0.01f);
+  Step();
+  EXPECT_EQ(seen, "first");
+  EXPECT_TRUE(timer->IsRunning());
+  EXPECT_FLOAT_EQ(timer->RemainingTime(), 5.0f);
+  EXPECT_EQ(Text(), "0:05");
+  RunDownTo(0.0f);
+  EXPECT_EQ(firstEnds, 1);
+  EXPECT_EQ(secondEnds, 1);
+  EXPECT_EQ(Text(), "0:00");
 }
 
 TEST_F(LevelTimerTest, PauseAndResume) {
