@@ -111,6 +111,8 @@ int App::Run(const LaunchOptions& options, const AppIdentity& identity, const st
   } else {
     Screen::SetSize(Screen::DefaultWidth, Screen::DefaultHeight);
   }
+  const LaunchOptions::Insets insets = options.safeAreaInsets.value_or(LaunchOptions::Insets{});
+  Screen::SetSafeAreaInsets(insets.left, insets.bottom, insets.right, insets.top);
 
   StopSignals signals;
   int exitCode = 0;

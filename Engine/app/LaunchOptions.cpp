@@ -22,6 +22,21 @@ std::optional<T> ParseNumber(std::string_view text) {
   return value;
 }
 
+// "L,B,R,T": four finite pixel counts from 0 up.
+std::optional<LaunchOptions::Insets> ParseInsets(std::string_view text) {
+  float values[4];
+  std::size_t start = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t comma = i < 3 ? text.find(',', start) : text.size();
+    if (comma == std::string_view::npos) return std::nullopt;
+    const auto v = ParseNumber<float>(text.substr(start, comma - start));
+    if (!v || !(*v >= 0) || *v > 100000) return std::nullopt;
+    values[i] = *v;
+    start = comma + 1;
+  }
+  return LaunchOptions::Insets{values[0], values[1], values[2], values[3]};
+}
+
 }  // namespace
 
 const LaunchOptions& LaunchOptions::Current() { return CurrentOptions(); }
@@ -110,6 +125,15 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view
         return std::nullopt;
       }
       options.autoplayLevels = *levels;
+    } else if (flag == "--safe-area") {
+      const auto v = value();
+      const auto insets = v ? ParseInsets(*v) : std::nullopt;
+      if (!insets) {
+        error = fmt::format("--safe-area needs four pixel insets 'left,bottom,right,top' from 0 up, not '{}'",
+                            v.value_or(""));
+        return std::nullopt;
+      }
+      options.safeAreaInsets = *insets;
     } else {
       error = fmt::format("unknown option '{}'", args[i]);
       return std::nullopt;
@@ -141,6 +165,7 @@ std::string LaunchUsage(std::string_view program) {
       "  --screenshot FILE   save frame N as a PNG (with --frames)\n"
       "  --seed N            seed the game's random choices\n"
       "  --autoplay LEVELS   let the bot play levels such as 1-5,8\n"
+      "  --safe-area L,B,R,T inset the safe rectangle by these pixels, like a notched phone\n"
       "  --help              show this text\n",
       program);
 }

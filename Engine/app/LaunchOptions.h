@@ -8,6 +8,8 @@
 //   --screenshot FILE   save frame N as a PNG (needs --frames, not --headless)
 //   --seed N            seed of the game's random choices (unsigned 64-bit)
 //   --autoplay LEVELS   levels for the bot to play, e.g. "1-5,8": numbers and ranges from 1 up
+//   --safe-area L,B,R,T insets of the screen's safe rectangle in pixels (left, bottom, right,
+//                       top), as a notched phone would report them; a desktop has none
 //   --help              print the usage
 //
 // Each flag takes its value as the next argument or after '=' ("--frames=120").
@@ -28,6 +30,11 @@ struct LaunchOptions {
   std::optional<std::filesystem::path> screenshot;
   std::optional<std::uint64_t> seed;
   std::vector<int> autoplayLevels;  // in the order given, repeats kept
+  struct Insets {
+    float left = 0, bottom = 0, right = 0, top = 0;
+    friend bool operator==(const Insets&, const Insets&) = default;
+  };
+  std::optional<Insets> safeAreaInsets;
   bool help = false;
 
   bool Autoplay() const { return !autoplayLevels.empty(); }

@@ -1,5 +1,7 @@
 #include "core/Screen.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 struct ScreenState {
@@ -22,7 +24,11 @@ void Screen::SetSize(int width, int height) {
 
 ScreenRect Screen::SafeArea() {
   const ScreenState& s = State();
-  return {s.insetLeft, s.insetBottom, s.width - s.insetLeft - s.insetRight, s.height - s.insetBottom - s.insetTop};
+  // Insets that meet leave an empty rectangle, never one of negative size.
+  const float width = std::max(0.0f, s.width - s.insetLeft - s.insetRight);
+  const float height = std::max(0.0f, s.height - s.insetBottom - s.insetTop);
+  return {std::min(s.insetLeft, static_cast<float>(s.width)), std::min(s.insetBottom, static_cast<float>(s.height)),
+          width, height};
 }
 
 void Screen::SetSafeAreaInsets(float left, float bottom, float right, float top) {

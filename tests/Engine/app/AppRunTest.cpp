@@ -6,6 +6,7 @@
 #include "core/Application.h"
 #include "core/Scenes.h"
 #include "core/SceneObject.h"
+#include "core/Screen.h"
 #include "core/Time.h"
 #include "resources/PersistentFolder.h"
 
@@ -112,6 +113,32 @@ TEST_F(AppRunTest, DataDirBecomesThePersistentFolder) {
   EXPECT_EQ(Run(options), 0);
   EXPECT_EQ(engine::PersistentFolder::Path(), folder.Path() / "data");
   EXPECT_EQ(LaunchOptions::Current().dataDir, folder.Path() / "data");
+}
+
+// Safe-area code can be seen on a desktop: the flag insets the screen's safe rectangle; without
+// it the rectangle is the whole screen, whatever an earlier run set.
+TEST_F(AppRunTest, SafeAreaInsetsComeFromTheCommandLine) {
+  LaunchOptions options;
+  options.headless = true;
+  options.frames = 1;
+  options.safeAreaInsets = LaunchOptions::Insets{10, 34, 20, 47};
+  EXPECT_EQ(Run(options), 0);
+  const engine::ScreenRect inset = engine::Screen::SafeArea();
+  EXPECT_FLOAT_EQ(inset.x, 10);
+  EXPECT_FLOAT_EQ(inset.y, 34);
+  EXPECT_FLOAT_EQ(inset.width, engine::Screen::DefaultWidth - 30);
+  EXPECT_FLOAT_EQ(inset.height, engine::Screen::DefaultHeight - 81);
+
+  options.safeAreaInsets.reset();
+  EXPECT_EQ(Run(options), 0);
+  const engine::ScreenRect whole = engine::Screen::SafeArea();
+  EXPECT_FLOAT_EQ(whole.width, engine::Screen::DefaultWidth);
+  EXPECT_FLOAT_EQ(whole.height, engine::Screen::DefaultHeight);
+
+  // Insets wider than the screen leave an empty rectangle, not a negative one.
+  engine::Screen::SetSafeAreaInsets(400, 0, 400, 0);
+  EXPECT_FLOAT_EQ(engine::Screen::SafeArea().width, 0);
+  engine::Screen::SetSafeAreaInsets(0, 0, 0, 0);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(LaunchOptions, NoArgumentsGiveTheDefaults) {
 TEST(LaunchOptions, EveryFlagWithSeparateAndInlineValues) {
   std::string error;
   const auto options = Parse({"--data-dir", "/tmp/q", "--frames=120", "--screenshot", "shot.png", "--seed",
-                              "18446744073709551615", "--autoplay=1-3,7"},
+                              "18446744073709551615", "--autoplay=1-3,7", "--safe-area", "0,34,0,47.5"},
                              error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->dataDir, std::filesystem::path("/tmp/q"));
@@ -38,6 +38,7 @@ TEST(LaunchOptions, EveryFlagWithSeparateAndInlineValues) {
   EXPECT_EQ(options->screenshot, std::filesystem::path("shot.png"));
   EXPECT_EQ(options->seed, 18446744073709551615ull);
   EXPECT_EQ(options->autoplayLevels, (std::vector<int>{1, 2, 3, 7}));
+  EXPECT_EQ(options->safeAreaInsets, (LaunchOptions::Insets{0, 34, 0, 47.5f}));
 
   const auto headless = Parse({"--headless", "--frames", "5"}, error);
   ASSERT_TRUE(headless) << error;
@@ -64,6 +65,14 @@ TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong) {
       {"backwardsRange", {"--autoplay", "5-2"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '5-2'"},
       {"levelZero", {"--autoplay", "0"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '0'"},
       {"emptyItem", {"--autoplay", "1,,2"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '1,,2'"},
+      {"threeInsets", {"--safe-area", "1,2,3"},
+       "--safe-area needs four pixel insets 'left,bottom,right,top' from 0 up, not '1,2,3'"},
+      {"fiveInsets", {"--safe-area=1,2,3,4,5"},
+       "--safe-area needs four pixel insets 'left,bottom,right,top' from 0 up, not '1,2,3,4,5'"},
+      {"negativeInset", {"--safe-area", "0,-1,0,0"},
+       "--safe-area needs four pixel insets 'left,bottom,right,top' from 0 up, not '0,-1,0,0'"},
+      {"nanInset", {"--safe-area", "0,nan,0,0"},
+       "--safe-area needs four pixel insets 'left,bottom,right,top' from 0 up, not '0,nan,0,0'"},
       {"screenshotHeadless", {"--headless", "--frames", "3", "--screenshot", "a.png"},
        "--screenshot needs a window and cannot be used with --headless"},
       {"screenshotWithoutFrames", {"--screenshot", "a.png"}, "--screenshot needs --frames N to say which frame to save"},
