@@ -24,9 +24,13 @@ class UIFlyingIcon : public engine::Component {
   virtual void ResetAndReturn();
 
  protected:
+  // Only a kind of icon is ever attached.
+  UIFlyingIcon() = default;
+
   void OnCreate() override;
   // The rectangle, fetched again if the component has not been created yet (a copy taken from a
-  // template is used in the same call that made it).
+  // template is used in the same call that made it). The object's own rectangle is used when it
+  // has one: replacing it would leave anyone holding it with a freed transform.
   engine::RectangleTransform& Rect();
 };
 

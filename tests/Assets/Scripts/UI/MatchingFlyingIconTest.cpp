@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 
 #include "../LevelFixture.h"
 #include "UI/SpriteLibrary.h"
@@ -184,6 +185,10 @@ TEST_F(MatchingFlyingIconTest, TapMakesAnIconOverTheObject) {
   EXPECT_FALSE(icon->IsDying());
   EXPECT_EQ(icon->Icon->GetSprite(), cup);
 }
+
+// UIFlyingIcon is the base of the kinds of icon, never an icon by itself.
+static_assert(!std::is_default_constructible_v<UIFlyingIcon>);
+static_assert(std::is_default_constructible_v<MatchingFlyingIcon>);
 
 TEST_F(MatchingFlyingIconTest, ATemplateWithoutItsPartsFailsTheTap) {
   auto broken = std::make_shared<engine::Template>("Broken", [](engine::SceneObject& root) {
