@@ -13,6 +13,7 @@ void UIFlyingIcon::OnCreate() {
 }
 
 engine::RectangleTransform& UIFlyingIcon::Rect() {
+  if (!rectTransform) rectTransform = engine::RectangleOf(Owner());
   if (!rectTransform) rectTransform = &Owner().ReplaceTransform<engine::RectangleTransform>();
   return *rectTransform;
 }

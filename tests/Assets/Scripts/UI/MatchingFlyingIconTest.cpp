@@ -190,6 +190,22 @@ TEST_F(MatchingFlyingIconTest, TapMakesAnIconOverTheObject) {
 static_assert(!std::is_default_constructible_v<UIFlyingIcon>);
 static_assert(std::is_default_constructible_v<MatchingFlyingIcon>);
 
+TEST_F(MatchingFlyingIconTest, AnIconNotCreatedYetKeepsTheRectangleItsObjectHas) {
+  // An inactive copy has had no creation call; preparing it must not swap its rectangle for a
+  // new one, which would free the one that others hold.
+  auto& object = engine::CreateUiObject("Inactive", &canvas->Owner());
+  object.SetActive(false);
+  engine::RectangleTransform* rect = engine::RectangleOf(object);
+  rect->SetSizeDelta({120, 80});
+  auto& icon = object.AddComponent<MatchingFlyingIcon>();
+  icon.Prepare(MatchingType::CUP, nullptr);
+  EXPECT_EQ(engine::RectangleOf(object), rect);
+  EXPECT_EQ(icon.rectTransform, rect);
+  EXPECT_EQ(rect->SizeDelta(), Vector2(120, 80));
+  icon.ResetAndReturn();  // not from the pool: refused, the object is left as it is
+  EXPECT_EQ(engine::RectangleOf(object), rect);
+}
+
 TEST_F(MatchingFlyingIconTest, ATemplateWithoutItsPartsFailsTheTap) {
   auto broken = std::make_shared<engine::Template>("Broken", [](engine::SceneObject& root) {
     root.ReplaceTransform<engine::RectangleTransform>();
