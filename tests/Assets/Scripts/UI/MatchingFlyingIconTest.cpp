@@ -186,6 +186,23 @@ TEST_F(MatchingFlyingIconTest, TapMakesAnIconOverTheObject) {
   EXPECT_EQ(icon->Icon->GetSprite(), cup);
 }
 
+TEST_F(MatchingFlyingIconTest, AKindWithoutASpriteKeepsTheImageTheIconHad) {
+  auto library = std::make_shared<SpriteLibrary>();
+  auto cup = std::make_shared<engine::Sprite>();
+  cup->width = 100;
+  cup->height = 50;
+  library->Cup = cup;
+  animation->SpriteLibrary = library;
+  MatchingFlyingIcon& first = NewIcon(MatchingType::CUP);
+  ASSERT_EQ(first.Icon->GetSprite(), cup);
+  first.ResetAndReturn();  // back in the pool with the cup still on it, in a square box
+  MatchingFlyingIcon& reused = NewIcon(MatchingType::APPLE);  // the library has no apple
+  ASSERT_EQ(&reused, &first) << "the pooled copy is handed out again";
+  EXPECT_EQ(reused.type, MatchingType::APPLE);
+  EXPECT_EQ(reused.Icon->GetSprite(), cup);
+  EXPECT_EQ(reused.Icon->Rectangle().Size(), Vector2(120, 120)) << "the box is not refitted";
+}
+
 // UIFlyingIcon is the base of the kinds of icon, never an icon by itself.
 static_assert(!std::is_default_constructible_v<UIFlyingIcon>);
 static_assert(std::is_default_constructible_v<MatchingFlyingIcon>);
