@@ -10,9 +10,9 @@ ObjectPooler* ObjectPooler::SharedInstance() { return sharedInstance.Get(); }
 void ObjectPooler::OnCreate() {
   ObjectPooler* registered = sharedInstance.Get();
   if (registered && registered != this && !registered->IsDestroying()) {
-    // A second pooler in the scene: the first one keeps serving every call. Components cannot
-    // be removed on their own, so this one switches itself off for good.
-    SetEnabled(false);
+    // A second pooler in the scene: the first one keeps serving every call, and this one
+    // removes itself (its object stays).
+    Destroy(this);
     return;
   }
   sharedInstance = this;

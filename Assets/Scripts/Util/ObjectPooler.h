@@ -2,7 +2,7 @@
 // The scene's object pool: flying icons and goal badges are recycled through it instead of being
 // made and destroyed for every tap.
 //
-// One pooler serves a scene; a second one in the same scene steps aside at creation. Copies are
+// One pooler serves a scene; a second one in the same scene removes itself at creation. Copies are
 // queued per template (keyed by the template's instance id) and handed out oldest first. A reused
 // copy keeps the parent it had when it was returned: callers re-parent what they take.
 #include <deque>

@@ -79,13 +79,18 @@ TEST_F(ObjectPoolerTest, ReturnRefusesWhatThePoolDidNotHandOut) {
   EXPECT_EQ(pooler.PooledCount(icon.InstanceId()), 1u);
 }
 
-TEST_F(ObjectPoolerTest, ASecondPoolerStepsAsideAndTheFirstServes) {
+TEST_F(ObjectPoolerTest, ASecondPoolerRemovesItselfAndTheFirstServes) {
   SceneObject& otherObject = SceneObject::Create("Pool2");
-  auto& other = otherObject.AddComponent<ObjectPooler>();
+  const engine::Ref<SceneObject> otherRef(&otherObject);
+  otherObject.AddComponent<ObjectPooler>();
   EXPECT_EQ(ObjectPooler::SharedInstance(), &pooler);
-  EXPECT_FALSE(other.Enabled());
+  EXPECT_EQ(otherObject.GetComponent<ObjectPooler>(), nullptr) << "gone from searches at once";
   SceneObject* copy = ObjectPooler::Create(icon, Vector3(0), IdentityRotation());
   EXPECT_EQ(copy->Parent(), &poolObject);
+  Step();
+  ASSERT_TRUE(otherRef) << "only the component goes, not its object";
+  EXPECT_EQ(otherObject.GetComponent<ObjectPooler>(), nullptr);
+  EXPECT_EQ(ObjectPooler::SharedInstance(), &pooler);
 }
 
 TEST_F(ObjectPoolerTest, NoPoolerAfterItsSceneObjectIsFreed) {
