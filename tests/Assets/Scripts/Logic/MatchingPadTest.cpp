@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "../LevelFixture.h"
@@ -104,6 +108,71 @@ TEST_F(MatchingPadTest, ThirdOfAKindMatchesShiftsAndTheRowClosesAfterTheSqueeze)
   EXPECT_EQ(log().Count(LogLevel::Info, "densifying. first free cell: 0"), 1);
   EXPECT_EQ(tray->GetAllFlyers().size(), 1u) << "the three went back to the pool";
   EXPECT_EQ(pooler->PooledCount(flyerTemplate->InstanceId()), 3u);
+}
+
+TEST_F(MatchingPadTest, TheSqueezeWaitsUntilTheThreeHaveLanded) {
+  MakeTray(5);
+  Step();  // the canvas sets its speed on its first frame; then a crawl
+  AnimationSettings::FlyingIconSpeed = 1;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Insert(APPLE));
+  StepFor(1.0);
+  EXPECT_EQ(Types(), (Row{M, M, M, E, E}));
+  EXPECT_EQ(tray->GetAllFlyers().size(), 3u);
+  EXPECT_EQ(pooler->PooledCount(flyerTemplate->InstanceId()), 0u) << "nothing removed in flight";
+  AnimationSettings::FlyingIconSpeed = 2000;
+  Settle();
+  EXPECT_EQ(Types(), (Row{M, M, M, E, E})) << "landed: the squeeze starts now";
+  StepFor(0.4);
+  EXPECT_EQ(Types(), (Row{E, E, E, E, E}));
+  EXPECT_EQ(tray->GetAllFlyers().size(), 0u);
+  EXPECT_EQ(pooler->PooledCount(flyerTemplate->InstanceId()), 3u);
+}
+
+// Writes every log line and every death of the three into one record, each with how many of
+// the three are still out of the pool and whether the tray's lock is held.
+class RemovalRecorder final : public engine::LogSink {
+ public:
+  explicit RemovalRecorder(const std::vector<MatchingFlyingIcon*>& three) : three_(three) {}
+  void Write(LogLevel, std::string_view text) override { Note(std::string(text)); }
+  void Note(const std::string& what) {
+    int out = 0;
+    for (const MatchingFlyingIcon* icon : three_) out += icon->Owner().ActiveSelf() ? 1 : 0;
+    bool free = false;  // asked from another thread: the lock is re-entrant
+    std::thread([&] {
+      free = MatchingPad::cellShiftLock.try_lock();
+      if (free) MatchingPad::cellShiftLock.unlock();
+    }).join();
+    record.push_back(what + " [" + std::to_string(out) + " out" + (free ? "" : ", locked") + "]");
+  }
+  std::vector<std::string> record;
+
+ private:
+  std::vector<MatchingFlyingIcon*> three_;
+};
+
+TEST_F(MatchingPadTest, RemovalEmptiesTellsAndReturnsEachIconInTurnThenCloses) {
+  MakeTray(5);
+  Fill({APPLE, APPLE, BIRD});
+  ASSERT_TRUE(Insert(APPLE));
+  Settle();  // landed: the squeeze is playing
+  std::vector<MatchingFlyingIcon*> three;
+  for (int i = 0; i < 3; ++i) three.push_back(tray->cells[i]->flyer);
+  auto recorder = std::make_shared<RemovalRecorder>(three);
+  for (int i = 0; i < 3; ++i)
+    three[i]->DyingEvent.Add(
+        engine::Delegate<void()>::Lambda([&recorder, i] { recorder->Note("dies " + std::to_string(i)); }));
+  auto previous = engine::Log::SetSink(recorder);
+  StepFor(0.4);
+  engine::Log::SetSink(previous);
+  // Each icon: its cell emptied, then its death told while it is still out, then it goes back
+  // to the pool; all under the lock, and the row closes last.
+  EXPECT_EQ(recorder->record, (std::vector<std::string>{
+                                  "emptying Cell0 (SceneObject) [3 out, locked]", "dies 0 [3 out, locked]",
+                                  "emptying Cell1 (SceneObject) [2 out, locked]", "dies 1 [2 out, locked]",
+                                  "emptying Cell2 (SceneObject) [1 out, locked]", "dies 2 [1 out, locked]",
+                                  "densifying. first free cell: 0 [0 out, locked]",
+                                  "emptying Cell3 (SceneObject) [0 out, locked]",  // the bird moves to cell 0
+                              }));
 }
 
 TEST_F(MatchingPadTest, ThreeWaitingForRemovalBlocksTheTrayButIsNoLoss) {
