@@ -207,7 +207,8 @@ TEST_F(LevelControllerTest, WithoutGoalsNoTapWinsAndTheFaultIsLoggedOnce) {
   StepFor(0.5);
   EXPECT_FALSE(EndScreenShown());
   EXPECT_EQ(Coins(), 0);
-  EXPECT_EQ(log().Count(engine::LogLevel::Error, "[Level] The level controller has no goals; the level cannot be won"), 1);
+  EXPECT_EQ(log().Count(engine::LogLevel::Error, "[Level] The level controller has no goals; the level cannot be won"),
+            1);
 }
 
 TEST_F(LevelControllerTest, WinRewardMarksTheLevelOfTheHandOver) {
@@ -222,8 +223,9 @@ TEST_F(LevelControllerTest, WinRewardMarksTheLevelOfTheHandOver) {
     bool operator==(const SaveSeen&) const = default;
   };
   std::vector<SaveSeen> saves;
-  auto onSaved = engine::Delegate<void(const std::string&)>::Lambda(
-      [&](const std::string& reason) { saves.push_back({reason, LevelProgress::IsBeaten(4), Coins()}); });
+  auto onSaved = engine::Delegate<void(const std::string&)>::Lambda([&](const std::string& reason) {
+    saves.push_back({reason, LevelProgress::IsBeaten(4), Coins()});
+  });
   SaveManager::Saved().Add(onSaved);
   controller->GrantWinRewards();
   SaveManager::Saved().Remove(onSaved);
