@@ -91,7 +91,8 @@ TEST_F(LevelGeneratorTest, CellStatesAreNeverSpawnedAndFreeBoostersAreSet) {
                              90, {{BoosterType::MAGNET, 2}}));
   EXPECT_EQ(objects->Crib->GetComponentsInChildren<MatchingObject>().size(), 2u);
   EXPECT_EQ(boosters->Free(BoosterType::MAGNET), 2);
-  generator->Generate(Record({}, 90, {{BoosterType::MAGNET, 0}}));
+  // Only boosters with a count above 0 are handed on: a negative count gives no free magnets.
+  generator->Generate(Record({}, 90, {{BoosterType::MAGNET, -2}}));
   EXPECT_EQ(boosters->Boosters(), (PlayerBoosters::BoosterMap{{BoosterType::MAGNET, 0}}));
 }
 
