@@ -74,19 +74,24 @@ void BM_LevelFrame_IconsFlying(benchmark::State& state) {
   quarvel::AutoPlayer::Start({index + 1}, nullptr);
   // Load, curtain and settling time, until the first taps are under way.
   run.Steps(150);
-  long flying = 0, samples = 0;
+  long flying = 0, awake = 0, samples = 0;
   int frame = 0;
   for (auto _ : state) {
     run.Step();
     if (++frame % 10 == 0) {
       state.PauseTiming();
-      flying += Measure(*run.runtime).flying;
+      const Load load = Measure(*run.runtime);
+      flying += load.flying;
+      awake += load.awake;
       ++samples;
       state.ResumeTiming();
     }
   }
   Label(state, index, Measure(*run.runtime));
-  state.counters["flyingIcons"] = samples ? static_cast<double>(flying) / static_cast<double>(samples) : 0.0;
+  // Averages over the run: taking an object out of the heap wakes the bodies that leant on it.
+  const auto mean = [&](long sum) { return samples ? static_cast<double>(sum) / static_cast<double>(samples) : 0.0; };
+  state.counters["flyingIcons"] = mean(flying);
+  state.counters["awake"] = mean(awake);
 }
 BENCHMARK(BM_LevelFrame_IconsFlying)->Iterations(1000)->Unit(benchmark::kMillisecond);
 

@@ -38,6 +38,7 @@
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
+#include "ui/Sprite.h"
 #include "ui/UiObject.h"
 #include "ui/UiText.h"
 
@@ -59,13 +60,14 @@ constexpr float MaxHeightToFall = 6.0f;
 constexpr int TrayCells = 7;
 constexpr float TrayCellSpacing = 152.0f;
 constexpr float TrayCellSize = 140.0f;
-constexpr int GoalCells = 5;
-constexpr float GoalCellSpacing = 210.0f;
+// As many badges as the authored levels have goal kinds at most, in one row across the screen.
+constexpr int GoalCells = 8;
+constexpr float GoalCellSpacing = 136.0f;
+constexpr float GoalBadgeSize = 128.0f;
 
 const Color PanelColor{1.0f, 0.96f, 0.88f, 0.92f};
 const Color CellColor{0.86f, 0.80f, 0.70f, 1.0f};
 const Color TextColor{0.16f, 0.22f, 0.38f, 1.0f};
-const Color TickColor{0.30f, 0.74f, 0.36f, 1.0f};
 
 std::shared_ptr<const engine::FontAsset> LevelFont() {
   static std::shared_ptr<const engine::FontAsset> font = [] {
@@ -77,6 +79,16 @@ std::shared_ptr<const engine::FontAsset> LevelFont() {
     return std::shared_ptr<const engine::FontAsset>(std::move(loaded));
   }();
   return font;
+}
+
+// A picture of the level screen's own, or none (logged) when its texture is missing.
+std::shared_ptr<const engine::Sprite> ScreenSprite(const char* path) {
+  auto texture = engine::Resources::LoadTexture(path);
+  if (!texture) {
+    engine::Log::Warning(std::string("[Level] No picture for the level screen: ") + path + " missing");
+    return nullptr;
+  }
+  return engine::Sprite::FromTexture(std::move(texture));
 }
 
 engine::RectangleTransform& Place(SceneObject& object, Vector2 anchor, Vector2 position, Vector2 size) {
@@ -166,20 +178,23 @@ std::shared_ptr<engine::Template> FlyerTemplate() {
 }
 
 std::shared_ptr<engine::Template> GoalTemplate() {
-  return std::make_shared<engine::Template>("GoalBadge", [](SceneObject& root) {
+  auto tickSprite = ScreenSprite("Sprites/Icons/Tick");
+  return std::make_shared<engine::Template>("GoalBadge", [tickSprite](SceneObject& root) {
     root.SetLayer(SceneObject::UiLayer);
-    root.ReplaceTransform<engine::RectangleTransform>().SetSizeDelta({180, 180});
+    root.ReplaceTransform<engine::RectangleTransform>().SetSizeDelta({GoalBadgeSize, GoalBadgeSize});
     auto& goal = root.AddComponent<UIGoal>();
     auto& iconObject = engine::CreateUiObject("Icon", &root);
-    engine::RectangleOf(iconObject)->SetSizeDelta({150, 150});
+    engine::RectangleOf(iconObject)->SetSizeDelta({GoalBadgeSize - 24, GoalBadgeSize - 24});
     goal.Icon = &Decoration(iconObject, Color::White());
     goal.Icon->SetPreserveAspect(true);
+    // The count and the tick share the badge's lower right corner; only one shows at a time.
     auto& counter = engine::CreateUiObject("Counter", &root);
-    Place(counter, {1, 0}, {-20, 28}, {110, 70});
-    goal.counterText = &Label(counter, 56);
+    Place(counter, {1, 0}, {-16, 20}, {80, 54});
+    goal.counterText = &Label(counter, 46);
     auto& tick = engine::CreateUiObject("Tick", &root);
-    Place(tick, {1, 0}, {-28, 36}, {64, 64});
-    goal.achieved = &Decoration(tick, Color{TickColor.r, TickColor.g, TickColor.b, 0});
+    Place(tick, {1, 0}, {-18, 22}, {56, 56});
+    goal.achieved = &Decoration(tick, Color{1, 1, 1, 0});
+    goal.achieved->SetSprite(tickSprite);
   });
 }
 
@@ -200,13 +215,13 @@ MatchingPad& BuildTray(SceneObject& canvas) {
 
 UIGoalsPad& BuildGoalsPad(SceneObject& canvas) {
   auto& padObject = engine::CreateUiObject("UIGoalsPad", &canvas);
-  Place(padObject, {0.5f, 1}, {0, -360}, {GoalCellSpacing * GoalCells + 40, 220});
+  Place(padObject, {0.5f, 1}, {0, -350}, {GoalCellSpacing * GoalCells + 24, GoalBadgeSize + 40});
   Decoration(padObject, PanelColor);
   auto& pad = padObject.AddComponent<UIGoalsPad>();
   for (int i = 0; i < GoalCells; ++i) {
     auto& cellObject = engine::CreateUiObject("GoalCell" + std::to_string(i), &padObject);
     Place(cellObject, {0.5f, 0.5f}, {GoalCellSpacing * (static_cast<float>(i) - (GoalCells - 1) / 2.0f), 0},
-          {190, 190});
+          {GoalBadgeSize, GoalBadgeSize});
     pad.Cells.push_back(&cellObject.AddComponent<UIGoalsPadCell>());
   }
   return pad;
@@ -247,22 +262,29 @@ EndLevelScreen& BuildEndLevelScreen(SceneObject& canvas) {
   auto& stars = engine::CreateUiObject("Stars", &screenObject);
   Place(stars, {0.5f, 0.5f}, {0, 230}, {720, 240});
   screen.Stars = &stars;
-  const auto star = [&](const char* name, float x, float size) {
+  const auto starSprite = ScreenSprite("Sprites/Icons/Star");
+  const auto star = [&](const char* name, float x, float y, float size) {
     auto& s = engine::CreateUiObject(name, &stars);
-    Place(s, {0.5f, 0.5f}, {x, 0}, {size, size});
-    return &Decoration(s, Color{0.99f, 0.80f, 0.25f, 1});
+    Place(s, {0.5f, 0.5f}, {x, y}, {size, size});
+    auto& image = Decoration(s, Color::White());
+    image.SetSprite(starSprite);
+    image.SetPreserveAspect(true);
+    return &image;
   };
-  screen.StarLeft = star("StarLeft", -240, 170);
-  screen.StarMid = star("StarMid", 0, 220);
-  screen.StarRight = star("StarRight", 240, 170);
+  screen.StarLeft = star("StarLeft", -230, -20, 190);
+  screen.StarMid = star("StarMid", 0, 20, 250);
+  screen.StarRight = star("StarRight", 230, -20, 190);
 
   auto& timeLeft = engine::CreateUiObject("TimeLeft", &screenObject);
-  Place(timeLeft, {0.5f, 0.5f}, {0, -20}, {520, 170});
+  Place(timeLeft, {0.5f, 0.5f}, {0, -40}, {520, 230});
   Decoration(timeLeft, PanelColor);
   screen.TimeLeft = &timeLeft;
+  auto& timeCaption = engine::CreateUiObject("Caption", &timeLeft);
+  Place(timeCaption, {0.5f, 1}, {0, -45}, {480, 60});
+  Label(timeCaption, 48).SetText("Time left");
   auto& timeText = engine::CreateUiObject("TimeLeft_Text", &timeLeft);
-  Stretch(timeText);
-  screen.TimeLeft_Text = &Label(timeText, 90);
+  Place(timeText, {0.5f, 0}, {0, 70}, {480, 120});
+  screen.TimeLeft_Text = &Label(timeText, 96);
 
   auto& continueObject = engine::CreateUiObject("ContinueButton", &screenObject);
   Place(continueObject, {0.5f, 0.5f}, {0, -420}, {560, 190});
