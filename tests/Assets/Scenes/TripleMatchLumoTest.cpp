@@ -11,6 +11,7 @@
 #include "LevelEngine/LevelGoals.h"
 #include "LevelEngine/LevelTimer.h"
 #include "LevelEngine/LevelToLoad.h"
+#include "Meta/LevelProgress.h"
 #include "Logic/MatchingPad.h"
 #include "Matchers/MatchingObject.h"
 #include "Meta/Inventory.h"
@@ -18,6 +19,7 @@
 #include "UI/EndLevelScreen.h"
 #include "UI/Toast/Toast.h"
 #include "UI/UICurtain.h"
+#include "UI/UIGoalsPad.h"
 #include "UI/UITimer.h"
 #include "core/Camera.h"
 #include "core/Scenes.h"
@@ -139,6 +141,21 @@ TEST_F(TripleMatchLumoTest, WithoutAHandOverPlaysTheFrontierLevel) {
     EXPECT_LT(std::abs(p.x), 3.3f);
     EXPECT_LT(std::abs(p.z), 3.3f);
     EXPECT_GT(p.y, -0.5f);
+  }
+}
+
+TEST_F(TripleMatchLumoTest, EveryAuthoredGoalGetsABadge) {
+  Load();
+  const auto* pad = runtime().FindComponent<UIGoalsPad>();
+  ASSERT_NE(pad, nullptr);
+  // A goal without a badge still has to be met, unseen: the pad must hold the most goal kinds
+  // any level asks for.
+  for (int index = 0; index < LevelProgress::AuthoredLevelCount; ++index) {
+    const auto level = LevelProgress::BuildLevel(index);
+    ASSERT_NE(level, nullptr);
+    int goalKinds = 0;
+    for (const auto& entry : level->Objects) goalKinds += entry.goal > 0;
+    EXPECT_LE(goalKinds, static_cast<int>(pad->Cells.size())) << level->name;
   }
 }
 
