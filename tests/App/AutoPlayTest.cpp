@@ -1,20 +1,19 @@
 // Runs the real quarvel executable headless with the bot and checks what it reports and keeps.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
 #include "Meta/MiniJson.h"
+#include "ProcessRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quarvel::testing::ReadAll;
 
 struct GameRun {
   int status = -1;
@@ -22,28 +21,17 @@ struct GameRun {
   std::string err;
 };
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 class AutoPlay : public testing::Test {
  protected:
   // args go to the shell as they stand; the tests keep them free of quoting needs.
   GameRun Game(const std::string& args, const std::string& dataDir) {
-    const fs::path out = folder_.Path() / "out.txt";
-    const fs::path err = folder_.Path() / "err.txt";
-    const std::string command = std::string("'") + QUARVEL_GAME_PATH + "' " + args + " --data-dir '" +
-                                (folder_.Path() / dataDir).string() + "' > '" + out.string() + "' 2> '" + err.string() +
-                                "'";
-    const int raw = std::system(command.c_str());
+    const quarvel::testing::ProcessRun raw = quarvel::testing::RunProcess(
+        QUARVEL_GAME_PATH, args + " --data-dir '" + (folder_.Path() / dataDir).string() + "'", folder_.Path());
     GameRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::istringstream lines(ReadAll(out));
+    run.status = raw.status;
+    std::istringstream lines(raw.out);
     for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
-    run.err = ReadAll(err);
+    run.err = raw.err;
     return run;
   }
 

@@ -1,31 +1,17 @@
 // Runs the real quarvel-tool executable on small files and checks its output and exit status.
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "EngineFixture.h"
+#include "ProcessRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using ToolRun = quarvel::testing::ProcessRun;
 
 class QuarvelTool : public testing::Test {
  protected:
@@ -42,13 +28,7 @@ class QuarvelTool : public testing::Test {
 
   // args are passed to the shell as they stand; the test keeps them free of quoting needs.
   ToolRun Tool(const std::string& args, const std::string* stdinText = nullptr) {
-    std::string command = std::string("'") + QUARVEL_TOOL_PATH + "' " + args;
-    if (stdinText != nullptr) {
-      command += " < '" + File("stdin.txt", *stdinText) + "'";
-    }
-    command += " > '" + (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
-    const int raw = std::system(command.c_str());
-    return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir_ / "out.txt"), ReadAll(dir_ / "err.txt")};
+    return quarvel::testing::RunProcess(QUARVEL_TOOL_PATH, args, dir_, stdinText);
   }
 
   quarvel::testing::TempFolder folder_;  // unique per process: parallel runs never share it

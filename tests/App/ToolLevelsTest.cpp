@@ -1,24 +1,17 @@
 // quarvel-tool levels, run as an executable on the shipped content and on a broken copy.
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "EngineFixture.h"
+#include "ProcessRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using ToolRun = quarvel::testing::ProcessRun;
 
 class ToolLevels : public testing::Test {
  protected:
@@ -32,19 +25,7 @@ class ToolLevels : public testing::Test {
     std::ofstream(dir_ / "Resources" / path, std::ios::binary) << content;
   }
 
-  static std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
-  ToolRun Tool(const std::string& args) {
-    const std::string command = std::string("'") + QUARVEL_TOOL_PATH + "' levels " + args + " > '" +
-                                (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
-    const int raw = std::system(command.c_str());
-    return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir_ / "out.txt"), ReadAll(dir_ / "err.txt")};
-  }
+  ToolRun Tool(const std::string& args) { return quarvel::testing::RunProcess(QUARVEL_TOOL_PATH, "levels " + args, dir_); }
 
   quarvel::testing::TempFolder folder_;  // unique per process: parallel runs never share it
   fs::path dir_;

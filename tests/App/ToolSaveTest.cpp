@@ -1,25 +1,16 @@
 // quarvel-tool save, run as the real executable.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "EngineFixture.h"
+#include "ProcessRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 TEST(ToolSaveTest, PrintsTheRecordAsTheGameLoadsItOrTheWarning) {
   const struct {
@@ -41,15 +32,14 @@ TEST(ToolSaveTest, PrintsTheRecordAsTheGameLoadsItOrTheWarning) {
     SCOPED_TRACE(row.name);
     const fs::path file = dir.Path() / "save.json";
     std::ofstream(file, std::ios::binary) << row.file;
-    const std::string command = std::string("'") + QUARVEL_TOOL_PATH + "' save '" + file.string() + "' > '" +
-                                (dir.Path() / "out").string() + "' 2> '" + (dir.Path() / "err").string() + "'";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), row.status);
-    EXPECT_EQ(ReadAll(dir.Path() / "out"), row.out);
+    const quarvel::testing::ProcessRun run =
+        quarvel::testing::RunProcess(QUARVEL_TOOL_PATH, "save '" + file.string() + "'", dir.Path());
+    ASSERT_NE(run.status, -1) << "the tool did not exit on its own";
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.out, row.out);
     std::string err = row.err;
     if (const auto at = err.find("@FILE"); at != std::string::npos) err.replace(at, 5, file.string());
-    EXPECT_EQ(ReadAll(dir.Path() / "err"), err);
+    EXPECT_EQ(run.err, err);
   }
 }
 
