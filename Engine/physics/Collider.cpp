@@ -70,37 +70,19 @@ void SphereCollider::SetRadius(float radius) {
   Changed();
 }
 
-void CapsuleCollider::SetRadius(float radius) {
+void AxialCollider::SetRadius(float radius) {
   if (radius_ == radius || !Positive(radius, "radius")) return;
   radius_ = radius;
   Changed();
 }
 
-void CapsuleCollider::SetHeight(float height) {
+void AxialCollider::SetHeight(float height) {
   if (height_ == height || !Positive(height, "height")) return;
   height_ = height;
   Changed();
 }
 
-void CapsuleCollider::SetDirection(Axis axis) {
-  if (direction_ == axis) return;
-  direction_ = axis;
-  Changed();
-}
-
-void CylinderCollider::SetRadius(float radius) {
-  if (radius_ == radius || !Positive(radius, "radius")) return;
-  radius_ = radius;
-  Changed();
-}
-
-void CylinderCollider::SetHeight(float height) {
-  if (height_ == height || !Positive(height, "height")) return;
-  height_ = height;
-  Changed();
-}
-
-void CylinderCollider::SetDirection(Axis axis) {
+void AxialCollider::SetDirection(Axis axis) {
   if (direction_ == axis) return;
   direction_ = axis;
   Changed();

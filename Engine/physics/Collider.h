@@ -66,8 +66,8 @@ class SphereCollider final : public Collider {
   float radius_ = 0.5f;
 };
 
-// A cylinder with hemispherical ends; Height is the whole length, ends included.
-class CapsuleCollider final : public Collider {
+// A round shape along one local axis: the common part of capsules and cylinders.
+class AxialCollider : public Collider {
  public:
   float Radius() const { return radius_; }
   void SetRadius(float radius);
@@ -76,25 +76,24 @@ class CapsuleCollider final : public Collider {
   Axis Direction() const { return direction_; }
   void SetDirection(Axis axis);
 
+ protected:
+  explicit AxialCollider(float height) : height_(height) {}
+
  private:
   float radius_ = 0.5f;
-  float height_ = 2.0f;
+  float height_;
   Axis direction_ = Axis::Y;
 };
 
-class CylinderCollider final : public Collider {
+// A cylinder with hemispherical ends; Height is the whole length, ends included.
+class CapsuleCollider final : public AxialCollider {
  public:
-  float Radius() const { return radius_; }
-  void SetRadius(float radius);
-  float Height() const { return height_; }
-  void SetHeight(float height);
-  Axis Direction() const { return direction_; }
-  void SetDirection(Axis axis);
+  CapsuleCollider() : AxialCollider(2.0f) {}
+};
 
- private:
-  float radius_ = 0.5f;
-  float height_ = 1.0f;
-  Axis direction_ = Axis::Y;
+class CylinderCollider final : public AxialCollider {
+ public:
+  CylinderCollider() : AxialCollider(1.0f) {}
 };
 
 // The convex hull of a point cloud (a mesh's vertices will do).
