@@ -4,27 +4,21 @@
 #include <memory>
 #include <set>
 
+#include "TestFonts.h"
 #include "render/GlyphAtlas.h"
 
 namespace {
 
 using engine::AtlasGlyph;
-using engine::FontAsset;
 using engine::GlyphAtlas;
-
-std::shared_ptr<FontAsset> LoadFont() {
-  std::string error;
-  auto font = FontAsset::Load(QUARVEL_SOURCE_DIR "/Assets/Resources/Fonts/DejaVuSans.ttf", &error);
-  EXPECT_NE(font, nullptr) << error;
-  return font;
-}
+using quarvel::testing::DefaultFont;
 
 bool Overlap(const AtlasGlyph& a, const AtlasGlyph& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 TEST(GlyphAtlas, PacksGlyphsWithoutOverlapAndCopiesTheirCoverage) {
-  auto font = LoadFont();
+  auto font = DefaultFont();
   ASSERT_TRUE(font);
   GlyphAtlas atlas(256);
   std::vector<AtlasGlyph> placed;
@@ -45,7 +39,7 @@ TEST(GlyphAtlas, PacksGlyphsWithoutOverlapAndCopiesTheirCoverage) {
 }
 
 TEST(GlyphAtlas, ReusesAnEntryForTheSameGlyphAndSize) {
-  auto font = LoadFont();
+  auto font = DefaultFont();
   ASSERT_TRUE(font);
   GlyphAtlas atlas;
   const AtlasGlyph first = atlas.Get(*font, font->GlyphFor(U'g'), 30);
@@ -61,7 +55,7 @@ TEST(GlyphAtlas, ReusesAnEntryForTheSameGlyphAndSize) {
 }
 
 TEST(GlyphAtlas, GrowingKeepsEveryGlyphWhereItWas) {
-  auto font = LoadFont();
+  auto font = DefaultFont();
   ASSERT_TRUE(font);
   GlyphAtlas atlas(64, 1024);
   const AtlasGlyph first = atlas.Get(*font, font->GlyphFor(U'Q'), 40);
@@ -79,7 +73,7 @@ TEST(GlyphAtlas, GrowingKeepsEveryGlyphWhereItWas) {
 }
 
 TEST(GlyphAtlas, AFullAtlasAtItsLimitStartsOver) {
-  auto font = LoadFont();
+  auto font = DefaultFont();
   ASSERT_TRUE(font);
   GlyphAtlas atlas(64, 64);
   for (int size = 20; size < 60 && atlas.Generation() == 0; ++size) atlas.Get(*font, font->GlyphFor(U'M'), size);

@@ -4,18 +4,15 @@
 #include <fstream>
 
 #include "EngineFixture.h"
+#include "TestFonts.h"
 #include "text/Font.h"
 
 namespace {
 
 using namespace engine;
+using quarvel::testing::DefaultFont;
 
 const std::filesystem::path FontsFolder = std::filesystem::path(QUARVEL_SOURCE_DIR) / "Assets/Resources/Fonts";
-
-std::shared_ptr<FontAsset> Regular() {
-  static std::shared_ptr<FontAsset> font = FontAsset::Load(FontsFolder / "DejaVuSans.ttf");
-  return font;
-}
 
 TEST(FontAssets, ShippedFontsLoadWithTheirNamesAndMetrics) {
   const struct {
@@ -75,11 +72,11 @@ TEST(FontAssets, FromMemoryMatchesTheFile) {
   std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   auto font = FontAsset::FromMemory(std::move(bytes), "Fonts/DejaVuSans");
   ASSERT_NE(font, nullptr);
-  EXPECT_EQ(font->GlyphFor(U'Q'), Regular()->GlyphFor(U'Q'));
+  EXPECT_EQ(font->GlyphFor(U'Q'), DefaultFont()->GlyphFor(U'Q'));
 }
 
 TEST(FontAssets, ShapingAppliesKerningAndMapsMissingCharactersToNotdef) {
-  auto font = Regular();
+  auto font = DefaultFont();
   auto width = [&](std::string_view text) {
     std::vector<ShapedGlyph> glyphs;
     font->Shape(text, glyphs);
@@ -116,7 +113,7 @@ TEST(FontAssets, ShapingAppliesKerningAndMapsMissingCharactersToNotdef) {
 }
 
 TEST(FontAssets, RasterizedGlyphsMatchTheLayoutMetrics) {
-  auto font = Regular();
+  auto font = DefaultFont();
   const std::uint32_t a = font->GlyphFor(U'A');
   const GlyphBitmap bitmap = RasterizeGlyph(*font, a, 48);
   ASSERT_GT(bitmap.width, 10);

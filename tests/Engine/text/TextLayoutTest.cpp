@@ -4,28 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "TestFonts.h"
 #include "text/TextLayout.h"
 
 namespace {
 
 using namespace engine;
-
-std::shared_ptr<const FontAsset> Font() {
-  static std::shared_ptr<const FontAsset> font =
-      FontAsset::Load(std::filesystem::path(QUARVEL_SOURCE_DIR) / "Assets/Resources/Fonts/DejaVuSans.ttf");
-  return font;
-}
+using quarvel::testing::DefaultFont;
 
 TextStyle Style(float size = 60) {
   TextStyle style;
-  style.font = Font();
+  style.font = DefaultFont();
   style.fontSize = size;
   return style;
 }
 
 // One-line width of a text at a size, without margins.
 float Width(std::string_view text, float size = 60) { return PreferredTextWidth(text, Style(size)); }
-float LineHeight(float size = 60) { return Font()->LineHeight(size); }
+float LineHeight(float size = 60) { return DefaultFont()->LineHeight(size); }
 
 std::vector<std::string> LineTexts(const TextLayoutResult& layout, std::string_view text) {
   std::vector<std::string> lines;
@@ -34,12 +30,12 @@ std::vector<std::string> LineTexts(const TextLayoutResult& layout, std::string_v
 }
 
 bool EndsInEllipsis(const TextLayoutResult& layout, const TextLine& line) {
-  const std::uint32_t ellipsis = Font()->GlyphFor(0x2026);
+  const std::uint32_t ellipsis = DefaultFont()->GlyphFor(0x2026);
   return line.ellipsis && line.glyphCount > 0 && layout.glyphs[line.firstGlyph + line.glyphCount - 1].glyphIndex == ellipsis;
 }
 
 bool AnyEllipsisGlyph(const TextLayoutResult& layout) {
-  const std::uint32_t ellipsis = Font()->GlyphFor(0x2026);
+  const std::uint32_t ellipsis = DefaultFont()->GlyphFor(0x2026);
   for (const auto& g : layout.glyphs) {
     if (g.glyphIndex == ellipsis) return true;
   }
@@ -65,10 +61,10 @@ TEST(TextMeasure, PreferredWidthIsTheSumOfShapedAdvancesOfTheLongestLine) {
   for (const auto& row : Data) {
     SCOPED_TRACE(row.name);
     std::vector<ShapedGlyph> glyphs;
-    Font()->Shape(row.longestLine, glyphs);
+    DefaultFont()->Shape(row.longestLine, glyphs);
     double units = 0;
     for (const auto& g : glyphs) units += g.xAdvance;
-    const double expected = units * row.size / Font()->UnitsPerEm() + row.margins.left + row.margins.right;
+    const double expected = units * row.size / DefaultFont()->UnitsPerEm() + row.margins.left + row.margins.right;
     TextStyle style = Style(row.size);
     style.margins = row.margins;
     EXPECT_NEAR(PreferredTextWidth(row.text, style), expected, 1e-3);
@@ -261,7 +257,7 @@ TEST(TextLayout, AlignmentAndMarginsPlaceTheLines) {
   const char* text = "Hi";
   const float w = Width(text);
   const float lh = LineHeight();
-  const float ascender = Font()->Ascender(60);
+  const float ascender = DefaultFont()->Ascender(60);
   const float boxW = 600;
   const float boxH = 300;
   const struct {
@@ -431,7 +427,7 @@ TEST(TextLayout, MultibyteTextKeepsByteOffsetsOnCharacterBoundaries) {
     for (const auto& g : layout.glyphs) {
       clusters.push_back(g.cluster);
       EXPECT_NE(g.glyphIndex, 0u);
-      EXPECT_EQ(g.font, Font().get());
+      EXPECT_EQ(g.font, DefaultFont().get());
     }
     EXPECT_EQ(clusters, row.expectedClusters);
   }

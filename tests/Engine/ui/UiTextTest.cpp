@@ -2,20 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "EngineFixture.h"
+#include "TestFonts.h"
 #include "ui/Canvas.h"
 #include "ui/UiObject.h"
 
 namespace {
 using namespace engine;
-
-std::shared_ptr<const FontAsset> Font() {
-  static auto font =
-      FontAsset::Load(std::filesystem::path(QUARVEL_SOURCE_DIR) / "Assets/Resources/Fonts/DejaVuSans.ttf");
-  return font;
-}
+using quarvel::testing::DefaultFont;
 
 class UiTextTest : public quarvel::testing::EngineFixture {
  protected:
@@ -23,7 +17,7 @@ class UiTextTest : public quarvel::testing::EngineFixture {
     SceneObject& object = CreateUiObject("Text", &canvas.Owner());
     RectangleOf(object)->SetSizeDelta(box);
     UiText& text = object.AddComponent<UiText>();
-    text.SetFont(Font());
+    text.SetFont(DefaultFont());
     text.SetFontSize(size);
     text.SetText(std::move(value));
     return text;
@@ -32,7 +26,7 @@ class UiTextTest : public quarvel::testing::EngineFixture {
 };
 
 TEST_F(UiTextTest, WrapsOrCutsToItsBox) {
-  ASSERT_TRUE(Font());
+  ASSERT_TRUE(DefaultFont());
   const std::string sentence = "Not enough coins. Get more in the Shop.";
   struct Case {
     const char* name;
