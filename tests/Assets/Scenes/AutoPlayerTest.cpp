@@ -7,21 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
 #include "LevelEngine/Level.h"
 #include "LevelEngine/LevelToLoad.h"
-#include "Meta/Inventory.h"
 #include "Meta/MiniJson.h"
-#include "Meta/SaveManager.h"
-#include "Scenes/TripleMatchLumo.h"
-#include "UI/Toast/Toast.h"
+#include "SceneFixture.h"
 #include "core/Application.h"
-#include "input/Input.h"
-#include "physics/PhysicsWorld.h"
-#include "physics/WorldPress.h"
-#include "resources/PersistentFolder.h"
 #include "resources/Resources.h"
-#include "tween/Tweens.h"
 
 namespace quarvel {
 namespace {
@@ -68,30 +59,11 @@ TEST(AutoPlayerTapScore, PrefersWinsThreesAndGoalsAndKeepsTheTrayOpen) {
   EXPECT_EQ(AutoPlayer::TapScore(cramped, T::PIE), 1);
 }
 
-class AutoPlayerTest : public testing::EngineFixture {
+class AutoPlayerTest : public testing::SceneFixture {
  protected:
-  AutoPlayerTest() {
-    engine::PersistentFolder::Override(folder.Path());
-    ResetServices();
-    SaveManager::Load();
-    engine::Tweens::Install(runtime());
-    engine::PhysicsWorld::Install(runtime());
-    engine::Input::Install(runtime());
-    engine::Input::SetWorldPressHandler([](engine::Vector2 p) { engine::PressWorldAt(p); });
-    RegisterTripleMatchLumo();
-  }
   ~AutoPlayerTest() override {
-    engine::Input::Reset();
     engine::Resources::Unregister<Level>("Levels/Level01");
     engine::Application::Reset();
-    ResetServices();
-    engine::PersistentFolder::Reset();
-  }
-  static void ResetServices() {
-    SaveManager::Reset();
-    Inventory::Reset();
-    Toast::Reset();
-    LevelToLoad::Reset();
   }
 
   // Lets the bot play until it quits the application; its report lines, parsed.
@@ -104,8 +76,6 @@ class AutoPlayerTest : public testing::EngineFixture {
     for (const std::string& line : lines) reports.push_back(MiniJson::Parse(line).AsObject());
     return reports;
   }
-
-  testing::TempFolder folder;
 };
 
 TEST_F(AutoPlayerTest, ReportsHowEachLevelEnded) {

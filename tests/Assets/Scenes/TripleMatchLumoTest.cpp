@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "EngineFixture.h"
 #include "LevelEngine/Level.h"
 #include "LevelEngine/LevelController.h"
 #include "LevelEngine/LevelGoals.h"
@@ -14,50 +13,24 @@
 #include "Meta/LevelProgress.h"
 #include "Logic/MatchingPad.h"
 #include "Matchers/MatchingObject.h"
-#include "Meta/Inventory.h"
 #include "Meta/SaveManager.h"
+#include "SceneFixture.h"
 #include "UI/EndLevelScreen.h"
-#include "UI/Toast/Toast.h"
 #include "UI/UICurtain.h"
 #include "UI/UIGoalsPad.h"
 #include "UI/UITimer.h"
 #include "core/Camera.h"
 #include "core/Scenes.h"
-#include "input/Input.h"
 #include "input/TestInputDriver.h"
-#include "physics/PhysicsWorld.h"
-#include "physics/WorldPress.h"
-#include "resources/PersistentFolder.h"
 #include "resources/Resources.h"
-#include "tween/Tweens.h"
 #include "ui/UiText.h"
 
 namespace quarvel {
 namespace {
 
-class TripleMatchLumoTest : public testing::EngineFixture {
+class TripleMatchLumoTest : public testing::SceneFixture {
  protected:
-  TripleMatchLumoTest() : driver(runtime(), &clock()) {
-    engine::PersistentFolder::Override(folder.Path());
-    ResetServices();
-    SaveManager::Load();
-    engine::Tweens::Install(runtime());
-    engine::PhysicsWorld::Install(runtime());
-    engine::Input::Install(runtime());
-    engine::Input::SetWorldPressHandler([](engine::Vector2 p) { engine::PressWorldAt(p); });
-    RegisterTripleMatchLumo();
-  }
-  ~TripleMatchLumoTest() override {
-    engine::Input::Reset();
-    ResetServices();
-    engine::PersistentFolder::Reset();
-  }
-  static void ResetServices() {
-    SaveManager::Reset();
-    Inventory::Reset();
-    Toast::Reset();
-    LevelToLoad::Reset();
-  }
+  TripleMatchLumoTest() : driver(runtime(), &clock()) {}
 
   void Load() {
     engine::Scenes::LoadAsync(std::string(TripleMatchLumoScene));
@@ -91,7 +64,6 @@ class TripleMatchLumoTest : public testing::EngineFixture {
     ASSERT_EQ(n, 0) << "could not reach enough objects of the kind";
   }
 
-  testing::TempFolder folder;
   engine::TestInputDriver driver;
   LevelController* controller = nullptr;
 };

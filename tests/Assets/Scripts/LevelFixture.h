@@ -1,25 +1,21 @@
 #pragma once
 // A level screen without the level: a canvas with the tray, the object pool, the flying-icon
-// template, the animation controller and a main camera, on the engine fixture's manual clock.
+// template, the animation controller and a main camera, over the game's fresh services.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Animation/AnimationController.h"
 #include "Animation/AnimationSettings.h"
-#include "EngineFixture.h"
+#include "GameServicesFixture.h"
 #include "LevelEngine/LevelController.h"
 #include "LevelEngine/LevelGoals.h"
 #include "LevelEngine/LevelTimer.h"
-#include "LevelEngine/LevelToLoad.h"
 #include "Logic/MatchingPad.h"
 #include "Logic/MatchingPadCell.h"
 #include "Matchers/MatchingObject.h"
-#include "Meta/Inventory.h"
-#include "Meta/SaveManager.h"
 #include "UI/EndLevelScreen.h"
 #include "UI/MatchingFlyingIcon.h"
-#include "UI/Toast/Toast.h"
 #include "UI/UI.h"
 #include "UI/UICurtain.h"
 #include "UI/UIGoal.h"
@@ -30,8 +26,6 @@
 #include "core/Camera.h"
 #include "core/SceneObject.h"
 #include "core/Template.h"
-#include "resources/PersistentFolder.h"
-#include "tween/Tweens.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
@@ -40,15 +34,11 @@
 
 namespace quarvel::testing {
 
-class LevelFixture : public EngineFixture {
+class LevelFixture : public GameServicesFixture {
  protected:
   static constexpr float CellSpacing = 150.0f;
 
   LevelFixture() {
-    engine::PersistentFolder::Override(folder.Path());
-    ResetServices();
-    SaveManager::Load();
-    engine::Tweens::Install(runtime());
     AnimationSettings::Reset();
     cameraObject = &engine::SceneObject::Create("Main Camera");
     cameraObject->GetTransform().SetPosition({0, 0, -10});
@@ -69,18 +59,6 @@ class LevelFixture : public EngineFixture {
     animation->UI = ui;
     animation->FlyerTemplate = flyerTemplate;
     spawner = &engine::SceneObject::Create("Spawner").AddComponent<MatchingObject>();
-  }
-
-  ~LevelFixture() override {
-    ResetServices();
-    engine::PersistentFolder::Reset();
-  }
-
-  static void ResetServices() {
-    SaveManager::Reset();
-    Inventory::Reset();
-    Toast::Reset();
-    LevelToLoad::Reset();
   }
 
   // A whole level screen: the tray, the goals, the timer with its text, the curtain, the end
@@ -221,7 +199,6 @@ class LevelFixture : public EngineFixture {
     while (AnyFlying() && clock().Now() < end) Step();
   }
 
-  TempFolder folder;
   engine::SceneObject* cameraObject = nullptr;
   engine::Canvas* canvas = nullptr;
   quarvel::UI* ui = nullptr;
