@@ -29,6 +29,16 @@ class MatchingFlyingIconTest : public testing::LevelFixture {
     return icon;
   }
   static Vector2 At(const MatchingFlyingIcon& icon) { return engine::RectangleOf(icon.Owner())->AnchoredPosition(); }
+  // Gives the animation controller a sprite library with a 100 × 50 cup and no other picture.
+  std::shared_ptr<engine::Sprite> UseCupOnlyLibrary() {
+    auto library = std::make_shared<SpriteLibrary>();
+    auto cup = std::make_shared<engine::Sprite>();
+    cup->width = 100;
+    cup->height = 50;
+    library->Cup = cup;
+    animation->SpriteLibrary = library;
+    return cup;
+  }
 };
 
 TEST_F(MatchingFlyingIconTest, TheCanvasHeightSetsTheSpeed) {
@@ -158,12 +168,7 @@ TEST_F(MatchingFlyingIconTest, SpriteFitsTheBoxAndResetRestoresTheIcon) {
 }
 
 TEST_F(MatchingFlyingIconTest, TapMakesAnIconOverTheObject) {
-  auto library = std::make_shared<SpriteLibrary>();
-  auto cup = std::make_shared<engine::Sprite>();
-  cup->width = 100;
-  cup->height = 50;
-  library->Cup = cup;
-  animation->SpriteLibrary = library;
+  const auto cup = UseCupOnlyLibrary();
   spawner->GetTransform().SetPosition({2, -3, 0});
   spawner->type = MatchingType::CUP;
   MatchingFlyingIcon* icon = animation->TransitFromObjectToUI(*spawner);
@@ -187,12 +192,7 @@ TEST_F(MatchingFlyingIconTest, TapMakesAnIconOverTheObject) {
 }
 
 TEST_F(MatchingFlyingIconTest, AKindWithoutASpriteKeepsTheImageTheIconHad) {
-  auto library = std::make_shared<SpriteLibrary>();
-  auto cup = std::make_shared<engine::Sprite>();
-  cup->width = 100;
-  cup->height = 50;
-  library->Cup = cup;
-  animation->SpriteLibrary = library;
+  const auto cup = UseCupOnlyLibrary();
   MatchingFlyingIcon& first = NewIcon(MatchingType::CUP);
   ASSERT_EQ(first.Icon->GetSprite(), cup);
   first.ResetAndReturn();  // back in the pool with the cup still on it, in a square box
