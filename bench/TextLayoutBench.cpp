@@ -5,21 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "BenchFont.h"
 #include "text/TextLayout.h"
 
 namespace {
 
 using namespace engine;
-
-std::shared_ptr<const FontAsset> Font() {
-  static std::shared_ptr<const FontAsset> font =
-      FontAsset::Load(std::filesystem::path(QUARVEL_SOURCE_DIR) / "Assets/Resources/Fonts/DejaVuSans.ttf");
-  return font;
-}
+using bench::DefaultFont;
 
 TextStyle Label(float size) {
   TextStyle style;
-  style.font = Font();
+  style.font = DefaultFont();
   style.fontSize = size;
   style.horizontal = HorizontalAlignment::Center;
   style.vertical = VerticalAlignment::Middle;
@@ -146,7 +142,7 @@ BENCHMARK(BM_ScreenFullOfTexts);
 
 // Rasterizing the printable ASCII set at one size: the cost of filling a glyph atlas page.
 void BM_RasterizeAsciiAt60(benchmark::State& state) {
-  const FontAsset& font = *Font();
+  const FontAsset& font = *DefaultFont();
   std::vector<std::uint32_t> glyphs;
   for (char32_t c = 32; c < 127; ++c) glyphs.push_back(font.GlyphFor(c));
   for (auto _ : state) {
@@ -159,7 +155,7 @@ void BM_RasterizeAsciiAt60(benchmark::State& state) {
 BENCHMARK(BM_RasterizeAsciiAt60);
 
 void BM_FontLoad(benchmark::State& state) {
-  const auto file = std::filesystem::path(QUARVEL_SOURCE_DIR) / "Assets/Resources/Fonts/DejaVuSans.ttf";
+  const auto file = bench::DefaultFontFile();
   for (auto _ : state) benchmark::DoNotOptimize(FontAsset::Load(file));
 }
 BENCHMARK(BM_FontLoad);

@@ -3,11 +3,11 @@
 // tap see it.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchFont.h"
 #include "core/Runtime.h"
 #include "core/Screen.h"
 #include "core/Time.h"
@@ -24,12 +24,7 @@
 
 namespace {
 using namespace engine;
-
-std::shared_ptr<const FontAsset> Font() {
-  static std::shared_ptr<const FontAsset> font =
-      FontAsset::Load(std::filesystem::path(QUARVEL_SOURCE_DIR) / "Assets/Resources/Fonts/DejaVuSans.ttf");
-  return font;
-}
+using bench::DefaultFont;
 
 struct MenuScreen {
   MenuScreen() : runtime(std::make_unique<ManualClock>()) {
@@ -77,7 +72,7 @@ struct MenuScreen {
 
   UiText& MakeText(SceneObject& object, std::string value, float size) {
     auto& text = object.AddComponent<UiText>();
-    text.SetFont(Font());
+    text.SetFont(DefaultFont());
     text.SetFontSize(size);
     text.SetAlignment(HorizontalAlignment::Center, VerticalAlignment::Middle);
     text.SetWordWrapping(false);
