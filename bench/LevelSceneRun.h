@@ -99,8 +99,6 @@ struct LevelSceneRun {
   }
   ~LevelSceneRun() {
     runtime.reset();
-    engine::PhysicsWorld::Uninstall();
-    engine::Input::Reset();
     engine::Application::Reset();
     quarvel::LevelToLoad::Reset();
     quarvel::SaveManager::Reset();

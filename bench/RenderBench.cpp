@@ -39,17 +39,16 @@ void BM_RenderedFrame(benchmark::State& state) {
   }
   {
     bench::LevelSceneRun run(bench::SyntheticLevel(static_cast<int>(state.range(0))));
-    render->Install(*run.runtime);
+    engine::RenderSystem& system = engine::RenderSystem::Install(*run.runtime, std::move(render));
     for (int i = 0; i < WarmUpFrames; ++i) run.Step();
     bench::FrameTimes frames;
     for (auto _ : state) state.SetIterationTime(frames.Time([&] { run.Step(); }) / 1000.0);
     frames.Report(state);
-    const auto& stats = render->GetRenderer().LastFrameStats();
+    const auto& stats = system.GetRenderer().LastFrameStats();
     state.counters["meshes"] = stats.meshes;
     state.counters["drawCalls"] = stats.drawCalls;
-    state.SetLabel(render->GetWindow().GpuName() + ", " + std::to_string(render->GetWindow().DrawableWidth()) + "x" +
-                   std::to_string(render->GetWindow().DrawableHeight()));
-    render->Uninstall();
+    state.SetLabel(system.GetWindow().GpuName() + ", " + std::to_string(system.GetWindow().DrawableWidth()) + "x" +
+                   std::to_string(system.GetWindow().DrawableHeight()));
   }
 }
 BENCHMARK(BM_RenderedFrame)->Arg(60)->Arg(300)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -98,16 +98,16 @@ int App::Run(const LaunchOptions& options, const AppIdentity& identity, const st
     clock = std::make_unique<SteadyClock>();
   }
 
-  std::unique_ptr<RenderSystem> render;
+  std::unique_ptr<RenderSystem> window;
   if (!options.headless) {
     std::string error;
-    render = OpenWindow(options, error);
-    if (!render) {
+    window = OpenWindow(options, error);
+    if (!window) {
       Log::Error(fmt::format("Cannot start the renderer: {}", error));
       return 1;
     }
-    Log::Info(fmt::format("Renderer: {} on the {} video driver", render->GetWindow().GpuName(),
-                          render->GetWindow().VideoDriver()));
+    Log::Info(fmt::format("Renderer: {} on the {} video driver", window->GetWindow().GpuName(),
+                          window->GetWindow().VideoDriver()));
   } else {
     Screen::SetSize(Screen::DefaultWidth, Screen::DefaultHeight);
   }
@@ -118,13 +118,14 @@ int App::Run(const LaunchOptions& options, const AppIdentity& identity, const st
   int exitCode = 0;
   {
     Runtime runtime(std::move(clock));
-    SdlEvents events(runtime, render ? &render->GetWindow() : nullptr, scripted);
+    // The engine's systems, in stage order; the runtime destroys them after the last object.
     Input::Install(runtime);
     // A press the UI does not take goes down a ray from the main camera to the object hit.
     Input::SetWorldPressHandler([](Vector2 point) { PressWorldAt(point); });
     PhysicsWorld::Install(runtime);
     Tweens::Install(runtime);
-    if (render) render->Install(runtime);
+    RenderSystem* render = window ? &RenderSystem::Install(runtime, std::move(window)) : nullptr;
+    SdlEvents events(runtime, render ? &render->GetWindow() : nullptr, scripted);
 
     start();
 
@@ -176,9 +177,6 @@ int App::Run(const LaunchOptions& options, const AppIdentity& identity, const st
     }
     runtime.DeliverQuit();
     Application::Quit();
-    if (render) render->Uninstall();
-    PhysicsWorld::Uninstall();
-    Input::Reset();
   }
   return exitCode;
 }

@@ -24,6 +24,7 @@ Runtime::~Runtime() {
   // Every object gets its destruction call, newest roots first, before anything is freed.
   while (!roots_.empty()) DestroyNow(*roots_.back());
   stageHooks_.clear();
+  DestroySystems();
   current = nullptr;
 }
 
@@ -66,6 +67,39 @@ int Runtime::AddStageHook(FrameStage stage, std::function<void()> hook) {
 
 void Runtime::RemoveStageHook(int id) {
   std::erase_if(stageHooks_, [id](const StageHook& h) { return h.id == id; });
+}
+
+void Runtime::AddSystemOfType(std::type_index type, FrameStage stage, std::unique_ptr<RuntimeSystem> system) {
+  ENGINE_ASSERT(system != nullptr, "a runtime system cannot be null");
+  RemoveSystemOfType(type);
+  // The hook looks its system up each time: a system removed by an earlier hook of the same
+  // stage is never called.
+  const int hookId = AddStageHook(stage, [this, type] {
+    if (RuntimeSystem* found = FindSystemOfType(type)) found->RunStage();
+  });
+  systems_.push_back({type, std::move(system), hookId});
+}
+
+RuntimeSystem* Runtime::FindSystemOfType(std::type_index type) const {
+  for (const auto& entry : systems_)
+    if (entry.type == type) return entry.system.get();
+  return nullptr;
+}
+
+void Runtime::RemoveSystemOfType(std::type_index type) {
+  auto it = std::find_if(systems_.begin(), systems_.end(), [type](const SystemEntry& e) { return e.type == type; });
+  if (it == systems_.end()) return;
+  RemoveStageHook(it->hookId);
+  // Out of the list before it dies, so its destructor finds no half-destroyed entry.
+  std::unique_ptr<RuntimeSystem> dying = std::move(it->system);
+  systems_.erase(it);
+}
+
+void Runtime::DestroySystems() {
+  while (!systems_.empty()) {
+    std::unique_ptr<RuntimeSystem> dying = std::move(systems_.back().system);
+    systems_.pop_back();
+  }
 }
 
 void Runtime::RunStage(FrameStage stage) {

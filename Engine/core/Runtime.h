@@ -10,11 +10,16 @@
 //   6. Animation stage hooks (tweens, delayed calls), then routines
 //   7. Render stage hooks
 //   8. objects destroyed during the frame are freed
-// Exactly one runtime is current at a time; the static facades (Time, Scenes, Application)
-// read it.
+// Exactly one runtime is current at a time; the static facades (Time, Scenes, Application,
+// Input, Physics, Tweens) reach their state through it.
+//
+// The runtime owns the engine's systems (input, physics, tweens, rendering), each added to one
+// stage in the order the stages run. They are destroyed with the runtime, after every scene
+// object has had its destruction call (which may still use them), newest first.
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "core/Component.h"
@@ -27,6 +32,16 @@
 namespace engine {
 
 enum class FrameStage { Input, Physics, Animation, Render };
+
+// A system of the engine that a runtime owns and runs once per frame in its stage.
+class RuntimeSystem {
+ public:
+  virtual ~RuntimeSystem() = default;
+
+ private:
+  friend class Runtime;
+  virtual void RunStage() = 0;
+};
 
 class Runtime {
  public:
@@ -43,6 +58,24 @@ class Runtime {
   // Hooks run in their stage in the order added. Returns an id for RemoveStageHook.
   int AddStageHook(FrameStage stage, std::function<void()> hook);
   void RemoveStageHook(int id);
+
+  // Adds a system that runs in `stage` after the stage's hooks and systems added before it. One
+  // system per type: adding a second replaces (and destroys) the first.
+  template <class T>
+  T& AddSystem(FrameStage stage, std::unique_ptr<T> system) {
+    T& added = *system;
+    AddSystemOfType(typeid(T), stage, std::move(system));
+    return added;
+  }
+  // The system of exactly type T, or null.
+  template <class T>
+  T* FindSystem() const {
+    return static_cast<T*>(FindSystemOfType(typeid(T)));
+  }
+  template <class T>
+  void RemoveSystem() {
+    RemoveSystemOfType(typeid(T));
+  }
 
   // Application pause/resume and quit, delivered to every active and enabled component.
   void SetPaused(bool paused);
@@ -100,6 +133,16 @@ class Runtime {
     FrameStage stage;
     std::function<void()> hook;
   };
+  struct SystemEntry {
+    std::type_index type;
+    std::unique_ptr<RuntimeSystem> system;
+    int hookId;
+  };
+
+  void AddSystemOfType(std::type_index type, FrameStage stage, std::unique_ptr<RuntimeSystem> system);
+  RuntimeSystem* FindSystemOfType(std::type_index type) const;
+  void RemoveSystemOfType(std::type_index type);
+  void DestroySystems();
 
   void StampTime();
   void RunStage(FrameStage stage);
@@ -144,6 +187,7 @@ class Runtime {
   long nextRoutineId_ = 1;
   std::vector<StageHook> stageHooks_;
   int nextStageHookId_ = 1;
+  std::vector<SystemEntry> systems_;  // in the order added
   std::vector<std::shared_ptr<SceneLoad>> pendingLoads_;
   long loadsReadyAfterFrame_ = 0;
   Scene activeScene_{1, ""};

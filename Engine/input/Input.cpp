@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/Assert.h"
 #include "core/Object.h"
 #include "core/Runtime.h"
 #include "core/SceneObject.h"
@@ -50,9 +51,31 @@ struct State {
   Ref<ScrollView> dragView;
 };
 
-State& S() {
-  static State state;
-  return state;
+// The input stage of a runtime, and everything input knows between frames.
+class InputSystem final : public RuntimeSystem {
+ public:
+  State state;
+
+ private:
+  void RunStage() override { Input::ProcessEvents(); }
+};
+
+// The current runtime's input state; null when it has no input system, whose queries then read
+// as "nothing pressed" and whose events go nowhere.
+State* Live() {
+  if (!Runtime::HasCurrent()) return nullptr;
+  InputSystem* system = Runtime::Current().FindSystem<InputSystem>();
+  return system ? &system->state : nullptr;
+}
+
+const State& Read() {
+  static const State nothing;
+  const State* s = Live();
+  return s ? *s : nothing;
+}
+
+void Queue(InputEvent event) {
+  if (State* s = Live()) s->queue.push_back(std::move(event));
 }
 
 template <class T>
@@ -152,31 +175,34 @@ void OnKeyDown(State& s, Key key) {
 
 }  // namespace
 
-int Input::Install(Runtime& runtime) {
-  std::function<void(Vector2)> handler = std::move(S().worldPress);
-  Reset();
-  S().worldPress = std::move(handler);
-  return runtime.AddStageHook(FrameStage::Input, [] { ProcessEvents(); });
+void Input::Install(Runtime& runtime) { runtime.AddSystem(FrameStage::Input, std::make_unique<InputSystem>()); }
+
+void Input::Reset() {
+  if (State* s = Live()) *s = State{};
 }
 
-void Input::Reset() { S() = State{}; }
+void Input::SetWorldPressHandler(std::function<void(Vector2)> handler) {
+  State* s = Live();
+  ENGINE_ASSERT(s != nullptr, "the world press handler needs an installed input system");
+  s->worldPress = std::move(handler);
+}
 
-void Input::SetWorldPressHandler(std::function<void(Vector2)> handler) { S().worldPress = std::move(handler); }
-
-void Input::QueuePointerDown(Vector2 p) { S().queue.emplace_back(PointerDown{p}); }
-void Input::QueuePointerMove(Vector2 p) { S().queue.emplace_back(PointerMove{p}); }
-void Input::QueuePointerUp(Vector2 p) { S().queue.emplace_back(PointerUp{p}); }
-void Input::QueueWheel(float notches) { S().queue.emplace_back(WheelEvent{notches}); }
-void Input::QueueKeyDown(Key key) { S().queue.emplace_back(KeyDownEvent{key}); }
-void Input::QueueKeyUp(Key key) { S().queue.emplace_back(KeyUpEvent{key}); }
-void Input::QueueText(std::string utf8) { S().queue.emplace_back(TextEvent{std::move(utf8)}); }
+void Input::QueuePointerDown(Vector2 p) { Queue(PointerDown{p}); }
+void Input::QueuePointerMove(Vector2 p) { Queue(PointerMove{p}); }
+void Input::QueuePointerUp(Vector2 p) { Queue(PointerUp{p}); }
+void Input::QueueWheel(float notches) { Queue(WheelEvent{notches}); }
+void Input::QueueKeyDown(Key key) { Queue(KeyDownEvent{key}); }
+void Input::QueueKeyUp(Key key) { Queue(KeyUpEvent{key}); }
+void Input::QueueText(std::string utf8) { Queue(TextEvent{std::move(utf8)}); }
 
 Vector2 Input::FromWindowPixel(Vector2 windowPixel) {
   return {windowPixel.x, static_cast<float>(Screen::Height()) - windowPixel.y};
 }
 
 void Input::ProcessEvents() {
-  State& s = S();
+  State* live = Live();
+  if (!live) return;
+  State& s = *live;
   s.wentDown.clear();
   s.pointerWentDown = s.pointerWentUp = false;
   s.wheel = 0;
@@ -205,13 +231,13 @@ void Input::ProcessEvents() {
   }
 }
 
-bool Input::GetKeyDown(Key key) { return S().wentDown.count(key) != 0; }
-bool Input::GetKey(Key key) { return S().held.count(key) != 0; }
-bool Input::PointerHeld() { return S().pointerHeld; }
-bool Input::PointerWentDown() { return S().pointerWentDown; }
-bool Input::PointerWentUp() { return S().pointerWentUp; }
-Vector2 Input::PointerPosition() { return S().pointer; }
-float Input::WheelDelta() { return S().wheel; }
-bool Input::IsDragging() { return S().dragging; }
+bool Input::GetKeyDown(Key key) { return Read().wentDown.count(key) != 0; }
+bool Input::GetKey(Key key) { return Read().held.count(key) != 0; }
+bool Input::PointerHeld() { return Read().pointerHeld; }
+bool Input::PointerWentDown() { return Read().pointerWentDown; }
+bool Input::PointerWentUp() { return Read().pointerWentUp; }
+Vector2 Input::PointerPosition() { return Read().pointer; }
+float Input::WheelDelta() { return Read().wheel; }
+bool Input::IsDragging() { return Read().dragging; }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #pragma once
 // Pointer, wheel, key and text input, and their routing to the UI and the 3D world.
 //
-// The platform layer queues events as they arrive; the runtime's input stage (first in the
-// frame) lays out the UI, swaps the queue out and handles the events in order, so everything a
+// Input is a system of the runtime. The platform layer queues events as they arrive; the
+// runtime's input stage (first in the frame) lays out the UI, swaps the queue out and handles the events in order, so everything a
 // component sees in its frame call is already settled. Points are screen pixels from the
 // BOTTOM-LEFT corner, like Screen and Camera; FromWindowPixel turns a window pixel (top-left
 // origin, as SDL reports it) into one. Main thread only.
@@ -32,13 +32,14 @@ class Input {
  public:
   static constexpr float DragThreshold = 10.0f;  // pixels
 
-  // Adds the input stage to the runtime (once per runtime) and starts from a clean state; a world
-  // press handler set before is kept.
-  static int Install(Runtime& runtime);
+  // Gives the runtime a fresh input system in its input stage. Without one, queries read as
+  // nothing held or pressed and queued events are dropped.
+  static void Install(Runtime& runtime);
   // Forgets queued events, pointer and key state, and the world press handler.
   static void Reset();
 
-  // A press that no UI took, at its screen point. The physics layer sets it to a ray test.
+  // A press that no UI took, at its screen point; the app sets it to the physics ray test.
+  // Needs an installed input system.
   static void SetWorldPressHandler(std::function<void(Vector2)> handler);
 
   static void QueuePointerDown(Vector2 screenPoint);

@@ -14,27 +14,6 @@
 namespace engine {
 namespace {
 
-std::unique_ptr<PhysicsWorld>& Installed() {
-  static std::unique_ptr<PhysicsWorld> world;
-  return world;
-}
-Runtime* installedRuntime = nullptr;
-int installedHook = 0;
-
-// Lives in the runtime's physics hook: when the runtime drops its hooks (it is being destroyed,
-// after every object is gone) the world it drove goes with it.
-struct RuntimeLink {
-  explicit RuntimeLink(PhysicsWorld* w) : world(w) {}
-  RuntimeLink(const RuntimeLink&) = delete;
-  RuntimeLink& operator=(const RuntimeLink&) = delete;
-  PhysicsWorld* world;
-  ~RuntimeLink() {
-    if (Installed().get() != world) return;
-    auto dying = std::move(Installed());
-    installedRuntime = nullptr;
-  }
-};
-
 // A contact point this close (or penetrating) counts as touching; a pair stays touching until
 // Bullet drops its last contact point, so resting contacts that flicker do not begin again.
 constexpr btScalar TouchDistance = 0.002f;
@@ -111,29 +90,22 @@ btQuaternion ToBullet(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
 // ---- installation ----
 
 PhysicsWorld& PhysicsWorld::Install(Runtime& runtime, PhysicsSettings settings) {
-  Uninstall();
-  Installed().reset(new PhysicsWorld(settings));
-  PhysicsWorld* world = Installed().get();
-  auto link = std::make_shared<RuntimeLink>(world);
-  installedRuntime = &runtime;
-  installedHook = runtime.AddStageHook(FrameStage::Physics, [world, link] {
-    if (Installed().get() == world) world->StepFrame(Time::DeltaTime());
-  });
-  for (RigidBody* body : runtime.FindComponents<RigidBody>()) world->MarkDirty(body->Owner());
-  for (Collider* collider : runtime.FindComponents<Collider>()) world->MarkDirty(BodyOwnerOf(*collider));
-  world->impl_->Flush();
-  return *world;
+  PhysicsWorld& world = runtime.AddSystem(FrameStage::Physics, std::unique_ptr<PhysicsWorld>(new PhysicsWorld(settings)));
+  for (RigidBody* body : runtime.FindComponents<RigidBody>()) world.MarkDirty(body->Owner());
+  for (Collider* collider : runtime.FindComponents<Collider>()) world.MarkDirty(BodyOwnerOf(*collider));
+  world.impl_->Flush();
+  return world;
 }
 
 void PhysicsWorld::Uninstall() {
-  auto dying = std::move(Installed());
-  if (!dying) return;
-  // The runtime is alive: its destruction would have taken the world with it.
-  if (installedRuntime) installedRuntime->RemoveStageHook(installedHook);
-  installedRuntime = nullptr;
+  if (Runtime::HasCurrent()) Runtime::Current().RemoveSystem<PhysicsWorld>();
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return Installed().get(); }
+PhysicsWorld* PhysicsWorld::Current() {
+  return Runtime::HasCurrent() ? Runtime::Current().FindSystem<PhysicsWorld>() : nullptr;
+}
+
+void PhysicsWorld::RunStage() { StepFrame(Time::DeltaTime()); }
 
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;

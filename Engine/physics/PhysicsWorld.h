@@ -12,17 +12,17 @@
 // follow their objects, and a dynamic body whose object was moved in code is teleported. After
 // the substeps it writes the world position and rotation of every awake dynamic body back.
 //
-// The world dies with its runtime (or at Uninstall). Bodies that exist before the world is
-// installed join it then.
+// The runtime owns the world: it dies with its runtime (or at Uninstall). Bodies that exist
+// before the world is installed join it then.
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "core/Math.h"
+#include "core/Runtime.h"
 
 namespace engine {
 
-class Runtime;
 class SceneObject;
 class Collider;
 class RigidBody;
@@ -51,15 +51,16 @@ struct PhysicsSettings {
   float sleepTime = 0.6f;
 };
 
-class PhysicsWorld {
+class PhysicsWorld final : public RuntimeSystem {
  public:
-  // Creates the world (replacing any earlier one) and adds it to the runtime's physics stage.
+  // Creates the world (replacing any earlier one) as the runtime's physics-stage system.
   static PhysicsWorld& Install(Runtime& runtime, PhysicsSettings settings = {});
+  // Destroys the current runtime's world, if it has one.
   static void Uninstall();
-  // The installed world, or null.
+  // The current runtime's world, or null.
   static PhysicsWorld* Current();
 
-  ~PhysicsWorld();
+  ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
@@ -92,6 +93,7 @@ class PhysicsWorld {
 
  private:
   explicit PhysicsWorld(PhysicsSettings settings);
+  void RunStage() override;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -17,23 +17,16 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const WindowSettings& setting
 }
 
 RenderSystem::~RenderSystem() {
-  Uninstall();
   // GL objects go before the context that owns them.
   renderer_.reset();
   window_.reset();
 }
 
-void RenderSystem::Install(Runtime& runtime) {
-  Uninstall();
-  runtime_ = &runtime;
-  hookId_ = runtime.AddStageHook(FrameStage::Render, [this] { DrawAndPresent(); });
+RenderSystem& RenderSystem::Install(Runtime& runtime, std::unique_ptr<RenderSystem> system) {
+  return runtime.AddSystem(FrameStage::Render, std::move(system));
 }
 
-void RenderSystem::Uninstall() {
-  if (runtime_ && hookId_) runtime_->RemoveStageHook(hookId_);
-  runtime_ = nullptr;
-  hookId_ = 0;
-}
+void RenderSystem::RunStage() { DrawAndPresent(); }
 
 void RenderSystem::SyncScreenSize() {
   const int w = window_->DrawableWidth(), h = window_->DrawableHeight();

@@ -1,18 +1,17 @@
 #pragma once
-// The renderer as a system of the runtime: one window, one renderer, and a render-stage hook
-// that keeps the screen size in step with the window, draws the frame, takes a requested
+// The renderer as a system of the runtime: one window, one renderer, and a render stage that
+// keeps the screen size in step with the window, draws the frame, takes a requested
 // screenshot and presents.
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "core/Runtime.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 
 namespace engine {
-
-class Runtime;
 
 struct CaptureResult {
   Texture image;               // the frame, top row first
@@ -21,18 +20,17 @@ struct CaptureResult {
   std::string error;  // why the file was not written
 };
 
-class RenderSystem {
+class RenderSystem final : public RuntimeSystem {
  public:
   // Opens the window and prepares the renderer. Null with `error` set when either fails.
   static std::unique_ptr<RenderSystem> Create(const WindowSettings& settings, std::string& error);
-  ~RenderSystem();
+  ~RenderSystem() override;
   RenderSystem(const RenderSystem&) = delete;
   RenderSystem& operator=(const RenderSystem&) = delete;
 
-  // Adds the render-stage hook to the runtime (replacing an earlier install). The runtime must
-  // outlive the install, or Uninstall must be called first.
-  void Install(Runtime& runtime);
-  void Uninstall();
+  // Hands the system to the runtime, which runs it in its render stage and destroys it (window
+  // and all) with itself.
+  static RenderSystem& Install(Runtime& runtime, std::unique_ptr<RenderSystem> system);
 
   // Draws and presents without running a frame: a paused application still repaints its window.
   void Redraw();
@@ -50,12 +48,11 @@ class RenderSystem {
 
  private:
   RenderSystem() = default;
+  void RunStage() override;
   void DrawAndPresent();
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<Renderer> renderer_;
-  Runtime* runtime_ = nullptr;
-  int hookId_ = 0;
   std::optional<std::filesystem::path> pendingCapture_;
   std::optional<CaptureResult> lastCapture_;
 };

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-class TweenManager {
+class TweenManager final : public RuntimeSystem {
  public:
   void Add(std::shared_ptr<Tween> tween) {
     tween->createdFrame_ = Runtime::HasCurrent() ? Time::FrameCount() : -1;
@@ -32,6 +32,9 @@ class TweenManager {
     std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return t->inSequence_ || !t->IsActive(); });
   }
 
+  // Drops every tween without callbacks. Safe inside Update, which walks a copy.
+  void Clear() { tweens_.clear(); }
+
   std::size_t ActiveCount() const {
     std::size_t n = 0;
     for (const auto& t : tweens_)
@@ -40,14 +43,24 @@ class TweenManager {
   }
 
  private:
+  void RunStage() override { Update(Time::DeltaTime(), Time::UnscaledDeltaTime(), Time::FrameCount()); }
+
   std::vector<std::shared_ptr<Tween>> tweens_;
 };
 
 namespace {
 
-std::shared_ptr<TweenManager>& Manager() {
-  static std::shared_ptr<TweenManager> manager = std::make_shared<TweenManager>();
+// Tools without a runtime drive this one with Tweens::Update.
+TweenManager& StandaloneManager() {
+  static TweenManager manager;
   return manager;
+}
+
+// The current runtime's manager, or the standalone one when it has none.
+TweenManager& Manager() {
+  if (Runtime::HasCurrent())
+    if (TweenManager* installed = Runtime::Current().FindSystem<TweenManager>()) return *installed;
+  return StandaloneManager();
 }
 
 template <class T>
@@ -58,33 +71,19 @@ std::shared_ptr<ValueTween<T>> Targeted(std::shared_ptr<ValueTween<T>> tween, Tr
 
 }  // namespace
 
-void Tweens::Install(Runtime& runtime) {
-  Manager() = std::make_shared<TweenManager>();
-  // The hook holds the manager weakly: a later install (or Reset) retires it without having to
-  // reach into a runtime that may already be gone.
-  std::weak_ptr<TweenManager> weak = Manager();
-  runtime.AddStageHook(FrameStage::Animation, [weak] {
-    if (auto manager = weak.lock()) manager->Update(Time::DeltaTime(), Time::UnscaledDeltaTime(), Time::FrameCount());
-  });
-}
+void Tweens::Install(Runtime& runtime) { runtime.AddSystem(FrameStage::Animation, std::make_unique<TweenManager>()); }
 
-void Tweens::Add(std::shared_ptr<Tween> tween) { Manager()->Add(std::move(tween)); }
+void Tweens::Add(std::shared_ptr<Tween> tween) { Manager().Add(std::move(tween)); }
 
-void Tweens::Update(double dt, double unscaledDt) {
-  auto manager = Manager();
-  manager->Update(dt, unscaledDt, -1);
-}
+void Tweens::Update(double dt, double unscaledDt) { Manager().Update(dt, unscaledDt, -1); }
 
-void Tweens::KillAll(bool complete) {
-  auto manager = Manager();
-  manager->KillAll(complete);
-}
+void Tweens::KillAll(bool complete) { Manager().KillAll(complete); }
 
-std::size_t Tweens::ActiveCount() { return Manager()->ActiveCount(); }
+std::size_t Tweens::ActiveCount() { return Manager().ActiveCount(); }
 
 void Tweens::Reset() {
-  // A fresh manager in the same slot keeps an installed hook working.
-  Manager() = std::make_shared<TweenManager>();
+  StandaloneManager().Clear();
+  Manager().Clear();
 }
 
 std::shared_ptr<ValueTween<Vector3>> Tweens::Move(Transform& transform, Vector3 to, double duration) {

@@ -6,7 +6,7 @@
 //   Tweens::Scale(button, 1.06f, 0.8f)->SetLoops(-1, LoopType::Yoyo).SetLink(button.Owner());
 //   auto timer = Tweens::DelayedCall(3, [] { Disarm(); });     // real time; timer->Kill() cancels
 //
-// The manager runs in the runtime's animation stage. Each frame it advances every tween by the
+// The manager is a system of the runtime, run in its animation stage. Each frame it advances every tween by the
 // frame's game time (Time::DeltaTime) or, for tweens set to unscaled update, by its real time
 // (Time::UnscaledDeltaTime). A tween made during a frame starts counting in the next one, so
 // it never skips the time of the frame it was made in. Tweens made while another tween's
@@ -30,8 +30,8 @@ class TweenManager;
 
 class Tweens {
  public:
-  // Hooks a fresh manager into the runtime's animation stage. Tweens of an earlier install are
-  // dropped without callbacks.
+  // Gives the runtime a fresh manager in its animation stage. Tweens of an earlier install are
+  // dropped without callbacks, as are the runtime's tweens when it is destroyed.
   static void Install(Runtime& runtime);
 
   // A tween over any value.

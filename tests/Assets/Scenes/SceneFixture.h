@@ -22,7 +22,6 @@ class SceneFixture : public GameServicesFixture {
   }
 
   ~SceneFixture() override {
-    engine::Input::Reset();
     RandomSource::SetSeedOverride(std::nullopt);
   }
 };

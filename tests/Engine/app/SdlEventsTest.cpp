@@ -44,7 +44,6 @@ class SdlEventsTest : public EngineFixture {
     Step();
   }
   void TearDown() override {
-    engine::Input::Reset();
     engine::Application::Reset();
     window.reset();
   }

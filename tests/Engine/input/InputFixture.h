@@ -16,7 +16,6 @@ namespace quarvel::testing {
 class InputFixture : public EngineFixture {
  protected:
   InputFixture() { engine::Input::Install(runtime()); }
-  ~InputFixture() override { engine::Input::Reset(); }
 
   struct TestButton {
     engine::Button* button;

@@ -39,13 +39,14 @@ class RenderFixture : public EngineFixture {
     settings.hidden = true;
     settings.vsync = false;
     std::string error;
-    system_ = engine::RenderSystem::Create(settings, error);
-    if (!system_) GTEST_SKIP() << "no OpenGL 3.3 context in this environment: " << error;
-    system_->Install(runtime());
+    auto created = engine::RenderSystem::Create(settings, error);
+    if (!created) GTEST_SKIP() << "no OpenGL 3.3 context in this environment: " << error;
+    system_ = &engine::RenderSystem::Install(runtime(), std::move(created));
   }
 
   void TearDown() override {
-    system_.reset();
+    EngineFixture::TearDown();  // the runtime closes the window with itself
+    system_ = nullptr;
     engine::RenderSettings::Reset();
     engine::Screen::SetSize(engine::Screen::DefaultWidth, engine::Screen::DefaultHeight);
   }
@@ -60,7 +61,7 @@ class RenderFixture : public EngineFixture {
   engine::RenderSystem& system() { return *system_; }
 
  private:
-  std::unique_ptr<engine::RenderSystem> system_;
+  engine::RenderSystem* system_ = nullptr;
 };
 
 }  // namespace quarvel::testing

@@ -11,7 +11,6 @@ namespace quarvel::testing {
 class TweenFixture : public EngineFixture {
  protected:
   TweenFixture() { engine::Tweens::Install(runtime()); }
-  ~TweenFixture() override { engine::Tweens::Reset(); }
 
   // A float the tweens write into, with its getter and setter.
   std::shared_ptr<engine::ValueTween<float>> TweenValue(float& value, float to, double duration) {

@@ -53,7 +53,6 @@ class LevelPlayTest : public testing::LevelFixture {
     objects->MaxHeightToFall = 3;
     objects->SetSeed(7);
   }
-  ~LevelPlayTest() override { engine::Input::Reset(); }
 
   SceneObject& Marker(Vector3 p) {
     auto& m = SceneObject::Create("Marker");
