@@ -15,10 +15,10 @@
 #include "Meta/LevelProgress.h"
 #include "Scenes/AutoPlayer.h"
 #include "UI/MatchingFlyingIcon.h"
-#include "core/Camera.h"
 #include "core/Runtime.h"
 #include "physics/Physics.h"
 #include "physics/RigidBody.h"
+#include "scene/Camera.h"
 
 namespace {
 

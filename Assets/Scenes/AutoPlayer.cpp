@@ -18,7 +18,6 @@
 #include "UI/EndLevelScreen.h"
 #include "UI/UICurtain.h"
 #include "core/Application.h"
-#include "core/Camera.h"
 #include "core/Log.h"
 #include "core/Runtime.h"
 #include "core/SceneObject.h"
@@ -27,6 +26,7 @@
 #include "core/Time.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
+#include "scene/Camera.h"
 #include "ui/UiSystem.h"
 
 namespace quarvel {

@@ -3,9 +3,9 @@
 #include <limits>
 #include <optional>
 
-#include "core/Camera.h"
 #include "core/Math.h"
 #include "physics/PhysicsWorld.h"
+#include "scene/Camera.h"
 
 namespace engine {
 

@@ -9,14 +9,14 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "core/Camera.h"
 #include "core/Runtime.h"
 #include "core/SceneObject.h"
 #include "core/Transform.h"
 #include "render/GlResources.h"
-#include "render/MeshRenderer.h"
-#include "render/RenderSettings.h"
 #include "render/UiPass.h"
+#include "scene/Camera.h"
+#include "scene/MeshRenderer.h"
+#include "scene/RenderSettings.h"
 
 namespace engine {
 namespace {

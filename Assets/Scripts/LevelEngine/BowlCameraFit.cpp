@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/Camera.h"
 #include "core/SceneObject.h"
+#include "scene/Camera.h"
 
 namespace quarvel {
 

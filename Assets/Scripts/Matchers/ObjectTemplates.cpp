@@ -8,9 +8,9 @@
 #include "core/Template.h"
 #include "physics/Collider.h"
 #include "physics/RigidBody.h"
-#include "render/MeshRenderer.h"
 #include "resources/MeshCache.h"
 #include "resources/Resources.h"
+#include "scene/MeshRenderer.h"
 
 namespace quarvel {
 

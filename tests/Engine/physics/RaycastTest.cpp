@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsFixture.h"
-#include "core/Camera.h"
 #include "core/Screen.h"
 #include "physics/Physics.h"
 #include "physics/WorldPress.h"
+#include "scene/Camera.h"
 
 namespace {
 

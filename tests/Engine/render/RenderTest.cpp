@@ -15,10 +15,10 @@
 #pragma GCC diagnostic pop
 
 #include "RenderTestSupport.h"
-#include "core/Camera.h"
 #include "core/SceneObject.h"
-#include "render/MeshRenderer.h"
 #include "resources/MeshPrimitives.h"
+#include "scene/Camera.h"
+#include "scene/MeshRenderer.h"
 
 namespace quarvel::testing {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "EngineFixture.h"
 #include "core/Screen.h"
-#include "render/RenderSettings.h"
 #include "render/RenderSystem.h"
+#include "scene/RenderSettings.h"
 
 namespace quarvel::testing {
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "core/Camera.h"
 #include "core/SceneObject.h"
-#include "render/MeshRenderer.h"
 #include "resources/MeshPrimitives.h"
+#include "scene/Camera.h"
+#include "scene/MeshRenderer.h"
 #include "text/Font.h"
 #include "ui/Canvas.h"
 #include "ui/CanvasScaler.h"

@@ -16,11 +16,11 @@
 #include "physics/Collider.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
-#include "render/MeshRenderer.h"
 #include "resources/MeshCache.h"
 #include "resources/MeshPrimitives.h"
 #include "resources/RecordSerializer.h"
 #include "resources/Resources.h"
+#include "scene/MeshRenderer.h"
 
 namespace quarvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/RenderSettings.h"
+#include "scene/RenderSettings.h"
 
 #include <glm/geometric.hpp>
 

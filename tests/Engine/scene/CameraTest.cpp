@@ -3,9 +3,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "EngineFixture.h"
-#include "core/Camera.h"
-#include "core/Screen.h"
 #include "core/SceneObject.h"
+#include "core/Screen.h"
+#include "scene/Camera.h"
 
 namespace {
 
