@@ -1,12 +1,9 @@
 #include "Store/StoreCatalogService.h"
 
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <system_error>
 
+#include "core/FileIo.h"
 #include "core/Log.h"
-#include "resources/DurableFile.h"
 #include "resources/PersistentFolder.h"
 #include "resources/Resources.h"
 
@@ -48,11 +45,11 @@ void StoreCatalogService::Set(StoreCatalog catalog, std::string source) {
 }
 
 std::optional<std::string> StoreCatalogService::SafeRead(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) return std::nullopt;
-  return text;
+  try {
+    return engine::FileIo::ReadAll(path);
+  } catch (const engine::FileError&) {
+    return std::nullopt;
+  }
 }
 
 void StoreCatalogService::LoadLocal() {
@@ -110,14 +107,8 @@ bool StoreCatalogService::ApplyRemoteData(std::string_view dataJson) {
 }
 
 void StoreCatalogService::WriteCache(std::string_view text) {
-  // As the save does: the whole new text reaches the disk under a temporary name first, so a
-  // crash leaves either the old cache or the new one, never a torn file.
-  const std::filesystem::path folder = engine::PersistentFolder::Path();
-  std::filesystem::path temp = CachePath();
-  temp += ".tmp";
-  engine::DurableFile::WriteAndSync(temp, text);
-  engine::DurableFile::Rename(temp, CachePath());
-  engine::DurableFile::SyncFolder(folder);
+  // A crash leaves either the old cache or the new one, never a torn file.
+  engine::FileIo::WriteAtomically(engine::PersistentFolder::Path() / CacheFile, text);
 }
 
 }  // namespace quarvel
