@@ -1,17 +1,23 @@
 // Whole headless frames of the gameplay scene with the authored level that spawns the most
-// objects: physics, the tray, the goal badges, icons and tweens, without drawing. Three moments
-// of a level: the heap falling into the bowl, the heap at rest, and play, with the bot tapping
-// through the real press path so that icons fly, threes squeeze and the row closes up.
+// objects: physics, the tray, the goal badges, icons and tweens, without drawing. Every frame is
+// timed and reported as median, p99 and max (bench/FrameTimes.h). Four figures of a level: the
+// heap falling into the bowl, the heap at rest, play with the bot tapping through the real press
+// path (the frames where it chooses a tap apart from those where the heap is awake), and one
+// press ray on the settled heap.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
+#include "FrameTimes.h"
 #include "LevelSceneRun.h"
 #include "Matchers/MatchingObject.h"
 #include "Meta/LevelProgress.h"
 #include "Scenes/AutoPlayer.h"
 #include "UI/MatchingFlyingIcon.h"
+#include "core/Camera.h"
 #include "core/Runtime.h"
+#include "physics/Physics.h"
 #include "physics/RigidBody.h"
 
 namespace {
@@ -35,64 +41,102 @@ Load Measure(const engine::Runtime& runtime) {
   return load;
 }
 
-void Label(benchmark::State& state, int index, const Load& load) {
+void Label(benchmark::State& state, int index, int objects) {
   state.SetLabel(quarvel::LevelProgress::DisplayName(index));
-  state.counters["objects"] = load.objects;
-  state.counters["awake"] = load.awake;
+  state.counters["objects"] = objects;
 }
 
-// The first two seconds after the load: every body awake, contacts everywhere.
+// The first two seconds after the load: every body awake, contacts everywhere. One iteration is
+// one fresh load.
 void BM_LevelFrame_HeapFalling(benchmark::State& state) {
   const int index = bench::HeaviestAuthoredLevel();
-  bench::LevelSceneRun run(quarvel::LevelProgress::BuildLevel(index), index);
-  run.Step();  // the load itself: the scene is built and the objects spawned
-  const Load start = Measure(*run.runtime);
-  for (auto _ : state) run.Step();
-  Label(state, index, start);
+  bench::FrameTimes frames;
+  int objects = 0;
+  for (auto _ : state) {
+    bench::LevelSceneRun run(quarvel::LevelProgress::BuildLevel(index), index);
+    run.Step();  // the load itself: the scene is built and the objects spawned
+    objects = Measure(*run.runtime).objects;
+    double sum = 0;
+    for (int i = 0; i < 120; ++i) sum += frames.Time([&] { run.Step(); });
+    state.SetIterationTime(sum / 1000.0);
+  }
+  Label(state, index, objects);
+  frames.Report(state);
 }
-BENCHMARK(BM_LevelFrame_HeapFalling)
-    ->Iterations(120)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame_HeapFalling)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Ten seconds on: the heap lies still, the timer counts, nothing is tapped.
 void BM_LevelFrame_HeapResting(benchmark::State& state) {
   const int index = bench::HeaviestAuthoredLevel();
   bench::LevelSceneRun run(quarvel::LevelProgress::BuildLevel(index), index);
   run.Steps(600);
-  for (auto _ : state) run.Step();
-  Label(state, index, Measure(*run.runtime));
+  bench::FrameTimes frames;
+  for (auto _ : state) state.SetIterationTime(frames.Time([&] { run.Step(); }) / 1000.0);
+  const Load load = Measure(*run.runtime);
+  Label(state, index, load.objects);
+  state.counters["awake"] = load.awake;
+  frames.Report(state);
 }
-BENCHMARK(BM_LevelFrame_HeapResting)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame_HeapResting)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The bot taps four times a second; each icon flies for half a second or so, so two or three are
-// always in the air, and every third tap of a kind squeezes a three and shifts the row.
-void BM_LevelFrame_IconsFlying(benchmark::State& state) {
+// The bot plays the level from its start, tapping four times a second through the real press
+// path. Frames in which it chooses a tap are reported as choose_*, the other frames in which some
+// object of the heap is awake (falling in, or woken by a tap) as awake_*. One iteration is one
+// fresh load and twenty seconds of play.
+void BM_LevelFrame_BotPlaying(benchmark::State& state) {
   const int index = bench::HeaviestAuthoredLevel();
-  bench::LevelSceneRun run(nullptr, 0, false);
-  quarvel::AutoPlayer::Start({index + 1}, nullptr);
-  // Load, curtain and settling time, until the first taps are under way.
-  run.Steps(150);
-  long flying = 0, awake = 0, samples = 0;
-  int frame = 0;
+  bench::FrameTimes choosing, awake;
+  int objects = 0, taps = 0;
   for (auto _ : state) {
-    run.Step();
-    if (++frame % 10 == 0) {
-      state.PauseTiming();
+    bench::LevelSceneRun run(nullptr, 0, false);
+    const quarvel::AutoPlayer& bot = quarvel::AutoPlayer::Start({index + 1}, nullptr);
+    double sum = 0;
+    for (int frame = 0; frame < 150 + 1200; ++frame) {
+      const int tapsBefore = bot.TapCount();
+      const double ms = bench::FrameTimes().Time([&] { run.Step(); });
+      sum += ms;
+      if (frame == 0) continue;  // the load
+      if (bot.TapCount() != tapsBefore) {
+        choosing.Add(ms);
+        continue;
+      }
       const Load load = Measure(*run.runtime);
-      flying += load.flying;
-      awake += load.awake;
-      ++samples;
-      state.ResumeTiming();
+      objects = std::max(objects, load.objects);
+      if (load.awake > 0) awake.Add(ms);
     }
+    taps += bot.TapCount();
+    state.SetIterationTime(sum / 1000.0);
   }
-  Label(state, index, Measure(*run.runtime));
-  // Averages over the run: taking an object out of the heap wakes the bodies that leant on it.
-  const auto mean = [&](long sum) { return samples ? static_cast<double>(sum) / static_cast<double>(samples) : 0.0; };
-  state.counters["flyingIcons"] = mean(flying);
-  state.counters["awake"] = mean(awake);
+  Label(state, index, objects);
+  state.counters["taps"] = taps;
+  choosing.Report(state, "choose_");
+  awake.Report(state, "awake_");
 }
-BENCHMARK(BM_LevelFrame_IconsFlying)->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame_BotPlaying)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One press on the settled heap: the camera ray through each object's screen point, as a
+// finger's press casts it. One iteration is one ray.
+void BM_LevelFrame_PressRay(benchmark::State& state) {
+  const int index = bench::HeaviestAuthoredLevel();
+  bench::LevelSceneRun run(quarvel::LevelProgress::BuildLevel(index), index);
+  run.Steps(600);
+  const engine::Camera* camera = engine::Camera::Main();
+  std::vector<engine::Vector2> points;
+  for (const quarvel::MatchingObject* object : run.runtime->FindComponents<quarvel::MatchingObject>()) {
+    const engine::Vector3 p = camera->WorldToScreenPoint(object->GetTransform().Position());
+    if (p.z > 0) points.push_back({p.x, p.y});
+  }
+  bench::FrameTimes rays;
+  std::size_t next = 0;
+  int hits = 0;
+  for (auto _ : state) {
+    const engine::Vector2 point = points[next++ % points.size()];
+    state.SetIterationTime(rays.Time([&] { hits += engine::Physics::RaycastFromScreen(point).has_value(); }) / 1000.0);
+  }
+  Label(state, index, static_cast<int>(points.size()));
+  state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+  rays.Report(state, "ray_");
+}
+BENCHMARK(BM_LevelFrame_PressRay)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Whole frames of the gameplay scene (the bowl, a heap of the game's objects, the level screen):
 // headless, and drawn for real through the offscreen driver when a GL context can be made.
+// Every frame is timed and reported as median, p99 and max (bench/FrameTimes.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "FrameTimes.h"
 #include "LevelSceneRun.h"
 #include "render/RenderSystem.h"
 
@@ -17,10 +19,12 @@ constexpr int WarmUpFrames = 120;
 void BM_HeadlessFrame(benchmark::State& state) {
   bench::LevelSceneRun run(bench::SyntheticLevel(static_cast<int>(state.range(0))));
   for (int i = 0; i < WarmUpFrames; ++i) run.Step();
-  for (auto _ : state) run.Step();
+  bench::FrameTimes frames;
+  for (auto _ : state) state.SetIterationTime(frames.Time([&] { run.Step(); }) / 1000.0);
   state.counters["objects"] = static_cast<double>(state.range(0));
+  frames.Report(state);
 }
-BENCHMARK(BM_HeadlessFrame)->Arg(60)->Arg(300)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessFrame)->Arg(60)->Arg(300)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RenderedFrame(benchmark::State& state) {
   if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -37,7 +41,9 @@ void BM_RenderedFrame(benchmark::State& state) {
     bench::LevelSceneRun run(bench::SyntheticLevel(static_cast<int>(state.range(0))));
     render->Install(*run.runtime);
     for (int i = 0; i < WarmUpFrames; ++i) run.Step();
-    for (auto _ : state) run.Step();
+    bench::FrameTimes frames;
+    for (auto _ : state) state.SetIterationTime(frames.Time([&] { run.Step(); }) / 1000.0);
+    frames.Report(state);
     const auto& stats = render->GetRenderer().LastFrameStats();
     state.counters["meshes"] = stats.meshes;
     state.counters["drawCalls"] = stats.drawCalls;
@@ -46,6 +52,6 @@ void BM_RenderedFrame(benchmark::State& state) {
     render->Uninstall();
   }
 }
-BENCHMARK(BM_RenderedFrame)->Arg(60)->Arg(300)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderedFrame)->Arg(60)->Arg(300)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -73,6 +73,9 @@ class AutoPlayer : public engine::Component {
   // tray without a three scores lowest.
   static int TapScore(const Board& board, MatchingType kind);
 
+  // Taps made in the current level so far.
+  int TapCount() const { return report.taps; }
+
  protected:
   void OnFrame() override;
 

@@ -1,0 +1,127 @@
+// Reads the JSON results of the benchmark programs (--benchmark_format=json files named on the
+// command line) and prints one table of figure, goal and ratio; tools/bench-table.sh runs every
+// bench and then this. A ratio of 1 or more meets the goal: goal / figure for a time that must
+// stay under a bound, speed-up / wanted speed-up for a peer that must be beaten. Figures without
+// a goal follow in a second table.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+// Every benchmark run by name (aggregates and repetitions left out).
+std::map<std::string, json> LoadRuns(int argc, char** argv) {
+  std::map<std::string, json> runs;
+  for (int i = 1; i < argc; ++i) {
+    std::ifstream file(argv[i]);
+    if (!file) {
+      std::fprintf(stderr, "cannot read %s\n", argv[i]);
+      continue;
+    }
+    const json results = json::parse(file, nullptr, false);
+    if (results.is_discarded() || !results.contains("benchmarks")) {
+      std::fprintf(stderr, "%s holds no benchmark results\n", argv[i]);
+      continue;
+    }
+    for (const json& run : results["benchmarks"])
+      if (run.value("run_type", "") == "iteration") runs[run.value("run_name", run.value("name", ""))] = run;
+  }
+  return runs;
+}
+
+// A benchmark's counter, or its real time in milliseconds for "time_ms".
+std::optional<double> Figure(const std::map<std::string, json>& runs, const std::string& prefix,
+                             const std::string& counter) {
+  for (const auto& [name, run] : runs) {
+    if (name.rfind(prefix, 0) != 0) continue;
+    if (counter == "time_ms") {
+      const std::string unit = run.value("time_unit", "ns");
+      const double scale = unit == "ms" ? 1.0 : unit == "us" ? 1e-3 : unit == "s" ? 1e3 : 1e-6;
+      return run.value("real_time", 0.0) * scale;
+    }
+    if (run.contains(counter)) return run[counter].get<double>();
+  }
+  return std::nullopt;
+}
+
+struct Bound {
+  std::string what;
+  std::string bench;
+  std::string counter;
+  double goal;  // the figure must stay at or under this (milliseconds)
+};
+
+void Row(const std::string& what, const std::string& figure, const std::string& goal, std::optional<double> ratio) {
+  char ratioText[32] = "n/a";
+  if (ratio) std::snprintf(ratioText, sizeof ratioText, "%.2f %s", *ratio, *ratio >= 1.0 ? "ok" : "MISS");
+  std::printf("| %-58s | %-16s | %-20s | %-10s |\n", what.c_str(), figure.c_str(), goal.c_str(), ratioText);
+}
+
+std::string Ms(double ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, ms < 0.1 ? "%.4f ms" : "%.2f ms", ms);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto runs = LoadRuns(argc, argv);
+  std::printf("| %-58s | %-16s | %-20s | %-10s |\n", "figure", "measured", "goal", "ratio");
+  std::printf("|%s|%s|%s|%s|\n", std::string(60, '-').c_str(), std::string(18, '-').c_str(),
+              std::string(22, '-').c_str(), std::string(12, '-').c_str());
+
+  const std::vector<Bound> bounds = {
+      {"Level68, heap falling, first 2 s: frame p99", "BM_LevelFrame_HeapFalling", "p99_ms", 2.0},
+      {"Level68, heap falling, first 2 s: frame median", "BM_LevelFrame_HeapFalling", "median_ms", 2.0},
+      {"Level68, bot playing, frames that choose a tap: p99", "BM_LevelFrame_BotPlaying", "choose_p99_ms", 2.0},
+      {"Level68, bot playing, frames that choose a tap: max", "BM_LevelFrame_BotPlaying", "choose_max_ms", 2.0},
+      {"Level68, bot playing, heap awake: frame p99", "BM_LevelFrame_BotPlaying", "awake_p99_ms", 2.0},
+      {"Level68 at rest: frame p99 (holds)", "BM_LevelFrame_HeapResting", "p99_ms", 0.51},
+      {"one press ray on Level68: median", "BM_LevelFrame_PressRay", "ray_median_ms", 0.05},
+      {"one press ray on Level68: p99", "BM_LevelFrame_PressRay", "ray_p99_ms", 0.05},
+  };
+  for (const Bound& b : bounds) {
+    const auto figure = Figure(runs, b.bench, b.counter);
+    Row(b.what, figure ? Ms(*figure) : "not run", "<= " + Ms(b.goal),
+        figure ? std::optional<double>(b.goal / std::max(*figure, 1e-9)) : std::nullopt);
+  }
+
+  // MiniJson against its peers on each text: at least as fast as RapidJSON, 3x nlohmann-json.
+  for (const char* operation : {"Parse", "Serialize"}) {
+    for (const char* text : {"store_catalog", "cloud_envelope", "save_file", "large_catalog"}) {
+      const std::string base = std::string(operation) + "/" + text + "/";
+      const auto mini = Figure(runs, base + "MiniJson", "time_ms");
+      for (const auto& [peer, wanted] : std::vector<std::pair<std::string, double>>{{"RapidJSON", 1.0}, {"nlohmann_ordered", 3.0}}) {
+        const auto other = Figure(runs, base + peer, "time_ms");
+        char figure[32] = "not run", goal[32];
+        std::optional<double> ratio;
+        if (mini && other) {
+          std::snprintf(figure, sizeof figure, "%.2fx %s", *other / *mini, peer == "RapidJSON" ? "RapidJSON" : "nlohmann");
+          ratio = *other / *mini / wanted;
+        }
+        std::snprintf(goal, sizeof goal, ">= %.0fx", wanted);
+        Row("MiniJson " + std::string(operation) + " " + text + " vs " + peer, figure, goal, ratio);
+      }
+    }
+  }
+
+  std::printf("\n| %-70s | %-16s |\n|%s|%s|\n", "other figures (no goal)", "measured", std::string(72, '-').c_str(),
+              std::string(18, '-').c_str());
+  for (const auto& [name, run] : runs) {
+    if (name.rfind("BM_LevelFrame", 0) == 0 || name.find("/MiniJson") != std::string::npos ||
+        name.find("/RapidJSON") != std::string::npos || name.find("/nlohmann") != std::string::npos)
+      continue;
+    std::string figure = Ms(*Figure(runs, name, "time_ms"));
+    if (run.contains("p99_ms")) figure = "p99 " + Ms(run["p99_ms"].get<double>());
+    std::printf("| %-70s | %-16s |\n", name.c_str(), figure.c_str());
+  }
+  return 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Frame times as a distribution: every timed frame is kept, and the benchmark reports its
+// median, 99th percentile and maximum (milliseconds) as counters instead of a mean, so that a
+// rare slow frame shows. The benchmark's own time is the sum of the frames (manual time).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class FrameTimes {
+ public:
+  // Times one call of frame and returns its milliseconds.
+  template <class Frame>
+  double Time(Frame&& frame) {
+    const auto start = std::chrono::steady_clock::now();
+    frame();
+    const auto end = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(end - start).count();
+    samples_.push_back(ms);
+    return ms;
+  }
+  void Add(double ms) { samples_.push_back(ms); }
+
+  std::size_t Count() const { return samples_.size(); }
+  double Sum() const {
+    double sum = 0;
+    for (double s : samples_) sum += s;
+    return sum;
+  }
+  // The nearest-rank percentile (0..100) of the samples so far; 0 when there are none.
+  double Percentile(double p) const {
+    if (samples_.empty()) return 0;
+    std::vector<double> sorted = samples_;
+    std::sort(sorted.begin(), sorted.end());
+    const double rank = std::ceil(p / 100.0 * static_cast<double>(sorted.size()));
+    const std::size_t index = static_cast<std::size_t>(std::clamp(rank, 1.0, static_cast<double>(sorted.size()))) - 1;
+    return sorted[index];
+  }
+
+  // median_ms, p99_ms, max_ms and frames under prefix ("" or e.g. "choose_").
+  void Report(benchmark::State& state, const std::string& prefix = "") const {
+    state.counters[prefix + "median_ms"] = Percentile(50);
+    state.counters[prefix + "p99_ms"] = Percentile(99);
+    state.counters[prefix + "max_ms"] = Percentile(100);
+    state.counters[prefix + "frames"] = static_cast<double>(samples_.size());
+  }
+
+ private:
+  std::vector<double> samples_;
+};
+
+}  // namespace bench
