@@ -4,43 +4,46 @@
 #include <memory>
 #include <string>
 
+#include "App/GameOptions.h"
 #include "Meta/GameApp.h"
 #include "Scenes/AutoPlayer.h"
 #include "Scenes/TripleMatchLumo.h"
 #include "Util/RandomSource.h"
-#include "app/App.h"
 #include "app/LaunchOptions.h"
 #include "core/Log.h"
 #include "core/Scenes.h"
+#include "desktop/App.h"
 
 int main(int argc, char** argv) {
+  quarvel::GameOptions game;
+  const auto gameFlags = quarvel::GameFlags(game);
   std::string error;
-  const auto options = engine::ParseLaunchOptions(argc, argv, error);
+  auto options = engine::ParseLaunchOptions(argc, argv, error, gameFlags);
   if (!options) {
-    std::fprintf(stderr, "quarvel: %s\n%s", error.c_str(), engine::LaunchUsage("quarvel").c_str());
+    std::fprintf(stderr, "quarvel: %s\n%s", error.c_str(), engine::LaunchUsage("quarvel", gameFlags).c_str());
     return 2;
   }
   if (options->help) {
-    std::fputs(engine::LaunchUsage("quarvel").c_str(), stdout);
+    std::fputs(engine::LaunchUsage("quarvel", gameFlags).c_str(), stdout);
     return 0;
   }
   // The console keeps to warnings, errors and the services' tagged lines unless asked for more;
   // a level's objects log several untagged lines a second.
   engine::Log::SetSink(std::make_shared<engine::StderrLogSink>(options->verbose));
-  engine::AppIdentity identity;
-  identity.productName = "Quarvel";
-  identity.version = QUARVEL_VERSION;
-  return engine::App::Run(*options, identity, [&] {
-    if (options->seed) {
+  // A bot with no one watching needs no real time either: it replays exactly and as fast as the
+  // machine allows, like a scripted run.
+  options->fixedStep = options->headless && game.Autoplay();
+  return engine::App::Run(*options, quarvel::GameIdentity(), [&] {
+    if (game.seed) {
       // The generators take 32-bit seeds; folding the high half in keeps every 64-bit seed
       // distinct from its low half alone.
-      const std::uint64_t seed = *options->seed;
+      const std::uint64_t seed = *game.seed;
       quarvel::RandomSource::SetSeedOverride(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
     }
     quarvel::GameApp::Boot();  // frame rate, the save file, the coin-gain toast
     quarvel::RegisterTripleMatchLumo();
-    if (options->Autoplay()) {
-      quarvel::AutoPlayer::Start(options->autoplayLevels, [](const std::string& line) {
+    if (game.Autoplay()) {
+      quarvel::AutoPlayer::Start(game.autoplayLevels, [](const std::string& line) {
         std::fputs((line + "\n").c_str(), stdout);
         std::fflush(stdout);
       });

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
-#include <limits>
 
 namespace engine {
 namespace {
@@ -13,15 +11,6 @@ LaunchOptions& CurrentOptions() {
   return options;
 }
 
-template <class T>
-std::optional<T> ParseNumber(std::string_view text) {
-  T value{};
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
 // "L,B,R,T": four finite pixel counts from 0 up.
 std::optional<LaunchOptions::Insets> ParseInsets(std::string_view text) {
   float values[4];
@@ -29,7 +18,7 @@ std::optional<LaunchOptions::Insets> ParseInsets(std::string_view text) {
   for (int i = 0; i < 4; ++i) {
     const std::size_t comma = i < 3 ? text.find(',', start) : text.size();
     if (comma == std::string_view::npos) return std::nullopt;
-    const auto v = ParseNumber<float>(text.substr(start, comma - start));
+    const auto v = ParseLaunchNumber<float>(text.substr(start, comma - start));
     if (!v || !(*v >= 0) || *v > 100000) return std::nullopt;
     values[i] = *v;
     start = comma + 1;
@@ -37,30 +26,19 @@ std::optional<LaunchOptions::Insets> ParseInsets(std::string_view text) {
   return LaunchOptions::Insets{values[0], values[1], values[2], values[3]};
 }
 
+const LaunchFlag* FindFlag(std::span<const LaunchFlag> flags, std::string_view name) {
+  for (const LaunchFlag& flag : flags)
+    if (flag.name == name) return &flag;
+  return nullptr;
+}
+
 }  // namespace
 
 const LaunchOptions& LaunchOptions::Current() { return CurrentOptions(); }
 void LaunchOptions::SetCurrent(LaunchOptions options) { CurrentOptions() = std::move(options); }
 
-std::optional<std::vector<int>> ParseLevelList(std::string_view text) {
-  std::vector<int> levels;
-  if (text.empty()) return std::nullopt;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t comma = std::min(text.find(',', start), text.size());
-    const std::string_view item = text.substr(start, comma - start);
-    const std::size_t dash = item.find('-');
-    const auto first = ParseNumber<int>(item.substr(0, dash));
-    const auto last = dash == std::string_view::npos ? first : ParseNumber<int>(item.substr(dash + 1));
-    if (!first || !last || *first < 1 || *last < *first) return std::nullopt;
-    if (static_cast<std::size_t>(*last - *first) + 1 > MaxAutoplayLevels - levels.size()) return std::nullopt;
-    for (int level = *first; level <= *last; ++level) levels.push_back(level);
-    start = comma + 1;
-  }
-  return levels;
-}
-
-std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view> args, std::string& error) {
+std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view> args, std::string& error,
+                                                std::span<const LaunchFlag> programFlags) {
   LaunchOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view flag = args[i];
@@ -98,7 +76,7 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view
       options.dataDir = std::filesystem::path(*v);
     } else if (flag == "--frames") {
       const auto v = value();
-      const auto n = v ? ParseNumber<long>(*v) : std::nullopt;
+      const auto n = v ? ParseLaunchNumber<long>(*v) : std::nullopt;
       if (!n || *n < 1) {
         error = fmt::format("--frames needs a whole number of frames from 1 up, not '{}'", v.value_or(""));
         return std::nullopt;
@@ -111,23 +89,6 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view
         return std::nullopt;
       }
       options.screenshot = std::filesystem::path(*v);
-    } else if (flag == "--seed") {
-      const auto v = value();
-      const auto n = v ? ParseNumber<std::uint64_t>(*v) : std::nullopt;
-      if (!n) {
-        error = fmt::format("--seed needs a whole number from 0 to {}, not '{}'",
-                            std::numeric_limits<std::uint64_t>::max(), v.value_or(""));
-        return std::nullopt;
-      }
-      options.seed = *n;
-    } else if (flag == "--autoplay") {
-      const auto v = value();
-      const auto levels = v ? ParseLevelList(*v) : std::nullopt;
-      if (!levels) {
-        error = fmt::format("--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '{}'", v.value_or(""));
-        return std::nullopt;
-      }
-      options.autoplayLevels = *levels;
     } else if (flag == "--safe-area") {
       const auto v = value();
       const auto insets = v ? ParseInsets(*v) : std::nullopt;
@@ -137,6 +98,12 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view
         return std::nullopt;
       }
       options.safeAreaInsets = *insets;
+    } else if (const LaunchFlag* own = FindFlag(programFlags, flag)) {
+      const auto v = value();
+      if (std::string refused = own->take(v.value_or("")); !refused.empty()) {
+        error = std::move(refused);
+        return std::nullopt;
+      }
     } else {
       error = fmt::format("unknown option '{}'", args[i]);
       return std::nullopt;
@@ -153,25 +120,28 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view
   return options;
 }
 
-std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* argv, std::string& error) {
+std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* argv, std::string& error,
+                                                std::span<const LaunchFlag> programFlags) {
   std::vector<std::string_view> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  return ParseLaunchOptions(std::span<const std::string_view>(args), error);
+  return ParseLaunchOptions(std::span<const std::string_view>(args), error, programFlags);
 }
 
-std::string LaunchUsage(std::string_view program) {
-  return fmt::format(
+std::string LaunchUsage(std::string_view program, std::span<const LaunchFlag> programFlags) {
+  std::string usage = fmt::format(
       "usage: {} [options]\n"
       "  --data-dir DIR      keep the save file and settings in DIR\n"
       "  --headless          run without a window or graphics\n"
       "  --frames N          run N frames of 1/60 s each, then quit\n"
-      "  --screenshot FILE   save frame N as a PNG (with --frames)\n"
-      "  --seed N            seed the game's random choices\n"
-      "  --autoplay LEVELS   let the bot play levels such as 1-5,8\n"
+      "  --screenshot FILE   save frame N as a PNG (with --frames)\n",
+      program);
+  for (const LaunchFlag& flag : programFlags)
+    usage += fmt::format("  {:<19} {}\n", fmt::format("{} {}", flag.name, flag.argument), flag.summary);
+  usage +=
       "  --safe-area L,B,R,T inset the safe rectangle by these pixels, like a notched phone\n"
       "  --verbose           also show every info line, not only tagged ones\n"
-      "  --help              show this text\n",
-      program);
+      "  --help              show this text\n";
+  return usage;
 }
 
 }  // namespace engine

@@ -1,22 +1,22 @@
 #pragma once
-// The game's command line.
+// The engine's share of the program's command line; the program adds its own flags to it.
 //
 //   --data-dir DIR      persistent data folder instead of the default
 //   --headless          no window and no graphics; everything else runs
 //   --frames N          run exactly N frames, then quit; each frame advances 1/60 s of time, so a
 //                       run (and its screenshot) is the same on any machine at any speed
 //   --screenshot FILE   save frame N as a PNG (needs --frames, not --headless)
-//   --seed N            seed of the game's random choices (unsigned 64-bit)
-//   --autoplay LEVELS   levels for the bot to play, e.g. "1-5,8": numbers and ranges from 1 up
 //   --safe-area L,B,R,T insets of the screen's safe rectangle in pixels (left, bottom, right,
 //                       top), as a notched phone would report them; a desktop has none
 //   --verbose           also show the untagged info lines on the console (a level's per-object
 //                       chatter); warnings, errors and tagged lines ("[Save] ...") always show
 //   --help              print the usage
 //
-// Each flag takes its value as the next argument or after '=' ("--frames=120").
-#include <cstdint>
+// Each flag takes its value as the next argument or after '=' ("--frames=120"). The program's
+// own flags (LaunchFlag) are parsed in the same pass and listed in the same usage text.
+#include <charconv>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,8 +30,6 @@ struct LaunchOptions {
   bool headless = false;
   std::optional<long> frames;
   std::optional<std::filesystem::path> screenshot;
-  std::optional<std::uint64_t> seed;
-  std::vector<int> autoplayLevels;  // in the order given, repeats kept
   struct Insets {
     float left = 0, bottom = 0, right = 0, top = 0;
     friend bool operator==(const Insets&, const Insets&) = default;
@@ -39,24 +37,41 @@ struct LaunchOptions {
   std::optional<Insets> safeAreaInsets;
   bool verbose = false;
   bool help = false;
-
-  bool Autoplay() const { return !autoplayLevels.empty(); }
+  // Every frame advances exactly 1/60 s even without --frames. Not a flag: the program sets it
+  // for runs that must replay exactly and that no one watches (a headless bot).
+  bool fixedStep = false;
 
   // Options of the running application (set by the app before the first scene loads).
   static const LaunchOptions& Current();
   static void SetCurrent(LaunchOptions options);
 };
 
+// A flag of the program's own, taking one value.
+struct LaunchFlag {
+  std::string_view name;      // "--seed"
+  std::string_view argument;  // "N", for the usage text
+  std::string_view summary;   // the usage text's line
+  // Takes the value; returns why it is refused, or an empty string when it is taken.
+  std::function<std::string(std::string_view value)> take;
+};
+
 // Parses arguments without the program name. None, with `error` naming the flag and what was
 // wrong, for an unknown flag, a missing or malformed value, or flags that cannot go together.
-std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view> args, std::string& error);
-std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* argv, std::string& error);
+std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view> args, std::string& error,
+                                                std::span<const LaunchFlag> programFlags = {});
+std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* argv, std::string& error,
+                                                std::span<const LaunchFlag> programFlags = {});
 
-// "1-5,8" → {1, 2, 3, 4, 5, 8}. None for an empty list, a number below 1, a range that runs
-// backwards or a list longer than MaxAutoplayLevels.
-std::optional<std::vector<int>> ParseLevelList(std::string_view text);
-inline constexpr std::size_t MaxAutoplayLevels = 10000;
+std::string LaunchUsage(std::string_view program, std::span<const LaunchFlag> programFlags = {});
 
-std::string LaunchUsage(std::string_view program);
+// A whole number that is the entire text, as a flag's value; none for anything else.
+template <class T>
+std::optional<T> ParseLaunchNumber(std::string_view text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
 
 }  // namespace engine

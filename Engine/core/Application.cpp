@@ -3,8 +3,8 @@
 namespace engine {
 namespace {
 struct AppState {
-  std::string productName = "Quarvel";
-  std::string version = "0.1.0";
+  std::string productName;
+  std::string version;
   int targetFrameRate = -1;
   bool quitting = false;
 };

@@ -60,11 +60,12 @@ class Runtime {
   void RemoveStageHook(int id);
 
   // Adds a system that runs in `stage` after the stage's hooks and systems added before it. One
-  // system per type: adding a second replaces (and destroys) the first.
+  // system per type (its dynamic type): adding a second replaces (and destroys) the first.
   template <class T>
   T& AddSystem(FrameStage stage, std::unique_ptr<T> system) {
     T& added = *system;
-    AddSystemOfType(typeid(T), stage, std::move(system));
+    const RuntimeSystem& base = added;
+    AddSystemOfType(typeid(base), stage, std::move(system));
     return added;
   }
   // The system of exactly type T, or null.

@@ -15,7 +15,7 @@ struct SDL_Window;
 namespace engine {
 
 struct WindowSettings {
-  std::string title = "Quarvel";
+  std::string title;
   int width = 585;
   int height = 1266;
   bool resizable = true;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/Assert.h"
+
 namespace engine {
 
 namespace {
@@ -17,6 +19,11 @@ std::mutex& FolderMutex() {
 std::optional<std::filesystem::path>& Chosen() {
   static std::optional<std::filesystem::path> folder;
   return folder;
+}
+
+std::string& DefaultName() {
+  static std::string name;
+  return name;
 }
 
 std::filesystem::path FromEnvironment(const char* name) {
@@ -36,12 +43,22 @@ std::filesystem::path PersistentFolder::DefaultPath() {
     // place the user can still find it.
     base = home.empty() ? std::filesystem::current_path() : home / ".local" / "share";
   }
-  return base / "quarvel";
+  std::lock_guard lock(FolderMutex());
+  ENGINE_ASSERT(!DefaultName().empty(), "the program names its data folder before the default is used");
+  return base / DefaultName();
+}
+
+void PersistentFolder::SetDefaultName(std::string name) {
+  std::lock_guard lock(FolderMutex());
+  DefaultName() = std::move(name);
 }
 
 std::filesystem::path PersistentFolder::Location() {
-  std::lock_guard lock(FolderMutex());
-  return Chosen().value_or(DefaultPath());
+  {
+    std::lock_guard lock(FolderMutex());
+    if (Chosen()) return *Chosen();
+  }
+  return DefaultPath();
 }
 
 std::filesystem::path PersistentFolder::Path() {

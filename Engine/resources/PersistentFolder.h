@@ -1,11 +1,12 @@
 #pragma once
 // The persistent data folder: where the save file, the catalog cache and the preferences live.
 //
-// By default it is $XDG_DATA_HOME/quarvel, or ~/.local/share/quarvel when XDG_DATA_HOME is unset
-// or not absolute (as the XDG base directory rules say). The app overrides it with --data-dir
+// By default it is $XDG_DATA_HOME/<name>, or ~/.local/share/<name> when XDG_DATA_HOME is unset
+// or not absolute (as the XDG base directory rules say), where the program gives the name. The app overrides it with --data-dir
 // and tests with a temporary folder. The folder is created the first time Path() is asked for,
 // so merely choosing it never touches the disk.
 #include <filesystem>
+#include <string>
 
 namespace engine {
 
@@ -23,8 +24,10 @@ class PersistentFolder {
   // Back to the default folder (test fixtures).
   static void Reset();
 
-  // The default folder for the current environment, without creating it.
+  // The default folder for the current environment, without creating it. Needs the name.
   static std::filesystem::path DefaultPath();
+  // The default folder's name under the data home ("quarvel"); the program sets it once.
+  static void SetDefaultName(std::string name);
 };
 
 }  // namespace engine

@@ -22,23 +22,18 @@ TEST(LaunchOptions, NoArgumentsGiveTheDefaults) {
   EXPECT_FALSE(options->headless);
   EXPECT_FALSE(options->frames);
   EXPECT_FALSE(options->screenshot);
-  EXPECT_FALSE(options->seed);
   EXPECT_FALSE(options->dataDir);
-  EXPECT_FALSE(options->Autoplay());
   EXPECT_FALSE(options->verbose);
 }
 
 TEST(LaunchOptions, EveryFlagWithSeparateAndInlineValues) {
   std::string error;
-  const auto options = Parse({"--data-dir", "/tmp/q", "--frames=120", "--screenshot", "shot.png", "--seed",
-                              "18446744073709551615", "--autoplay=1-3,7", "--safe-area", "0,34,0,47.5"},
-                             error);
+  const auto options =
+      Parse({"--data-dir", "/tmp/q", "--frames=120", "--screenshot", "shot.png", "--safe-area", "0,34,0,47.5"}, error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->dataDir, std::filesystem::path("/tmp/q"));
   EXPECT_EQ(options->frames, 120);
   EXPECT_EQ(options->screenshot, std::filesystem::path("shot.png"));
-  EXPECT_EQ(options->seed, 18446744073709551615ull);
-  EXPECT_EQ(options->autoplayLevels, (std::vector<int>{1, 2, 3, 7}));
   EXPECT_EQ(options->safeAreaInsets, (LaunchOptions::Insets{0, 34, 0, 47.5f}));
 
   const auto headless = Parse({"--headless", "--frames", "5", "--verbose"}, error);
@@ -59,15 +54,10 @@ TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong) {
       {"zeroFrames", {"--frames", "0"}, "--frames needs a whole number of frames from 1 up, not '0'"},
       {"wordFrames", {"--frames=ten"}, "--frames needs a whole number of frames from 1 up, not 'ten'"},
       {"trailingJunk", {"--frames", "12x"}, "--frames needs a whole number of frames from 1 up, not '12x'"},
-      {"negativeSeed", {"--seed", "-1"}, "--seed needs a whole number from 0 to 18446744073709551615, not '-1'"},
-      {"hugeSeed", {"--seed", "18446744073709551616"},
-       "--seed needs a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
+      {"aGameFlagTheEngineDoesNotKnow", {"--seed", "1"}, "unknown option '--seed'"},
       {"emptyDataDir", {"--data-dir="}, "--data-dir needs a folder"},
       {"headlessValue", {"--headless=yes"}, "--headless takes no value"},
       {"verboseValue", {"--verbose=1"}, "--verbose takes no value"},
-      {"backwardsRange", {"--autoplay", "5-2"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '5-2'"},
-      {"levelZero", {"--autoplay", "0"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '0'"},
-      {"emptyItem", {"--autoplay", "1,,2"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '1,,2'"},
       {"threeInsets", {"--safe-area", "1,2,3"},
        "--safe-area needs four pixel insets 'left,bottom,right,top' from 0 up, not '1,2,3'"},
       {"fiveInsets", {"--safe-area=1,2,3,4,5"},
@@ -87,15 +77,24 @@ TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong) {
   }
 }
 
-TEST(LaunchOptions, LevelListsExpandRangesInOrder) {
-  EXPECT_EQ(engine::ParseLevelList("3"), (std::vector<int>{3}));
-  EXPECT_EQ(engine::ParseLevelList("2-4,1,4-4"), (std::vector<int>{2, 3, 4, 1, 4}));
-  EXPECT_FALSE(engine::ParseLevelList(""));
-  EXPECT_FALSE(engine::ParseLevelList("1-"));
-  EXPECT_FALSE(engine::ParseLevelList("1-2-3"));
-  EXPECT_FALSE(engine::ParseLevelList(" 1"));
-  // A range that would fill memory is refused rather than expanded.
-  EXPECT_FALSE(engine::ParseLevelList("1-2000000000"));
+TEST(LaunchOptions, ProgramFlagsAreParsedInTheSamePassAndListedInTheUsage) {
+  std::vector<std::string> taken;
+  const engine::LaunchFlag flags[] = {{"--level", "N", "start on level N", [&taken](std::string_view value) {
+                                         if (value == "0") return std::string("--level needs a level from 1 up");
+                                         taken.emplace_back(value);
+                                         return std::string();
+                                       }}};
+  std::vector<std::string_view> args{"--level", "4", "--headless", "--level=7"};
+  std::string error;
+  const auto options = ParseLaunchOptions(std::span<const std::string_view>(args), error, flags);
+  ASSERT_TRUE(options) << error;
+  EXPECT_TRUE(options->headless);
+  EXPECT_EQ(taken, (std::vector<std::string>{"4", "7"}));
+
+  std::vector<std::string_view> refused{"--level", "0"};
+  EXPECT_FALSE(ParseLaunchOptions(std::span<const std::string_view>(refused), error, flags));
+  EXPECT_EQ(error, "--level needs a level from 1 up");
+  EXPECT_NE(engine::LaunchUsage("game", flags).find("  --level N           start on level N\n"), std::string::npos);
 }
 
 TEST(LaunchOptions, ArgvFormSkipsTheProgramName) {
@@ -105,7 +104,7 @@ TEST(LaunchOptions, ArgvFormSkipsTheProgramName) {
   ASSERT_TRUE(options) << error;
   EXPECT_TRUE(options->headless);
   EXPECT_TRUE(options->help);
-  EXPECT_NE(engine::LaunchUsage("quarvel").find("--autoplay LEVELS"), std::string::npos);
+  EXPECT_NE(engine::LaunchUsage("quarvel").find("usage: quarvel [options]"), std::string::npos);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ class ScopedEnv {
 };
 
 TEST(PersistentFolderTest, DefaultFollowsTheXdgDataHome) {
+  PersistentFolder::SetDefaultName("quarvel");
   const struct {
     const char* name;
     const char* xdg;
@@ -56,6 +57,7 @@ TEST(PersistentFolderTest, DefaultFollowsTheXdgDataHome) {
 }
 
 TEST(PersistentFolderTest, OverrideIsCreatedOnFirstUseAndResetRestoresTheDefault) {
+  PersistentFolder::SetDefaultName("quarvel");
   quarvel::testing::TempFolder temp;
   const auto folder = temp.Path() / "nested" / "data";
   PersistentFolder::Override(folder);

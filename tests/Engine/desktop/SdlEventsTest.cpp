@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "EngineFixture.h"
-#include "app/SdlEvents.h"
+#include "desktop/SdlEvents.h"
 #include "core/Application.h"
 #include "core/SceneObject.h"
 #include "core/Screen.h"

@@ -1,4 +1,4 @@
-#include "app/SdlEvents.h"
+#include "desktop/SdlEvents.h"
 
 #include <SDL2/SDL.h>
 

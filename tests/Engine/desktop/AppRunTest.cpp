@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
-#include "app/App.h"
+#include "desktop/App.h"
 #include "core/Application.h"
 #include "core/Scenes.h"
 #include "core/SceneObject.h"
@@ -51,7 +51,7 @@ class AppRunTest : public ::testing::Test {
     engine::Scenes::Register("AppRunTest", [this] {
       engine::SceneObject::Create("Counter").AddComponent<Counter>(counts);
     });
-    return App::Run(options, {"Quarvel Test", "9.8.7"}, [] { engine::Scenes::LoadAsync("AppRunTest"); });
+    return App::Run(options, {"Quarvel Test", "9.8.7", "quarvel-test"}, [] { engine::Scenes::LoadAsync("AppRunTest"); });
   }
 
   Counts counts;
@@ -93,10 +93,10 @@ TEST_F(AppRunTest, RealTimeHeadlessRunsUntilTheGameQuits) {
   EXPECT_EQ(counts.quits, 1);
 }
 
-TEST_F(AppRunTest, HeadlessBotRunsStepFixedSixtiethsUntilTheGameQuits) {
+TEST_F(AppRunTest, FixedStepHeadlessRunsStepSixtiethsUntilTheGameQuits) {
   LaunchOptions options;
   options.headless = true;
-  options.autoplayLevels = {1};
+  options.fixedStep = true;  // as the game asks for a headless bot
   counts.quitAtFrame = 90;
   EXPECT_EQ(Run(options), 0);
   EXPECT_EQ(counts.frames, 90);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "EngineFixture.h"
-#include "app/App.h"
+#include "desktop/App.h"
 #include "core/Application.h"
 #include "core/SceneObject.h"
 #include "core/Scenes.h"
@@ -64,6 +64,7 @@ class AppScreenshotTest : public ::testing::Test {
       if (quitAtFrame > 0) canvas.AddComponent<QuitAt>(quitAtFrame);
     });
     RenderSettings::SetClearColor({0, 0, 0, 1});
+    options.dataDir = folder.Path() / "data";
     const int code = App::Run(options, {}, [] { Scenes::LoadAsync("AppScreenshotTest"); });
     for (const auto& line : log->Lines(LogLevel::Error))
       if (line.starts_with("Cannot start the renderer")) skipped = true;

@@ -1,0 +1,33 @@
+#include "app/Platform.h"
+
+#include "app/FrameHost.h"
+#include "core/Screen.h"
+#include "resources/AssetPaths.h"
+#include "resources/PersistentFolder.h"
+
+namespace engine {
+
+int RunOnPlatform(Platform& platform, const std::function<void()>& start) {
+  if (auto sink = platform.LogSink()) Log::SetSink(std::move(sink));
+  PersistentFolder::Override(platform.PersistentDataFolder());
+  AssetPaths::SetStreamingAssetsFolder(platform.PackagedAssetsFolder());
+  JavaInterop::SetBackend(platform.JavaInteropBackend());
+
+  std::string error;
+  std::unique_ptr<RuntimeSystem> surface = platform.OpenSurface(error);
+  if (!surface && !error.empty()) {
+    Log::Error("Cannot start the renderer: " + error);
+    return 1;
+  }
+  if (!surface) Screen::SetSize(Screen::DefaultWidth, Screen::DefaultHeight);
+  const engine::SafeAreaInsets insets = platform.SafeAreaInsets();
+  Screen::SetSafeAreaInsets(insets.left, insets.bottom, insets.right, insets.top);
+
+  FrameHost host(std::move(surface));
+  start();
+  const int exitCode = platform.DriveFrames(host);
+  host.Finish();
+  return exitCode;
+}
+
+}  // namespace engine

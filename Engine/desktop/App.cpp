@@ -1,0 +1,36 @@
+#include "desktop/App.h"
+
+#include "core/Application.h"
+#include "desktop/DesktopPlatform.h"
+#include "resources/PersistentFolder.h"
+
+namespace engine {
+namespace {
+long framesRun = 0;
+}
+
+long App::FrameCount() { return framesRun; }
+
+int App::Run(const LaunchOptions& options, const AppIdentity& identity, const std::function<void()>& start) {
+  framesRun = 0;
+  LaunchOptions::SetCurrent(options);
+  Application::SetIdentity(identity.productName, identity.version);
+  PersistentFolder::SetDefaultName(identity.dataFolderName);
+
+  DesktopSettings settings;
+  settings.title = identity.productName;
+  settings.dataDir = options.dataDir;
+  settings.headless = options.headless;
+  settings.fixedStep = options.frames.has_value() || options.fixedStep;
+  settings.frames = options.frames;
+  settings.screenshot = options.screenshot;
+  const LaunchOptions::Insets insets = options.safeAreaInsets.value_or(LaunchOptions::Insets{});
+  settings.safeArea = {insets.left, insets.bottom, insets.right, insets.top};
+
+  DesktopPlatform platform(std::move(settings));
+  const int exitCode = RunOnPlatform(platform, start);
+  framesRun = platform.FramesRun();
+  return exitCode;
+}
+
+}  // namespace engine
