@@ -19,7 +19,11 @@ std::optional<std::vector<int>> ParseLevelList(std::string_view text) {
     const auto last = dash == std::string_view::npos ? first : engine::ParseLaunchNumber<int>(item.substr(dash + 1));
     if (!first || !last || *first < 1 || *last < *first) return std::nullopt;
     if (static_cast<std::size_t>(*last - *first) + 1 > MaxAutoplayLevels - levels.size()) return std::nullopt;
-    for (int level = *first; level <= *last; ++level) levels.push_back(level);
+    // Stops on reaching last rather than passing it: last may be the largest int.
+    for (int level = *first;; ++level) {
+      levels.push_back(level);
+      if (level == *last) break;
+    }
     start = comma + 1;
   }
   return levels;

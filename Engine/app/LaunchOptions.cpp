@@ -26,6 +26,17 @@ std::optional<LaunchOptions::Insets> ParseInsets(std::string_view text) {
   return LaunchOptions::Insets{values[0], values[1], values[2], values[3]};
 }
 
+// "720x1280": two whole numbers of pixels within what a window can sensibly be.
+std::optional<LaunchOptions::Size> ParseSize(std::string_view text) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto width = ParseLaunchNumber<int>(text.substr(0, x));
+  const auto height = ParseLaunchNumber<int>(text.substr(x + 1));
+  const auto fits = [](std::optional<int> n) { return n && *n >= 64 && *n <= 8192; };
+  if (!fits(width) || !fits(height)) return std::nullopt;
+  return LaunchOptions::Size{*width, *height};
+}
+
 const LaunchFlag* FindFlag(std::span<const LaunchFlag> flags, std::string_view name) {
   for (const LaunchFlag& flag : flags)
     if (flag.name == name) return &flag;
@@ -49,7 +60,9 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view
     }
     auto value = [&]() -> std::optional<std::string_view> {
       if (inlineValue) return inlineValue;
-      if (i + 1 < args.size()) return args[++i];
+      // A flag is never a value: "--data-dir --headless" is a missing folder, not one named
+      // "--headless" (such a name can still be given as --data-dir=--headless).
+      if (i + 1 < args.size() && !args[i + 1].starts_with("--")) return args[++i];
       return std::nullopt;
     };
     auto noValue = [&] {
@@ -98,6 +111,14 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view
         return std::nullopt;
       }
       options.safeAreaInsets = *insets;
+    } else if (flag == "--window-size") {
+      const auto v = value();
+      const auto size = v ? ParseSize(*v) : std::nullopt;
+      if (!size) {
+        error = fmt::format("--window-size needs 'WIDTHxHEIGHT' in pixels from 64 to 8192, not '{}'", v.value_or(""));
+        return std::nullopt;
+      }
+      options.windowSize = *size;
     } else if (const LaunchFlag* own = FindFlag(programFlags, flag)) {
       const auto v = value();
       if (std::string refused = own->take(v.value_or("")); !refused.empty()) {
@@ -111,6 +132,10 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view
   }
   if (options.screenshot && options.headless) {
     error = "--screenshot needs a window and cannot be used with --headless";
+    return std::nullopt;
+  }
+  if (options.windowSize && options.headless) {
+    error = "--window-size needs a window and cannot be used with --headless";
     return std::nullopt;
   }
   if (options.screenshot && !options.frames) {
@@ -140,6 +165,7 @@ std::string LaunchUsage(std::string_view program, std::span<const LaunchFlag> pr
   usage +=
       "  --safe-area L,B,R,T inset the safe rectangle by these pixels, like a notched phone\n"
       "  --verbose           also show every info line, not only tagged ones\n"
+      "  --window-size WxH   open the window at this size in pixels\n"
       "  --help              show this text\n";
   return usage;
 }

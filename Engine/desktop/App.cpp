@@ -21,6 +21,7 @@ int App::Run(const LaunchOptions& options, const AppIdentity& identity, const st
   settings.title = identity.productName;
   settings.dataDir = options.dataDir;
   settings.headless = options.headless;
+  settings.windowSize = options.windowSize;
   settings.fixedStep = options.frames.has_value() || options.fixedStep;
   settings.frames = options.frames;
   settings.screenshot = options.screenshot;

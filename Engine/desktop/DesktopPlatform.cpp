@@ -59,6 +59,11 @@ std::unique_ptr<RuntimeSystem> DesktopPlatform::OpenSurface(std::string& error) 
   window.title = settings_.title;
   window.width = Screen::DefaultWidth;
   window.height = Screen::DefaultHeight;
+  if (settings_.windowSize) {
+    window.width = settings_.windowSize->width;
+    window.height = settings_.windowSize->height;
+    window.fitDisplay = false;
+  }
   auto system = RenderSystem::Create(window, error);
   // A screenshot run on a machine without a display falls back to the offscreen driver, since
   // nothing needs to be seen.

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "app/LaunchOptions.h"
 #include "app/Platform.h"
 
 namespace engine {
@@ -26,6 +27,8 @@ struct DesktopSettings {
   std::string title;
   std::optional<std::filesystem::path> dataDir;  // instead of the XDG folder
   bool headless = false;
+  // The window's size; none opens it at the largest portrait phone size that fits the display.
+  std::optional<LaunchOptions::Size> windowSize;
   bool fixedStep = false;
   std::optional<long> frames;  // stop after this many
   std::optional<std::filesystem::path> screenshot;  // of the last of `frames`

@@ -46,6 +46,7 @@ TEST(GameOptions, BadValuesSayWhatIsWrong) {
       {"negativeSeed", {"--seed", "-1"}, "--seed needs a whole number from 0 to 18446744073709551615, not '-1'"},
       {"hugeSeed", {"--seed", "18446744073709551616"},
        "--seed needs a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
+      {"aFlagForTheSeed", {"--seed", "--headless"}, "--seed needs a whole number from 0 to 18446744073709551615, not ''"},
       {"missingSeed", {"--seed"}, "--seed needs a whole number from 0 to 18446744073709551615, not ''"},
       {"backwardsRange", {"--autoplay", "5-2"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '5-2'"},
       {"levelZero", {"--autoplay", "0"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '0'"},
@@ -65,6 +66,9 @@ TEST(GameOptions, LevelListsExpandRangesInOrder) {
   EXPECT_FALSE(quarvel::ParseLevelList("1-"));
   EXPECT_FALSE(quarvel::ParseLevelList("1-2-3"));
   EXPECT_FALSE(quarvel::ParseLevelList(" 1"));
+  // Ranges that end at the largest int end there.
+  EXPECT_EQ(quarvel::ParseLevelList("2147483647"), (std::vector<int>{2147483647}));
+  EXPECT_EQ(quarvel::ParseLevelList("2147483645-2147483647"), (std::vector<int>{2147483645, 2147483646, 2147483647}));
   // A range that would fill memory is refused rather than expanded.
   EXPECT_FALSE(quarvel::ParseLevelList("1-2000000000"));
 }
