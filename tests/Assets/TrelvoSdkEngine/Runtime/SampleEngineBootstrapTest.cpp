@@ -4,6 +4,10 @@
 
 #include <chrono>
 #include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 #include "SdkFixture.h"
@@ -193,6 +197,22 @@ TEST_F(SampleTest, AMissingConfigOrAFailedInitializeStopsTheStart) {
   EXPECT_TRUE(
       log().Contains(engine::LogLevel::Error, "[TrelvoSDK] initialization failed; check trelvosdk_direct_config.json"));
   EXPECT_EQ(TrelvoSdkEngine::OnEvent.Count(), 0u);
+}
+
+TEST_F(SampleTest, AConfigReadThatDoesNotFinishInFiveSecondsAbandonsTheStart) {
+  // A pipe that nobody writes to: the read cannot finish.
+  std::filesystem::create_directories(streaming.Path() / "config");
+  const auto pipe = streaming.Path() / "config/trelvosdk_direct_config.json";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  engine::SceneObject::Create("Sample").AddComponent<SampleEngineBootstrap>();
+  StepFor(4.9);
+  EXPECT_TRUE(log().Lines(engine::LogLevel::Error).empty());
+  StepFor(0.2);
+  EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "[TrelvoSDK] config load timed out; aborting bootstrap"));
+  EXPECT_EQ(bridgesMade, 0);
+  // Lets the abandoned reader finish.
+  const int writer = ::open(pipe.c_str(), O_WRONLY);
+  if (writer >= 0) ::close(writer);
 }
 
 TEST_F(SampleTest, VerifiedPurchasesAreGrantedOnceAndServerGrantsSeenBeforeOnlyFinishAgain) {
