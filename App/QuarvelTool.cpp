@@ -1,14 +1,12 @@
 // quarvel-tool: checks the game's data files with the game's own code and prints the game's own
 // messages. Exit status 0 when the input is fine, 1 when it is not, 2 for a bad command line.
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 #include <vector>
 
 #include "ToolCommands.h"
+#include "core/FileIo.h"
 
 namespace quarvel::tool {
 namespace {
@@ -44,28 +42,22 @@ void PrintUsage(std::ostream& out) {
 }  // namespace
 
 bool ReadInput(std::string_view path, std::string& text, std::ostream& err) {
-  std::ostringstream bytes;
   if (path == "-") {
+    std::ostringstream bytes;
     bytes << std::cin.rdbuf();
     if (std::cin.bad()) {
       err << "error: cannot read standard input\n";
       return false;
     }
+    text = std::move(bytes).str();
   } else {
-    std::ifstream file{std::string(path), std::ios::binary};
-    if (!file) {
-      err << "error: cannot read " << path << ": " << std::strerror(errno) << '\n';
-      return false;
-    }
-    if (file.peek() != std::ifstream::traits_type::eof()) {
-      bytes << file.rdbuf();
-    }
-    if (file.bad()) {
-      err << "error: cannot read " << path << '\n';
+    try {
+      text = engine::FileIo::ReadAll(std::string(path));
+    } catch (const engine::FileError& e) {
+      err << "error: cannot read " << path << ": " << e.code().message() << '\n';
       return false;
     }
   }
-  text = std::move(bytes).str();
   if (text.starts_with("\xEF\xBB\xBF")) {
     text.erase(0, 3);
   }

@@ -1,10 +1,10 @@
 #include "core/Runtime.h"
 
 #include <algorithm>
-#include <cassert>
 #include <exception>
 
 #include "core/Application.h"
+#include "core/Assert.h"
 #include "core/Log.h"
 
 namespace engine {
@@ -13,7 +13,7 @@ Runtime* current = nullptr;
 }
 
 Runtime::Runtime(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
-  assert(!current && "only one runtime at a time");
+  ENGINE_ASSERT(!current, "only one runtime at a time");
   current = this;
   time_.startReal = time_.lastReal = clock_->Now();
 }
@@ -28,7 +28,7 @@ Runtime::~Runtime() {
 }
 
 Runtime& Runtime::Current() {
-  assert(current && "no runtime");
+  ENGINE_ASSERT(current, "no runtime is current");
   return *current;
 }
 
@@ -128,7 +128,7 @@ void Runtime::ComponentActivationChanged(Component& c) {
 }
 
 void Runtime::ReleaseCreationCalls() {
-  assert(creationHolds_ > 0);
+  ENGINE_ASSERT(creationHolds_ > 0, "creation calls released more often than held");
   if (--creationHolds_ > 0) return;
   // A creation call may build a template, which holds and releases in its turn: that inner
   // release must deliver only what it built, never the rest of this batch (which would
@@ -180,7 +180,7 @@ SceneObject& Runtime::AddRoot(std::unique_ptr<SceneObject> object) {
 
 std::unique_ptr<SceneObject> Runtime::TakeRoot(SceneObject& object) {
   auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &object; });
-  assert(it != roots_.end());
+  ENGINE_ASSERT(it != roots_.end(), "the object is not a root of this runtime");
   std::unique_ptr<SceneObject> taken = std::move(*it);
   roots_.erase(it);
   taken->sceneHandle_ = 0;

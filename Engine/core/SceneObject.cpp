@@ -1,8 +1,8 @@
 #include "core/SceneObject.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "core/Assert.h"
 #include "core/Runtime.h"
 
 namespace engine {
@@ -83,7 +83,7 @@ std::unique_ptr<SceneObject> SceneObject::Detach() {
   if (!parent_) return Runtime::Current().TakeRoot(*this);
   auto& siblings = parent_->children_;
   auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
-  assert(it != siblings.end());
+  ENGINE_ASSERT(it != siblings.end(), "the object is missing from its parent's children");
   std::unique_ptr<SceneObject> self = std::move(*it);
   siblings.erase(it);
   parent_ = nullptr;
@@ -92,7 +92,8 @@ std::unique_ptr<SceneObject> SceneObject::Detach() {
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
   if (parent == parent_) return;
-  assert(!parent || (parent != this && !parent->IsDescendantOf(*this)));
+  ENGINE_ASSERT(!parent || (parent != this && !parent->IsDescendantOf(*this)),
+                "re-parenting would make a cycle");
   const Vector3 worldPosition = transform_->Position();
   const Quaternion worldRotation = transform_->Rotation();
   const Vector3 worldScale = transform_->LossyScale();

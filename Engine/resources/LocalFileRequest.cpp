@@ -1,14 +1,11 @@
 #include "resources/LocalFileRequest.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "core/Runtime.h"
 #include "core/Time.h"
+#include "core/FileIo.h"
 
 namespace engine {
 
@@ -30,26 +27,19 @@ std::string StripFileUrl(std::string path) {
   return path;
 }
 
-void ReadWholeFile(const std::string& path, std::string& data, std::string& error, bool& ok) {
+void ReadRequestedFile(const std::string& path, std::string& data, std::string& error, bool& ok) {
   std::error_code ec;
   const std::filesystem::path file(path);
   if (!std::filesystem::exists(file, ec) || std::filesystem::is_directory(file, ec)) {
     error = std::string(LocalFileRequest::ErrorNotFound);
     return;
   }
-  errno = 0;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read file: " + std::string(errno ? std::strerror(errno) : "open failed");
+  try {
+    data = FileIo::ReadAll(file);
+  } catch (const FileError& e) {
+    error = "cannot read file: " + e.code().message();
     return;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read file: read failed";
-    return;
-  }
-  data = std::move(buffer).str();
   ok = true;
 }
 
@@ -67,7 +57,7 @@ std::shared_ptr<LocalFileRequest> LocalFileRequest::Start(std::string path, doub
   std::thread([shared = request->shared_, file = request->path_] {
     std::string data, error;
     bool ok = false;
-    ReadWholeFile(file, data, error, ok);
+    ReadRequestedFile(file, data, error, ok);
     std::lock_guard lock(shared->mutex);
     shared->data = std::move(data);
     shared->error = std::move(error);

@@ -1,21 +1,15 @@
 #include "resources/Preferences.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "core/FileIo.h"
 #include "core/Log.h"
 #include "resources/PersistentFolder.h"
 
@@ -35,8 +29,6 @@ Store& Prefs() {
   static Store store;
   return store;
 }
-
-std::string Errno() { return std::strerror(errno); }
 
 void ParseInto(const std::string& text, std::map<std::string, Value, std::less<>>& values) {
   const nlohmann::json root = nlohmann::json::parse(text);  // throws on malformed text
@@ -68,13 +60,16 @@ void EnsureLoaded(Store& s) {
   s.values.clear();
   s.dirty = false;
   const std::filesystem::path file = folder / std::string(Preferences::FileName);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return;  // no preferences yet
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  in.close();
+  std::string text;
   try {
-    ParseInto(buffer.str(), s.values);
+    text = FileIo::ReadAll(file);
+  } catch (const FileError& e) {
+    if (e.code() == std::errc::no_such_file_or_directory) return;  // no preferences yet
+    Log::Warning(std::string("[Preferences] ") + e.what() + "; starting with empty preferences");
+    return;
+  }
+  try {
+    ParseInto(text, s.values);
   } catch (const std::exception& e) {
     s.values.clear();
     Log::Warning("[Preferences] " + file.string() + " is corrupt (" + e.what() + "); starting with empty preferences");
@@ -83,53 +78,6 @@ void EnsureLoaded(Store& s) {
     aside += ".corrupt";
     std::filesystem::copy_file(file, aside, std::filesystem::copy_options::overwrite_existing, ec);
   }
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Temporary file, fsync, rename over the old file, fsync of the folder: the rename is atomic,
-// and the syncs make sure it is the new contents (not an empty file) that survive a power loss.
-bool WriteAtomically(const std::filesystem::path& file, const std::string& text, std::string& error) {
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot create " + temp.string() + ": " + Errno();
-    return false;
-  }
-  if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
-    error = "cannot write " + temp.string() + ": " + Errno();
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = "cannot close " + temp.string() + ": " + Errno();
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::rename(temp.c_str(), file.c_str()) != 0) {
-    error = "cannot replace " + file.string() + ": " + Errno();
-    ::unlink(temp.c_str());
-    return false;
-  }
-  const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
 }
 
 }  // namespace
@@ -220,9 +168,10 @@ bool Preferences::Save() {
   }
   // Replacement characters keep a stored text that is not UTF-8 from making the file unreadable.
   const std::string text = root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  std::string error;
-  if (!WriteAtomically(*s.loadedFrom / std::string(FileName), text, error)) {
-    Log::Error("[Preferences] save failed: " + error);
+  try {
+    FileIo::WriteAtomically(*s.loadedFrom / std::string(FileName), text);
+  } catch (const FileError& e) {
+    Log::Error(std::string("[Preferences] save failed: ") + e.what());
     return false;
   }
   s.dirty = false;

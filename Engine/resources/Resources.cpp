@@ -1,9 +1,7 @@
 #include "resources/Resources.h"
 
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <utility>
 
 #define STB_IMAGE_STATIC
@@ -24,6 +22,7 @@
 
 #include "core/Log.h"
 #include "resources/AssetPaths.h"
+#include "core/FileIo.h"
 
 namespace engine {
 namespace resources_detail {
@@ -63,12 +62,11 @@ std::optional<std::filesystem::path> FindFile(std::string_view path, std::initia
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(buffer).str();
+  try {
+    return FileIo::ReadAll(file);
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
 }
 
 void WarnUnreadable(std::string_view path, std::string_view why) {
@@ -89,9 +87,11 @@ std::shared_ptr<const TextAsset> ResourceLoader<TextAsset>::Load(std::string_vie
 }
 
 std::shared_ptr<Texture> LoadPngFile(const std::filesystem::path& file, std::string* error) {
-  auto bytes = resources_detail::ReadFile(file);
-  if (!bytes) {
-    if (error) *error = "cannot read " + file.string();
+  std::optional<std::string> bytes;
+  try {
+    bytes = FileIo::ReadAll(file);
+  } catch (const FileError& e) {
+    if (error) *error = e.what();
     return nullptr;
   }
   int width = 0, height = 0, channels = 0;

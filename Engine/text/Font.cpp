@@ -9,9 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
+
+#include "core/FileIo.h"
 
 namespace engine {
 
@@ -101,14 +102,14 @@ std::shared_ptr<FontAsset> FontAsset::Load(const std::filesystem::path& file, st
     SetError(error, "Font file not found: " + file.string());
     return nullptr;
   }
-  const auto fileSize = std::filesystem::file_size(file, ec);
-  std::ifstream in(file, std::ios::binary);
-  std::vector<unsigned char> bytes(ec ? 0 : static_cast<std::size_t>(fileSize));
-  if (!bytes.empty()) in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (ec || !in) {
+  std::string text;
+  try {
+    text = FileIo::ReadAll(file);
+  } catch (const FileError&) {
     SetError(error, "Font file could not be read: " + file.string());
     return nullptr;
   }
+  std::vector<unsigned char> bytes(text.begin(), text.end());
   return FromMemory(std::move(bytes), file.string(), error);
 }
 

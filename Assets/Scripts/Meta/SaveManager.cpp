@@ -1,16 +1,12 @@
 #include "Meta/SaveManager.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <exception>
 #include <system_error>
 
+#include "core/FileIo.h"
 #include "core/Log.h"
-#include "resources/DurableFile.h"
 #include "resources/PersistentFolder.h"
 #include "resources/RecordSerializer.h"
 
@@ -34,27 +30,6 @@ std::int64_t UtcNowMs() {
   if (S().utcClock) return S().utcClock();
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-// The whole file as text; throws std::system_error with the OS's reason.
-std::string ReadWholeFile(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open");
-  std::string text;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      throw std::system_error(error, std::generic_category(), "cannot read");
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return text;
 }
 
 }  // namespace
@@ -90,9 +65,9 @@ std::optional<SaveData> SaveManager::TryRead(const std::filesystem::path& path) 
   if (!std::filesystem::exists(path, error) && !error) return std::nullopt;
   std::string text;
   try {
-    text = ReadWholeFile(path);
-  } catch (const std::exception& e) {
-    engine::Log::Warning("[Save] read failed " + path.string() + ": " + e.what());
+    text = engine::FileIo::ReadAll(path);
+  } catch (const engine::FileError& e) {
+    engine::Log::Warning("[Save] read failed " + path.string() + ": " + e.Reason());
     return std::nullopt;
   }
   return FromJson(text);
@@ -138,15 +113,15 @@ void SaveManager::WriteFiles(const std::string& json) {
   // The new text is on the disk before any name changes, so at every moment the main file or
   // the backup holds a complete record: a crash between the two renames leaves the old main file
   // as the backup, which Load falls back to.
-  engine::DurableFile::WriteAndSync(temp, json);
+  engine::FileIo::WriteAndSync(temp, json);
   std::error_code error;
   if (std::filesystem::exists(main, error)) {
-    engine::DurableFile::Rename(main, PathBackup());
+    engine::FileIo::Rename(main, PathBackup());
   } else if (error) {
     throw std::filesystem::filesystem_error("cannot look at", main, error);
   }
-  engine::DurableFile::Rename(temp, main);
-  engine::DurableFile::SyncFolder(folder);
+  engine::FileIo::Rename(temp, main);
+  engine::FileIo::SyncFolder(folder);
 }
 
 bool SaveManager::Save(std::string_view reason) {

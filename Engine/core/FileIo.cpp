@@ -1,0 +1,100 @@
+#include "core/FileIo.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+[[noreturn]] void Fail(int error, const char* step, const std::filesystem::path& file) {
+  throw FileError(error, step, file);
+}
+
+// Closes the descriptor on every path out of a read or write.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int Get() const { return fd_; }
+  // Closes now and returns close(2)'s result; the destructor then does nothing.
+  int Close() { return ::close(std::exchange(fd_, -1)); }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+FileError::FileError(int error, std::string step, std::filesystem::path file)
+    : std::system_error(error, std::generic_category(), step + " " + file.string()),
+      step_(std::move(step)),
+      file_(std::move(file)) {}
+
+std::string FileError::Reason() const { return step_ + ": " + code().message(); }
+
+std::string FileIo::ReadAll(const std::filesystem::path& file) {
+  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) Fail(errno, "cannot open", file);
+  std::string text;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno, "cannot read", file);
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+void FileIo::WriteAndSync(const std::filesystem::path& file, std::string_view text) {
+  FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (fd.Get() < 0) Fail(errno, "cannot open", file);
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd.Get(), text.data() + written, text.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno, "cannot write", file);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd.Get()) != 0) Fail(errno, "cannot flush", file);
+  // A close error after a successful fsync cannot lose data any more, but report it anyway:
+  // it means the file system is in trouble.
+  if (fd.Close() != 0 && errno != EINTR) Fail(errno, "cannot close", file);
+}
+
+void FileIo::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) Fail(errno, "cannot rename", from);
+}
+
+void FileIo::SyncFolder(const std::filesystem::path& folder) {
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Get() >= 0) ::fsync(fd.Get());
+}
+
+void FileIo::WriteAtomically(const std::filesystem::path& file, std::string_view text) {
+  std::filesystem::path temp = file;
+  temp += ".tmp";
+  try {
+    WriteAndSync(temp, text);
+    Rename(temp, file);
+  } catch (const FileError&) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+  SyncFolder(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
+}
+
+}  // namespace engine

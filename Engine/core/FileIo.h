@@ -1,0 +1,51 @@
+#pragma once
+// The engine's one way to read and write files, with one error style: every failure throws
+// FileError, whose text names the step and the file ("cannot open /a/b: No such file or
+// directory").
+//
+// Writing durably: renaming a finished temporary file over the real one is atomic, but only for
+// the name. Until the new data has reached the disk, a power cut after the rename can leave an
+// empty or partial file under the real name. So the temporary file is flushed to the disk before
+// it is renamed, and the folder after it, which makes the rename itself last.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace engine {
+
+class FileError : public std::system_error {
+ public:
+  FileError(int error, std::string step, std::filesystem::path file);
+  // "cannot read", "cannot open", ...
+  const std::string& Step() const { return step_; }
+  const std::filesystem::path& File() const { return file_; }
+  // The step and the system's reason without the file, for messages that name the file already.
+  std::string Reason() const;
+
+ private:
+  std::string step_;
+  std::filesystem::path file_;
+};
+
+class FileIo {
+ public:
+  // The whole file's bytes.
+  static std::string ReadAll(const std::filesystem::path& file);
+
+  // Replaces file with text so that a crash leaves either the old or the new contents: writes
+  // file + ".tmp", flushes it, renames it over file and flushes the folder. On failure the
+  // temporary file is removed and file is untouched.
+  static void WriteAtomically(const std::filesystem::path& file, std::string_view text);
+
+  // The steps of WriteAtomically, for callers that keep a backup between them.
+  // Creates or truncates file, writes text and flushes it to the disk before returning.
+  static void WriteAndSync(const std::filesystem::path& file, std::string_view text);
+  // Renames from to to (replacing to), as rename(2).
+  static void Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+  // Flushes a folder's entries (names created, renamed or removed) to the disk. Best effort:
+  // some file systems cannot sync a folder, and by then the data itself is already safe.
+  static void SyncFolder(const std::filesystem::path& folder);
+};
+
+}  // namespace engine
