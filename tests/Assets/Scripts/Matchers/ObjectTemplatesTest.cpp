@@ -218,7 +218,9 @@ TEST_F(ObjectContent, PartsThatMakeANearlyConvexWholeGetOneHull) {
     SCOPED_TRACE(c.name);
     auto& root = engine::SceneObject::Create("Root");
     EXPECT_EQ(AddRecipeColliders(root, Recipe(c.json)), c.colliders);
-    if (c.colliders == 1) EXPECT_NE(root.GetComponent<engine::ConvexHullCollider>(), nullptr);
+    if (c.colliders == 1) {
+      EXPECT_NE(root.GetComponent<engine::ConvexHullCollider>(), nullptr);
+    }
   }
 }
 
