@@ -21,6 +21,7 @@ struct Shapes {
   btCylinderShape cylinder{btVector3(0.2f, 0.1f, 0.2f)};
   btCylinderShapeZ lyingCylinder{btVector3(0.1f, 0.1f, 0.3f)};
   PlanedHullShape hull;
+  PlanedHullShape smallFlatHull;  // a spoon's bowl: small faces in absolute units
   btCompoundShape compound;
 
   Shapes() {
@@ -35,6 +36,18 @@ struct Shapes {
     hull.recalcLocalAabb();
     hull.setMargin(0.01f);
     hull.ComputePlanes();
+    for (int ring = 1; ring < 6; ++ring) {
+      for (int step = 0; step < 8; ++step) {
+        const btScalar polar = SIMD_PI * ring / 6, around = SIMD_2_PI * step / 8;
+        smallFlatHull.addPoint({0.1f * std::sin(polar) * std::cos(around), 0.035f * std::cos(polar),
+                                0.14f * std::sin(polar) * std::sin(around)}, false);
+      }
+    }
+    smallFlatHull.addPoint({0, 0.035f, 0}, false);
+    smallFlatHull.addPoint({0, -0.035f, 0}, false);
+    smallFlatHull.recalcLocalAabb();
+    smallFlatHull.setMargin(0.0035f);
+    smallFlatHull.ComputePlanes();
     compound.addChildShape(btTransform(btQuaternion(btVector3(0, 0, 1), 0.6f), btVector3(0.15f, 0, 0)), &box);
     compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(-0.2f, 0.05f, 0)), &hull);
   }
@@ -124,6 +137,11 @@ TEST(ShapeRays, ACompoundReportsTheChildHitAGrownOutlineCatchesANearMissAndAShor
   EXPECT_EQ(hit.child, 0);
   EXPECT_EQ(RayTestShape(shapes.compound, {0.15f, 2, 0}, {0.15f, 1, 0}, 0, hit), ShapeRayResult::Miss);
   EXPECT_EQ(RayTestShape(shapes.sphere, {0, 2, 0}, {0, 1, 0}, 0, hit), ShapeRayResult::Miss);
+  // A hull a few centimetres across, as small kinds have: its faces are all found.
+  ASSERT_EQ(RayTestShape(shapes.smallFlatHull, {0, 1, 0}, {0, -1, 0}, 0, hit), ShapeRayResult::Hit);
+  EXPECT_NEAR(1 - hit.fraction * 2, 0.035f + 0.0035f, 1e-4f);  // the top point and the margin
+  EXPECT_EQ(RayTestShape(shapes.smallFlatHull, {0.085f, 1, 0}, {0.085f, -1, 0}, 0, hit), ShapeRayResult::Hit);
+  EXPECT_EQ(RayTestShape(shapes.smallFlatHull, {0.12f, 1, 0}, {0.12f, -1, 0}, 0, hit), ShapeRayResult::Miss);
   // 0.05 beside the sphere and the compound's box: taken only with the outline grown.
   for (btCollisionShape* shape : std::initializer_list<btCollisionShape*>{&shapes.sphere, &shapes.compound}) {
     const btScalar x = shape == &shapes.sphere ? 0.25f : 0.15f;
