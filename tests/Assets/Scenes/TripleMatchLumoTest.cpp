@@ -132,8 +132,9 @@ TEST_F(TripleMatchLumoTest, ATapJustBesideAThinObjectTakesItATapOnEmptyFloorTake
   driver.Tap(left - engine::Vector2(150, 0));
   EXPECT_EQ(InBowl().size(), 3u);
   EXPECT_FALSE(spoon->isClicked);
+  const engine::Ref<MatchingObject> taken(spoon);
   driver.Tap(beside);
-  EXPECT_TRUE(spoon->isClicked || spoon->Owner().IsDestroying());
+  EXPECT_TRUE(!taken || taken->Owner().IsDestroying());
   EXPECT_EQ(InBowl().size(), 2u);
 }
 

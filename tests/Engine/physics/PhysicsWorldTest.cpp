@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 
 
 #include "PhysicsFixture.h"
@@ -243,7 +244,9 @@ TEST_F(PhysicsWorlds, TakingABodyOutOfASleepingStackDropsWhatRestedOnIt) {
     StepFor(1.0);
     // The top box fell onto the bottom one instead of sleeping on in the air.
     EXPECT_NEAR(stack[2]->GetTransform().Position().y, top - 0.3f, 0.03f);
-    for (RigidBody* b : stack) SceneObject::Destroy(&b->Owner());
+    SceneObject::Destroy(&stack[0]->Owner());
+    SceneObject::Destroy(&stack[2]->Owner());
+    if (std::string(c.name) != "destroyed") SceneObject::Destroy(&stack[1]->Owner());
     Step();
   }
 }
