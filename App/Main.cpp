@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Meta/GameApp.h"
+#include "NativeSdk/LocalSdkBridge.h"
 #include "Scenes/AutoPlayer.h"
 #include "Scenes/TripleMatchLumo.h"
 #include "Util/RandomSource.h"
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
   identity.productName = "Quarvel";
   identity.version = QUARVEL_VERSION;
   return engine::App::Run(*options, identity, [&] {
+    // On a desktop the SDK's native side is the local stand-in, reached by its Java class name.
+    nativesdk::LocalSdkBridge::Register();
     if (options->seed) {
       // The generators take 32-bit seeds; folding the high half in keeps every 64-bit seed
       // distinct from its low half alone.
