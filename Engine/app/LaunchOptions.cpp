@@ -65,7 +65,11 @@ std::optional<std::vector<int>> ParseLevelList(std::string_view text) {
     const auto last = dash == std::string_view::npos ? first : ParseNumber<int>(item.substr(dash + 1));
     if (!first || !last || *first < 1 || *last < *first) return std::nullopt;
     if (static_cast<std::size_t>(*last - *first) + 1 > MaxAutoplayLevels - levels.size()) return std::nullopt;
-    for (int level = *first; level <= *last; ++level) levels.push_back(level);
+    // Stops on reaching last rather than passing it: last may be the largest int.
+    for (int level = *first;; ++level) {
+      levels.push_back(level);
+      if (level == *last) break;
+    }
     start = comma + 1;
   }
   return levels;
@@ -82,7 +86,9 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view
     }
     auto value = [&]() -> std::optional<std::string_view> {
       if (inlineValue) return inlineValue;
-      if (i + 1 < args.size()) return args[++i];
+      // A flag is never a value: "--data-dir --headless" is a missing folder, not one named
+      // "--headless" (such a name can still be given as --data-dir=--headless).
+      if (i + 1 < args.size() && !args[i + 1].starts_with("--")) return args[++i];
       return std::nullopt;
     };
     auto noValue = [&] {

@@ -7,6 +7,7 @@
 
 #include "core/SceneObject.h"
 #include "physics/Collider.h"
+#include "physics/HullSimplifier.h"
 #include "resources/MeshPrimitives.h"
 #include "resources/Resources.h"
 
@@ -41,6 +42,21 @@ bool Positive(const std::vector<float>& v) {
 
 bool Finite(const std::vector<float>& v) {
   return std::all_of(v.begin(), v.end(), [](float f) { return std::isfinite(f); });
+}
+
+bool Within(const std::vector<float>& v, float low, float high) {
+  return std::all_of(v.begin(), v.end(), [low, high](float f) { return f >= low && f <= high; });
+}
+
+// Radius and height span of a lathe profile of (radius, height) pairs.
+std::pair<float, float> ProfileSpan(const std::vector<float>& profile) {
+  float maxRadius = 0, lowest = 0, highest = 0;
+  for (std::size_t i = 0; i + 1 < profile.size(); i += 2) {
+    maxRadius = std::max(maxRadius, profile[i]);
+    lowest = i == 0 ? profile[i + 1] : std::min(lowest, profile[i + 1]);
+    highest = i == 0 ? profile[i + 1] : std::max(highest, profile[i + 1]);
+  }
+  return {maxRadius, highest - lowest};
 }
 
 bool NearlyEqual(float a, float b) { return std::abs(a - b) <= 1e-4f * std::max(std::abs(a), std::abs(b)); }
@@ -98,6 +114,12 @@ bool ParseColor(std::string_view text, engine::Color& color) {
 }
 
 std::string ValidateRecipe(const MeshRecipe& recipe) {
+  // "0.001", "10": the bounds as a content author writes them.
+  const auto number = [](float value) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : std::string("?");
+  };
   std::string problems;
   const auto report = [&problems](std::size_t index, const std::string& what) {
     if (!problems.empty()) problems += "; ";
@@ -121,15 +143,29 @@ std::string ValidateRecipe(const MeshRecipe& recipe) {
       report(i, "unknown shape \"" + part.shape + "\"");
       continue;
     }
+    const std::string sizeRange = "size must be three numbers from " + number(MinPartSize) + " to " + number(MaxPartSize);
     if (*shape == Shape::Lathe) {
-      if (part.profile.size() < 4 || part.profile.size() % 2 != 0 || !Finite(part.profile))
+      if (part.profile.size() < 4 || part.profile.size() % 2 != 0 || !Finite(part.profile)) {
         report(i, "a lathe needs a profile of at least two (radius, height) pairs");
-      if (!part.size.empty() && (part.size.size() != 3 || !Positive(part.size))) report(i, "size must be three positive numbers");
+      } else if (!Within(part.profile, -MaxPartSize, MaxPartSize)) {
+        report(i, "a lathe profile's numbers must be within " + number(MaxPartSize) + " of 0");
+      } else if (const auto [radius, height] = ProfileSpan(part.profile); !(radius >= MinPartSize && height >= MinPartSize)) {
+        report(i, "a lathe profile must reach a radius and span a height of at least " + number(MinPartSize));
+      }
+      if (!part.size.empty() && (part.size.size() != 3 || !Positive(part.size))) {
+        report(i, "size must be three positive numbers");
+      } else if (!Within(part.size, MinPartSize, MaxPartSize)) {
+        report(i, sizeRange);
+      }
     } else if (part.size.size() != 3 || !Positive(part.size)) {
       report(i, "size must be three positive numbers");
+    } else if (!Within(part.size, MinPartSize, MaxPartSize)) {
+      report(i, sizeRange);
     }
     if (!part.position.empty() && (part.position.size() != 3 || !Finite(part.position)))
       report(i, "position must be three numbers");
+    else if (!Within(part.position, -MaxPartSize, MaxPartSize))
+      report(i, "position must be within " + number(MaxPartSize) + " of the origin");
     if (!part.rotation.empty() && (part.rotation.size() != 3 || !Finite(part.rotation)))
       report(i, "rotation must be three numbers");
     if (part.segments < 0 || part.segments > 256) report(i, "segments must be 0 (default) to 256");
@@ -155,85 +191,129 @@ Mesh BuildRecipeMesh(const MeshRecipe& recipe, const std::string& name) {
   return mesh;
 }
 
-int AddRecipeColliders(engine::SceneObject& root, const MeshRecipe& recipe) {
-  if (recipe.collider == "hull") {
-    // Decor stays out of the hull, so a stem or a leaf does not prop the object up on its tip.
+std::vector<RecipeCollider> BuildRecipeColliders(const MeshRecipe& recipe) {
+  using Kind = RecipeCollider::Kind;
+  constexpr int MaxVertices = engine::ConvexHullCollider::MaxHullVertices;
+  const auto placedPoints = [](const MeshRecipePart& part) {
+    const engine::Matrix4 placement = MeshPrimitives::Placement(Triple(part.position, {0, 0, 0}), PartRotation(part));
     std::vector<Vector3> points;
-    for (const MeshRecipePart& part : recipe.parts) {
-      if (part.decor) continue;
-      const engine::Matrix4 placement = MeshPrimitives::Placement(Triple(part.position, {0, 0, 0}), PartRotation(part));
-      for (const Vector3& p : PartMesh(part).positions) points.push_back(Vector3(placement * engine::Vector4(p, 1.0f)));
-    }
-    root.AddComponent<engine::ConvexHullCollider>().SetPoints(std::move(points));
-    return 1;
+    for (const Vector3& p : PartMesh(part).positions) points.push_back(Vector3(placement * engine::Vector4(p, 1.0f)));
+    return points;
+  };
+  const auto hullOf = [](std::vector<Vector3> points, int part) {
+    RecipeCollider hull;
+    hull.kind = Kind::Hull;
+    hull.part = part;
+    hull.points = std::make_shared<const std::vector<Vector3>>(engine::SimplifyHull(points, MaxVertices));
+    return hull;
+  };
+
+  // Decor stays out of the hull, so a stem or a leaf does not prop the object up on its tip.
+  std::vector<Vector3> all;
+  float partsVolume = 0;
+  int solid = 0, first = -1;
+  for (std::size_t i = 0; i < recipe.parts.size(); ++i) {
+    if (recipe.parts[i].decor) continue;
+    std::vector<Vector3> points = placedPoints(recipe.parts[i]);
+    if (recipe.collider != "hull") partsVolume += engine::HullVolume(points);
+    all.insert(all.end(), points.begin(), points.end());
+    ++solid;
+    if (first < 0) first = static_cast<int>(i);
   }
-  int added = 0;
+  if (recipe.collider == "hull" || (solid > 1 && engine::HullVolume(all) <= MergeSlack * partsVolume))
+    return {hullOf(std::move(all), first)};
+
+  std::vector<RecipeCollider> colliders;
   for (std::size_t i = 0; i < recipe.parts.size(); ++i) {
     const MeshRecipePart& part = recipe.parts[i];
     if (part.decor) continue;
-    const Vector3 position = Triple(part.position, {0, 0, 0});
-    const Vector3 rotation = Triple(part.rotation, {0, 0, 0});
-    const bool placed = rotation != Vector3(0, 0, 0);
+    RecipeCollider c;
+    c.part = static_cast<int>(i);
+    c.position = Triple(part.position, {0, 0, 0});
+    c.placed = Triple(part.rotation, {0, 0, 0}) != Vector3(0, 0, 0);
+    c.rotation = PartRotation(part);
     // An unrotated part needs no object of its own: the collider's centre carries the offset.
-    engine::SceneObject* holder = &root;
-    Vector3 center = position;
-    if (placed) {
-      holder = &engine::SceneObject::Create("Collider" + std::to_string(i + 1), &root);
-      holder->GetTransform().SetLocalPosition(position);
-      holder->GetTransform().SetLocalRotation(PartRotation(part));
-      center = {0, 0, 0};
-    }
-    const Vector3 size = Triple(part.size, {1, 1, 1});
+    c.center = c.placed ? Vector3(0, 0, 0) : c.position;
+    c.size = Triple(part.size, {1, 1, 1});
     // Faceted shapes are no longer the round primitive physics knows.
-    const bool round = NearlyEqual(size.x, size.z) && part.segments == 0;
-    engine::Collider* collider = nullptr;
+    const bool round = NearlyEqual(c.size.x, c.size.z) && part.segments == 0;
+    bool primitive = true;
     switch (*ShapeOf(part.shape)) {
-      case Shape::Box: {
-        auto& box = holder->AddComponent<engine::BoxCollider>();
-        box.SetSize(size);
-        collider = &box;
-        break;
-      }
+      case Shape::Box: c.kind = Kind::Box; break;
       case Shape::Sphere:
-        if (round && NearlyEqual(size.x, size.y)) {
-          auto& sphere = holder->AddComponent<engine::SphereCollider>();
-          sphere.SetRadius(size.x * 0.5f);
-          collider = &sphere;
-        }
+        c.kind = Kind::Sphere;
+        primitive = round && NearlyEqual(c.size.x, c.size.y);
         break;
       case Shape::Cylinder:
-        if (round) {
-          auto& cylinder = holder->AddComponent<engine::CylinderCollider>();
-          cylinder.SetRadius(size.x * 0.5f);
-          cylinder.SetHeight(size.y);
-          collider = &cylinder;
-        }
+        c.kind = Kind::Cylinder;
+        primitive = round;
         break;
       case Shape::Capsule:
-        if (round) {
-          auto& capsule = holder->AddComponent<engine::CapsuleCollider>();
-          capsule.SetRadius(size.x * 0.5f);
-          capsule.SetHeight(size.y);
-          collider = &capsule;
-        }
+        c.kind = Kind::Capsule;
+        primitive = round;
         break;
       case Shape::Cone:
       case Shape::Torus:
-      case Shape::Lathe: break;
+      case Shape::Lathe: primitive = false; break;
     }
-    if (!collider) {
+    if (!primitive) {
       // Physics has no such primitive: the part's own vertices make its hull.
       std::vector<Vector3> points = PartMesh(part).positions;
-      for (Vector3& p : points) p += center;
-      auto& hull = holder->AddComponent<engine::ConvexHullCollider>();
-      hull.SetPoints(std::move(points));
-      collider = &hull;
-    } else {
-      collider->SetCenter(center);
+      for (Vector3& p : points) p += c.center;
+      RecipeCollider hull = hullOf(std::move(points), c.part);
+      hull.placed = c.placed;
+      hull.position = c.position;
+      hull.rotation = c.rotation;
+      c = std::move(hull);
     }
-    ++added;
+    colliders.push_back(std::move(c));
   }
-  return added;
+  return colliders;
+}
+
+int AddRecipeColliders(engine::SceneObject& root, const std::vector<RecipeCollider>& colliders) {
+  for (const RecipeCollider& c : colliders) {
+    engine::SceneObject* holder = &root;
+    if (c.placed) {
+      holder = &engine::SceneObject::Create("Collider" + std::to_string(c.part + 1), &root);
+      holder->GetTransform().SetLocalPosition(c.position);
+      holder->GetTransform().SetLocalRotation(c.rotation);
+    }
+    switch (c.kind) {
+      case RecipeCollider::Kind::Box: {
+        auto& box = holder->AddComponent<engine::BoxCollider>();
+        box.SetSize(c.size);
+        box.SetCenter(c.center);
+        break;
+      }
+      case RecipeCollider::Kind::Sphere: {
+        auto& sphere = holder->AddComponent<engine::SphereCollider>();
+        sphere.SetRadius(c.size.x * 0.5f);
+        sphere.SetCenter(c.center);
+        break;
+      }
+      case RecipeCollider::Kind::Cylinder: {
+        auto& cylinder = holder->AddComponent<engine::CylinderCollider>();
+        cylinder.SetRadius(c.size.x * 0.5f);
+        cylinder.SetHeight(c.size.y);
+        cylinder.SetCenter(c.center);
+        break;
+      }
+      case RecipeCollider::Kind::Capsule: {
+        auto& capsule = holder->AddComponent<engine::CapsuleCollider>();
+        capsule.SetRadius(c.size.x * 0.5f);
+        capsule.SetHeight(c.size.y);
+        capsule.SetCenter(c.center);
+        break;
+      }
+      case RecipeCollider::Kind::Hull: holder->AddComponent<engine::ConvexHullCollider>().SetPoints(c.points); break;
+    }
+  }
+  return static_cast<int>(colliders.size());
+}
+
+int AddRecipeColliders(engine::SceneObject& root, const MeshRecipe& recipe) {
+  return AddRecipeColliders(root, BuildRecipeColliders(recipe));
 }
 
 std::shared_ptr<const MeshRecipe> LoadMeshRecipe(std::string_view path, std::string* error) {

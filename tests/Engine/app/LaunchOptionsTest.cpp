@@ -57,6 +57,8 @@ TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong) {
     const char* error;
   } cases[] = {
       {"unknown", {"--fullscreen"}, "unknown option '--fullscreen'"},
+      {"a flag for a value", {"--data-dir", "--headless"}, "--data-dir needs a folder"},
+      {"a flag for a number", {"--frames", "--headless"}, "--frames needs a whole number of frames from 1 up, not ''"},
       {"missingFrames", {"--frames"}, "--frames needs a whole number of frames from 1 up, not ''"},
       {"zeroFrames", {"--frames", "0"}, "--frames needs a whole number of frames from 1 up, not '0'"},
       {"wordFrames", {"--frames=ten"}, "--frames needs a whole number of frames from 1 up, not 'ten'"},
@@ -103,6 +105,9 @@ TEST(LaunchOptions, LevelListsExpandRangesInOrder) {
   EXPECT_FALSE(engine::ParseLevelList("1-"));
   EXPECT_FALSE(engine::ParseLevelList("1-2-3"));
   EXPECT_FALSE(engine::ParseLevelList(" 1"));
+  // Ranges that end at the largest int end there.
+  EXPECT_EQ(engine::ParseLevelList("2147483647"), (std::vector<int>{2147483647}));
+  EXPECT_EQ(engine::ParseLevelList("2147483645-2147483647"), (std::vector<int>{2147483645, 2147483646, 2147483647}));
   // A range that would fill memory is refused rather than expanded.
   EXPECT_FALSE(engine::ParseLevelList("1-2000000000"));
 }

@@ -129,6 +129,20 @@ TEST(MeshRecipeValidation, NamesWhatIsWrong) {
       {"all decor", R"({"parts":[{"shape":"box","size":[1,1,1],"decor":true}]})", "nothing would collide"},
       {"unknown collider", R"({"collider":"mesh","parts":[{"shape":"box","size":[1,1,1]}]})", "unknown collider"},
       {"second part", R"({"parts":[{"shape":"box","size":[1,1,1]},{"shape":"box"}]})", "part 2: size"},
+      // Sizes no object could have: too big for the bowl, too small to see or tap.
+      {"huge sphere", R"({"parts":[{"shape":"sphere","size":[1e30,1e30,1e30]}]})",
+       "part 1: size must be three numbers from 0.001 to 10"},
+      {"tiny box", R"({"parts":[{"shape":"box","size":[1e-30,1,1]}]})", "part 1: size must be three numbers from 0.001 to 10"},
+      {"smallest detail", R"({"parts":[{"shape":"box","size":[0.001,10,1]}]})", ""},
+      {"far position", R"({"parts":[{"shape":"box","size":[1,1,1],"position":[0,11,0]}]})",
+       "part 1: position must be within 10 of the origin"},
+      {"flat lathe", R"({"parts":[{"shape":"lathe","profile":[0,0,0,0,0,0]}]})",
+       "part 1: a lathe profile must reach a radius and span a height of at least 0.001"},
+      {"lathe without height", R"({"parts":[{"shape":"lathe","profile":[0,0.5,0.3,0.5]}]})", "span a height"},
+      {"giant lathe", R"({"parts":[{"shape":"lathe","profile":[0,0,1e9,1]}]})", "part 1: a lathe profile's numbers must be within 10 of 0"},
+      {"lathe stretched too far", R"({"parts":[{"shape":"lathe","profile":[0,0,0.5,1],"size":[1,100,1]}]})",
+       "part 1: size must be three numbers from 0.001 to 10"},
+      {"good lathe", R"({"parts":[{"shape":"lathe","profile":[0,0,0.3,0.1,0.2,0.4]}]})", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,6 +194,48 @@ TEST_F(ObjectContent, EveryKindHasATemplateOfThatKind) {
     EXPECT_FLOAT_EQ(body->Mass(), ObjectPhysics::Mass);
   }
   EXPECT_EQ(library->GetMatcherByType(MatchingType::EMPTY), nullptr);
+}
+
+TEST_F(ObjectContent, ObjectsOfAKindShareOneSimplifiedHullPointSet) {
+  auto library = LoadMatchersLibrary("MatchersLibrary");
+  ASSERT_NE(library, nullptr);
+  for (int kind = FirstKind; kind <= LastKind; ++kind) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    const engine::Template* matcher = library->GetMatcherByType(static_cast<MatchingType>(kind));
+    ASSERT_NE(matcher, nullptr);
+    const auto first = matcher->Instantiate().GetComponentsInChildren<engine::ConvexHullCollider>();
+    const auto second = matcher->Instantiate().GetComponentsInChildren<engine::ConvexHullCollider>();
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+      EXPECT_EQ(first[i]->SharedPoints(), second[i]->SharedPoints());
+      EXPECT_GE(first[i]->Points().size(), 4u);
+      EXPECT_LE(first[i]->Points().size(), static_cast<std::size_t>(engine::ConvexHullCollider::MaxHullVertices));
+    }
+  }
+}
+
+TEST_F(ObjectContent, PartsThatMakeANearlyConvexWholeGetOneHull) {
+  const struct {
+    const char* name;
+    const char* json;
+    int colliders;
+  } cases[] = {
+      // Two boxes side by side are one box.
+      {"two touching boxes", R"({"parts":[{"shape":"box","size":[0.2,0.2,0.2],"position":[-0.1,0,0]},
+                                         {"shape":"box","size":[0.2,0.2,0.2],"position":[0.1,0,0]}]})", 1},
+      // A dumbbell is not: its hull would fill the gap between the balls.
+      {"two balls apart", R"({"parts":[{"shape":"sphere","size":[0.2,0.2,0.2],"position":[-0.3,0,0]},
+                                      {"shape":"sphere","size":[0.2,0.2,0.2],"position":[0.3,0,0]}]})", 2},
+      {"the mixed recipe", MixedRecipe, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& root = engine::SceneObject::Create("Root");
+    EXPECT_EQ(AddRecipeColliders(root, Recipe(c.json)), c.colliders);
+    if (c.colliders == 1) {
+      EXPECT_NE(root.GetComponent<engine::ConvexHullCollider>(), nullptr);
+    }
+  }
 }
 
 TEST_F(ObjectContent, LibraryLeavesOutWhatItCannotMake) {
