@@ -18,6 +18,10 @@
 // the primitive itself where physics has one (round, not faceted) and a convex hull of the part
 // otherwise; "hull" gives the whole object one convex hull of its parts that are not `decor`,
 // which heaps better for small round things.
+//
+// `iconView` [elevation, yaw] (degrees) is where the tray icon, rendered from the mesh, sees the
+// object from: above its front by the elevation (90 looks straight down), turned by the yaw
+// about Y. Without it the icon looks from [30, 25].
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,13 +63,18 @@ struct MeshRecipePart {
 struct MeshRecipe {
   std::string collider;  // "parts" (or empty) or "hull"
   std::vector<MeshRecipePart> parts;
+  std::vector<float> iconView;  // empty: the default view
 
   template <class V>
   void VisitFields(V& v) {
     v("collider", collider);
     v("parts", parts);
+    v("iconView", iconView);
   }
 };
+
+// The icon's view of a valid recipe: x the elevation, y the yaw, in degrees.
+engine::Vector2 IconView(const MeshRecipe& recipe);
 
 // What is wrong with a recipe, part by part ("part 2: unknown shape \"blob\""); empty when it
 // can be built.

@@ -129,6 +129,9 @@ TEST(MeshRecipeValidation, NamesWhatIsWrong) {
       {"all decor", R"({"parts":[{"shape":"box","size":[1,1,1],"decor":true}]})", "nothing would collide"},
       {"unknown collider", R"({"collider":"mesh","parts":[{"shape":"box","size":[1,1,1]}]})", "unknown collider"},
       {"second part", R"({"parts":[{"shape":"box","size":[1,1,1]},{"shape":"box"}]})", "part 2: size"},
+      {"icon view", R"({"iconView":[60,-20],"parts":[{"shape":"box","size":[1,1,1]}]})", ""},
+      {"short icon view", R"({"iconView":[60],"parts":[{"shape":"box","size":[1,1,1]}]})", "iconView must be"},
+      {"steep icon view", R"({"iconView":[95,0],"parts":[{"shape":"box","size":[1,1,1]}]})", "iconView must be"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
