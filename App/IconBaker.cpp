@@ -41,7 +41,8 @@ constexpr float FieldOfView = 20.0f;
 // How the bowl's camera sees an object lying on the floor.
 constexpr float BowlViewElevation = 72.0f;
 
-const Color FloorColor{0.93f, 0.90f, 0.84f, 1};
+// The bowl's floor, as the level scene colours it.
+const Color FloorColor{0.60f, 0.58f, 0.78f, 1};
 const Color CellColor{0.86f, 0.80f, 0.70f, 1};
 const Color SheetColor{0.16f, 0.22f, 0.32f, 1};
 

@@ -157,6 +157,35 @@ TEST(MeshRecipeValidation, NamesWhatIsWrong) {
   }
 }
 
+// Six times the volume a mesh encloses, positive when its triangles face outwards the way the
+// primitives' do: a part turned inside out (a lathe profile run the wrong way) is lit and
+// shadowed from the inside.
+float SignedVolume(const engine::Mesh& mesh) {
+  float volume = 0;
+  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const Vector3& a = mesh.positions[mesh.indices[i]];
+    volume += glm::dot(a, glm::cross(mesh.positions[mesh.indices[i + 1]], mesh.positions[mesh.indices[i + 2]]));
+  }
+  return volume;
+}
+
+TEST_F(ObjectContent, EveryPartOfEveryRecipeFacesOutwards) {
+  const float outwards = SignedVolume(engine::MeshPrimitives::Sphere(0.5f, 16, 12));
+  ASSERT_NE(outwards, 0.0f);
+  const auto library = engine::Resources::Load<MatchersLibraryAsset>("MatchersLibrary");
+  ASSERT_NE(library, nullptr);
+  for (const auto& entry : library->Matchers) {
+    const auto recipe = LoadMeshRecipe(entry.recipe);
+    ASSERT_NE(recipe, nullptr) << entry.recipe;
+    for (std::size_t i = 0; i < recipe->parts.size(); ++i) {
+      MeshRecipe single;
+      single.parts = {recipe->parts[i]};
+      const float volume = SignedVolume(BuildRecipeMesh(single, entry.recipe));
+      EXPECT_GT(volume * outwards, 0.0f) << entry.recipe << " part " << i + 1 << " (" << recipe->parts[i].shape << ")";
+    }
+  }
+}
+
 TEST(MeshRecipeColor, ParsesHexColours) {
   engine::Color color;
   ASSERT_TRUE(ParseColor("#FF8000", color));
