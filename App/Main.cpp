@@ -1,4 +1,5 @@
 // The game: parses the command line and runs the main loop with the gameplay scene.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -7,6 +8,8 @@
 #include "App/GameOptions.h"
 #include "Meta/GameApp.h"
 #include "NativeSdk/LocalSdkBridge.h"
+#include "NativeSdk/WorkerThread.h"
+#include "Runtime/TrelvoSdkEngine.h"
 #include "Scenes/AutoPlayer.h"
 #include "Scenes/TripleMatchLumo.h"
 #include "Util/RandomSource.h"
@@ -64,7 +67,7 @@ int main(int argc, char** argv) {
   // A bot with no one watching needs no real time either: it replays exactly and as fast as the
   // machine allows, like a scripted run.
   options->fixedStep = options->headless && game.Autoplay();
-  return engine::App::Run(*options, identity, [&] {
+  const int exitCode = engine::App::Run(*options, identity, [&] {
     // On a desktop the SDK's native side is the local stand-in, reached by its Java class name.
     nativesdk::LocalSdkBridge::Register();
     if (game.seed) {
@@ -86,4 +89,9 @@ int main(int argc, char** argv) {
       engine::Scenes::LoadAsync(std::string(quarvel::TripleMatchLumoScene));
     }
   });
+  // The SDK's worker threads end before the process's static state goes away. One still inside a
+  // snapshot hand-over would wait for a main loop that has ended, so the wait is short.
+  TrelvoSDK::TrelvoSdkEngine::ResetForColdStart();
+  nativesdk::WorkerThread::WaitForAll(std::chrono::seconds(1));
+  return exitCode;
 }
