@@ -1,6 +1,7 @@
 // The game: parses the command line and runs the main loop with the gameplay scene.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "Meta/GameApp.h"
@@ -9,6 +10,7 @@
 #include "Util/RandomSource.h"
 #include "app/App.h"
 #include "app/LaunchOptions.h"
+#include "core/Log.h"
 #include "core/Scenes.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +24,9 @@ int main(int argc, char** argv) {
     std::fputs(engine::LaunchUsage("quarvel").c_str(), stdout);
     return 0;
   }
+  // The console keeps to warnings, errors and the services' tagged lines unless asked for more;
+  // a level's objects log several untagged lines a second.
+  engine::Log::SetSink(std::make_shared<engine::StderrLogSink>(options->verbose));
   engine::AppIdentity identity;
   identity.productName = "Quarvel";
   identity.version = QUARVEL_VERSION;

@@ -15,6 +15,19 @@ add_library(quarvel_stb INTERFACE)
 add_library(quarvel::stb ALIAS quarvel_stb)
 target_include_directories(quarvel_stb SYSTEM INTERFACE /usr/include/stb)
 
+# The JNI backend of the Java interop, and on desktop the JDK (javac, libjvm) its tests run on.
+# On Android the app's build packages the Java part and the VM is the system's.
+if(QUARVEL_JNI AND ANDROID)
+  find_package(JNI REQUIRED)
+elseif(QUARVEL_JNI)
+  if(NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64)
+    set(JAVA_HOME /usr/lib/jvm/java-17-openjdk-amd64)
+  endif()
+  find_package(Java 17 REQUIRED COMPONENTS Development)
+  find_package(JNI REQUIRED COMPONENTS JVM)
+  include(UseJava)
+endif()
+
 if(QUARVEL_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

@@ -49,14 +49,14 @@ function(quarvel_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE quarvel::settings ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# quarvel_test(<name> [THREADS] [GL] SOURCES ... DEPS ...)
+# quarvel_test(<name> [THREADS] [GL] SOURCES ... DEPS ... [ENVIRONMENT VAR=value ...])
 # One GoogleTest executable; every test in it is registered with CTest by name. THREADS marks
 # suites that exercise worker threads: they also run in the ThreadSanitizer build. GL marks
 # suites that open OpenGL contexts: LeakSanitizer's stop-the-world tracer can crash while Mesa's
 # software-rasterizer threads wind down at exit, so those run without the leak check (every
-# other AddressSanitizer check stays on).
+# other AddressSanitizer check stays on). ENVIRONMENT sets variables for every test of the suite.
 function(quarvel_test name)
-  cmake_parse_arguments(ARG "THREADS;GL" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS;GL" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} quarvel::testsupport GTest::gtest GTest::gmock GTest::gtest_main quarvel::settings)
   set(labels unit)
@@ -67,6 +67,8 @@ function(quarvel_test name)
   set(environment "")
   if(ARG_GL)
     set(environment ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+  elseif(ARG_ENVIRONMENT)
+    set(environment ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${labels} ${environment})
 endfunction()

@@ -4,8 +4,9 @@
 The files are committed; the game never runs this. Run it again after changing the curve below
 and review the diff. The output is the same on every run (a fixed seed per level).
 
-The curve: the first levels hold three or four kinds of a few objects each, with goals of one or
-two threes; every level after that adds kinds and objects until the last third of the game plays
+The curve: the first ten levels are written out by hand (INTRO below), each bringing one thing a
+new player has not met yet: a kind, a decoy kind that is no goal, a tighter time, the first free
+magnet. From level 11 every level adds kinds and objects until the last third of the game plays
 with 12 to 14 kinds and up to about 190 objects. Every tenth level is a breather, lighter than
 the levels around it. Counts and goals are multiples of 3 (so every object can be matched) and
 a goal never asks for more objects than its kind spawns. Some kinds in later levels carry no goal:
@@ -29,12 +30,52 @@ KINDS = [
 ]
 
 
+def kind(name):
+    return dict(KINDS)[name]
+
+
+def entry(name, count, goal):
+    return {"type": kind(name), "count": count, "goal": goal}
+
+
+# The first ten levels: (objects, free magnets, seconds), each with the one thing it brings.
+INTRO = [
+    # Three round, easy kinds of two threes each; one three of each to collect.
+    ([entry("APPLE", 6, 3), entry("CUP", 6, 3), entry("DONUT", 6, 3)], 0, 90),
+    # A new kind: the carrot, long and thin, in place of the cup.
+    ([entry("DONUT", 6, 3), entry("CARROT", 6, 3), entry("APPLE", 9, 6)], 0, 90),
+    # A new kind: the button, and a fourth kind in play.
+    ([entry("BUTTON", 6, 3), entry("APPLE", 6, 3), entry("CUP", 9, 6), entry("CARROT", 6, 3)], 0, 110),
+    # The first decoy: cups fill the bowl (and the tray) but are no goal.
+    ([entry("CARROT", 9, 6), entry("CUP", 9, 0), entry("DONUT", 9, 6), entry("BUTTON", 6, 3)], 0, 110),
+    # The first free magnet, and a new kind: the case.
+    ([entry("CASE", 6, 3), entry("APPLE", 9, 6), entry("BUTTON", 9, 6), entry("DONUT", 6, 3)], 1, 110),
+    # A tighter time: as much to collect as level 5 in 80 seconds.
+    ([entry("CARROT", 9, 6), entry("CASE", 9, 6), entry("CUP", 6, 3), entry("APPLE", 6, 3)], 0, 80),
+    # A new kind, the cactus, and five kinds at once.
+    ([entry("CACTUS", 6, 3), entry("BUTTON", 6, 3), entry("DONUT", 9, 6), entry("CASE", 6, 0),
+      entry("CARROT", 9, 6)], 0, 120),
+    # A new kind: the cheese, with two decoys.
+    ([entry("CHEESE", 9, 6), entry("APPLE", 9, 0), entry("CACTUS", 9, 6), entry("CUP", 9, 0),
+      entry("BUTTON", 6, 3)], 0, 115),
+    # A new kind, the bird, and the first goal of three threes.
+    ([entry("BIRD", 9, 6), entry("CHEESE", 6, 3), entry("CARROT", 12, 9), entry("CASE", 9, 3),
+      entry("DONUT", 6, 0)], 0, 125),
+    # A breather with a new kind, the notebook, and a magnet for it.
+    ([entry("NOTEBOOK", 6, 3), entry("BIRD", 6, 3), entry("CACTUS", 6, 0)], 1, 75),
+]
+
+
 def lerp(a, b, t):
     return a + (b - a) * t
 
 
 def level(n):
     """The record of level n (1-based)."""
+    if n <= len(INTRO):
+        objects, magnets, seconds = INTRO[n - 1]
+        boosters = [{"type": MAGNET, "count": magnets}] if magnets else []
+        return {"Objects": objects, "Boosters": boosters, "Time": seconds}
     rng = random.Random(1000 + n)
     t = (n - 1) / (LEVEL_COUNT - 1)  # 0 at the first level, 1 at the last
     breather = n % 10 == 0
@@ -48,7 +89,9 @@ def level(n):
 
     # Kinds already met (a new kind joins roughly every other level until all 27 are in play),
     # the newest one always in the level that introduces it.
-    known = min(len(KINDS), 3 + (n - 1) // 2 + (n - 1) // 6)
+    # (The introduction has met the first ten kinds.)
+    known = min(len(KINDS), max(len({o["type"] for objects, _, _ in INTRO for o in objects}),
+                                3 + (n - 1) // 2 + (n - 1) // 6))
     pool = KINDS[:known]
     chosen = [pool[-1]] if known > 3 else []
     rest = [k for k in pool if k not in chosen]

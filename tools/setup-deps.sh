@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libbullet-dev libfreetype-dev libharfbuzz-dev libepoxy-dev libstb-dev
   nlohmann-json3-dev libfmt-dev libutf8proc-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
+  openjdk-17-jdk-headless
   fonts-dejavu-core xvfb xauth libgl1 libgl1-mesa-dri libegl1 libegl-mesa0 librsvg2-bin
 )
 

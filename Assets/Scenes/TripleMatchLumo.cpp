@@ -1,10 +1,12 @@
 #include "TripleMatchLumo.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "Animation/AnimationController.h"
 #include "Boosters/PlayerBoosters.h"
+#include "LevelEngine/BowlCameraFit.h"
 #include "LevelEngine/LevelController.h"
 #include "LevelEngine/LevelGenerator.h"
 #include "LevelEngine/LevelGoals.h"
@@ -21,6 +23,7 @@
 #include "UI/UIGoal.h"
 #include "UI/UIGoalsPad.h"
 #include "UI/UIGoalsPadCell.h"
+#include "UI/UILevelNumber.h"
 #include "UI/UITimer.h"
 #include "Util/CalmingWall.h"
 #include "Util/ObjectPooler.h"
@@ -51,11 +54,20 @@ using engine::SceneObject;
 using engine::Vector2;
 using engine::Vector3;
 
-// The bowl: a square floor with four walls, open at the top.
-constexpr float BowlHalfWidth = 3.2f;
-constexpr float WallHeight = 2.2f;
-constexpr float WallThickness = 0.4f;
+// The bowl: a floor with four walls, open at the top, high enough to hold the heaviest heap.
+constexpr float WallHeight = 1.6f;
+constexpr float WallThickness = 0.25f;
 constexpr float MaxHeightToFall = 6.0f;
+// The generator keeps 1.5 from each marker; markers this far outside the walls let the heap
+// pour over the whole floor, a little clear of the walls.
+constexpr float SpawnMarkerOutset = 1.5f - 0.35f;
+
+// The camera looks down on the bowl's centre from high in front of it, steep enough that the
+// near wall hides little of the floor, and far enough that an apple is about 60 pixels wide on a
+// 585 x 1266 screen.
+constexpr float CameraPitch = 72.0f;
+constexpr float CameraDistance = 13.9f;
+constexpr float CameraFieldOfView = 40.0f;
 
 constexpr int TrayCells = 7;
 constexpr float TrayCellSpacing = 152.0f;
@@ -68,6 +80,7 @@ constexpr float GoalBadgeSize = 128.0f;
 const Color PanelColor{1.0f, 0.96f, 0.88f, 0.92f};
 const Color CellColor{0.86f, 0.80f, 0.70f, 1.0f};
 const Color TextColor{0.16f, 0.22f, 0.38f, 1.0f};
+const Color LevelNumberColor{0.45f, 0.40f, 0.52f, 1.0f};
 
 std::shared_ptr<const engine::FontAsset> LevelFont() {
   static std::shared_ptr<const engine::FontAsset> font = [] {
@@ -127,18 +140,21 @@ engine::UiText& Label(SceneObject& object, float size, Color color = TextColor) 
 
 void BuildCamera() {
   auto& cameraObject = SceneObject::Create("Main Camera");
-  // High above the bowl and tilted towards it, so that the whole bowl fits a portrait screen
-  // between the goals at the top and the tray at the bottom.
-  cameraObject.GetTransform().SetPositionAndRotation({0, 17.5f, -6.4f}, engine::EulerDegrees(70, 0, 0));
+  const float pitch = glm::radians(CameraPitch);
+  const Vector3 eye{0, CameraDistance * std::sin(pitch), -CameraDistance * std::cos(pitch)};
+  cameraObject.GetTransform().SetPositionAndRotation(eye, engine::EulerDegrees(CameraPitch, 0, 0));
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.SetMain(true);
-  camera.SetFieldOfView(50);
+  camera.SetFieldOfView(CameraFieldOfView);
   camera.SetBackgroundColor({0.16f, 0.22f, 0.32f, 1});
+  auto& fit = cameraObject.AddComponent<BowlCameraFit>();
+  fit.referenceFieldOfView = CameraFieldOfView;
 }
 
 SceneObject& BuildBowl() {
   auto& bowl = SceneObject::Create("Bowl");
-  const float span = 2 * (BowlHalfWidth + WallThickness);
+  const float spanX = 2 * (BowlInnerHalfWidth + WallThickness);
+  const float spanZ = 2 * (BowlInnerHalfLength + WallThickness);
   const auto part = [&](const char* name, Vector3 position, Vector3 size, bool calming) {
     auto& p = SceneObject::Create(name, &bowl);
     p.GetTransform().SetLocalPosition(position);
@@ -150,12 +166,12 @@ SceneObject& BuildBowl() {
         Color{0.93f, 0.90f, 0.84f, 1});
     if (calming) p.AddComponent<CalmingWall>();
   };
-  const float h = WallHeight, t = WallThickness, w = BowlHalfWidth;
-  part("Floor", {0, -t / 2, 0}, {span, t, span}, false);
-  part("NorthWall", {0, h / 2, w + t / 2}, {span, h, t}, true);
-  part("SouthWall", {0, h / 2, -w - t / 2}, {span, h, t}, true);
-  part("EastWall", {w + t / 2, h / 2, 0}, {t, h, 2 * w}, true);
-  part("WestWall", {-w - t / 2, h / 2, 0}, {t, h, 2 * w}, true);
+  const float h = WallHeight, t = WallThickness, w = BowlInnerHalfWidth, l = BowlInnerHalfLength;
+  part("Floor", {0, -t / 2, 0}, {spanX, t, spanZ}, false);
+  part("NorthWall", {0, h / 2, l + t / 2}, {spanX, h, t}, true);
+  part("SouthWall", {0, h / 2, -l - t / 2}, {spanX, h, t}, true);
+  part("EastWall", {w + t / 2, h / 2, 0}, {t, h, 2 * l}, true);
+  part("WestWall", {-w - t / 2, h / 2, 0}, {t, h, 2 * l}, true);
   return bowl;
 }
 
@@ -227,12 +243,16 @@ UIGoalsPad& BuildGoalsPad(SceneObject& canvas) {
   return pad;
 }
 
+// The timer panel, with the level's number above the time.
 UITimer& BuildTimerText(SceneObject& canvas) {
   auto& timerObject = engine::CreateUiObject("UITimer", &canvas);
-  Place(timerObject, {0.5f, 1}, {0, -150}, {420, 140});
+  Place(timerObject, {0.5f, 1}, {0, -140}, {420, 180});
   Decoration(timerObject, PanelColor);
+  auto& numberObject = engine::CreateUiObject("LevelNumber", &timerObject);
+  Place(numberObject, {0.5f, 1}, {0, -30}, {400, 50});
+  numberObject.AddComponent<UILevelNumber>().text = &Label(numberObject, 40, LevelNumberColor);
   auto& textObject = engine::CreateUiObject("Text", &timerObject);
-  Stretch(textObject);
+  Place(textObject, {0.5f, 0}, {0, 62}, {420, 110});
   auto& uiTimer = timerObject.AddComponent<UITimer>();
   uiTimer.timer = &Label(textObject, 96);
   return uiTimer;
@@ -345,10 +365,11 @@ void BuildTripleMatchLumo() {
   auto& objects = level.AddComponent<ObjectGenerator>();
   objects.MatchersLibrary = LoadMatchersLibrary();
   objects.Crib = &bowl;
-  objects.NorthBoundary = &Marker("NorthBoundary", {0, 0, BowlHalfWidth});
-  objects.SouthBoundary = &Marker("SouthBoundary", {0, 0, -BowlHalfWidth});
-  objects.WestBoundary = &Marker("WestBoundary", {-BowlHalfWidth, 0, 0});
-  objects.EastBoundary = &Marker("EastBoundary", {BowlHalfWidth, 0, 0});
+  const float x = BowlInnerHalfWidth + SpawnMarkerOutset, z = BowlInnerHalfLength + SpawnMarkerOutset;
+  objects.NorthBoundary = &Marker("NorthBoundary", {0, 0, z});
+  objects.SouthBoundary = &Marker("SouthBoundary", {0, 0, -z});
+  objects.WestBoundary = &Marker("WestBoundary", {-x, 0, 0});
+  objects.EastBoundary = &Marker("EastBoundary", {x, 0, 0});
   objects.BottomBoundary = &Marker("BottomBoundary", {0, 0, 0});
   objects.MaxHeightToFall = MaxHeightToFall;
 

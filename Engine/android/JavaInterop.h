@@ -5,8 +5,8 @@
 // name, read a static field, call a static method. Behind it sits one JavaBackend:
 //
 //   - desktop: JavaClassRegistry, filled by the native stand-in with classes written in C++;
-//   - Android (later): a JNI backend mapping the same calls onto FindClass, GetMethodID and
-//     java.lang.reflect.Proxy. What it must provide is exactly the three calls below plus a
+//   - Android: JniBackend (JniBackend.h), mapping the same calls onto reflection, JNI calls and
+//     java.lang.reflect.Proxy. A backend provides exactly the three calls below plus a
 //     JavaObject subclass whose DoCall invokes by name; proxies are ours on both platforms.
 //
 // Every failure surfaces as JavaException with a message saying what went wrong.

@@ -83,6 +83,9 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view
     if (flag == "--headless") {
       if (!noValue()) return std::nullopt;
       options.headless = true;
+    } else if (flag == "--verbose") {
+      if (!noValue()) return std::nullopt;
+      options.verbose = true;
     } else if (flag == "--help" || flag == "-h") {
       if (!noValue()) return std::nullopt;
       options.help = true;
@@ -166,6 +169,7 @@ std::string LaunchUsage(std::string_view program) {
       "  --seed N            seed the game's random choices\n"
       "  --autoplay LEVELS   let the bot play levels such as 1-5,8\n"
       "  --safe-area L,B,R,T inset the safe rectangle by these pixels, like a notched phone\n"
+      "  --verbose           also show every info line, not only tagged ones\n"
       "  --help              show this text\n",
       program);
 }

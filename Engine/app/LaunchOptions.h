@@ -10,6 +10,8 @@
 //   --autoplay LEVELS   levels for the bot to play, e.g. "1-5,8": numbers and ranges from 1 up
 //   --safe-area L,B,R,T insets of the screen's safe rectangle in pixels (left, bottom, right,
 //                       top), as a notched phone would report them; a desktop has none
+//   --verbose           also show the untagged info lines on the console (a level's per-object
+//                       chatter); warnings, errors and tagged lines ("[Save] ...") always show
 //   --help              print the usage
 //
 // Each flag takes its value as the next argument or after '=' ("--frames=120").
@@ -35,6 +37,7 @@ struct LaunchOptions {
     friend bool operator==(const Insets&, const Insets&) = default;
   };
   std::optional<Insets> safeAreaInsets;
+  bool verbose = false;
   bool help = false;
 
   bool Autoplay() const { return !autoplayLevels.empty(); }

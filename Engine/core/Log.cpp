@@ -24,7 +24,14 @@ const char* LevelName(LogLevel level) {
 
 }  // namespace
 
+bool IsTaggedLine(std::string_view text) {
+  if (!text.starts_with('[')) return false;
+  const std::size_t close = text.find("] ");
+  return close != std::string_view::npos && close > 1 && text.substr(1, close - 1).find(' ') == std::string_view::npos;
+}
+
 void StderrLogSink::Write(LogLevel level, std::string_view text) {
+  if (!verbose_ && level == LogLevel::Info && !IsTaggedLine(text)) return;
   std::fprintf(stderr, "%s: %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
 }
 

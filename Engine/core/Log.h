@@ -17,10 +17,20 @@ class LogSink {
   virtual void Write(LogLevel level, std::string_view text) = 0;
 };
 
-// Writes "info: ", "warning: " or "error: " and the text to standard error.
+// True for an info line that begins with an area tag ("[Save] ...", "[Boot] ..."): a service
+// reporting what it did, as opposed to the untagged chatter of a level's objects.
+bool IsTaggedLine(std::string_view text);
+
+// Writes "info: ", "warning: " or "error: " and the text to standard error. A quiet sink leaves
+// out the untagged info lines (in a level, one or more per object per second); warnings, errors
+// and tagged lines always show.
 class StderrLogSink final : public LogSink {
  public:
+  explicit StderrLogSink(bool verbose = true) : verbose_(verbose) {}
   void Write(LogLevel level, std::string_view text) override;
+
+ private:
+  bool verbose_;
 };
 
 // Keeps every line, for tests. Safe to write from any thread.

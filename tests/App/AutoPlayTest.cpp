@@ -81,6 +81,20 @@ TEST_F(AutoPlay, TheSameSeedReplaysTheSameGameFrameForFrame) {
   EXPECT_EQ(first.err, second.err);
 }
 
+// The heap's objects calm each other down as they land: chatter that only --verbose shows.
+TEST_F(AutoPlay, TheConsoleShowsUntaggedInfoLinesOnlyWhenVerbose) {
+  const GameRun quiet = Game("--headless --autoplay 1 --seed 1", "quiet");
+  const GameRun verbose = Game("--headless --autoplay 1 --seed 1 --verbose", "verbose");
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  ASSERT_EQ(verbose.status, 0) << verbose.err;
+  EXPECT_EQ(quiet.err.find("info: calmed down"), std::string::npos) << quiet.err;
+  EXPECT_EQ(quiet.err.find("info: emptying "), std::string::npos) << quiet.err;
+  EXPECT_NE(quiet.err.find("info: [AutoPlay] Level01: win at frame "), std::string::npos) << quiet.err;
+  EXPECT_NE(verbose.err.find("info: calmed down"), std::string::npos);
+  EXPECT_NE(verbose.err.find("info: emptying "), std::string::npos);
+  EXPECT_EQ(quiet.lines, verbose.lines);
+}
+
 TEST_F(AutoPlay, AMalformedLevelListIsAUsageError) {
   const GameRun run = Game("--headless --autoplay 3-1", "data");
   EXPECT_EQ(run.status, 2);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "LevelEngine/Level.h"
 #include "LevelEngine/LevelController.h"
@@ -18,8 +20,10 @@
 #include "UI/EndLevelScreen.h"
 #include "UI/UICurtain.h"
 #include "UI/UIGoalsPad.h"
+#include "UI/UILevelNumber.h"
 #include "UI/UITimer.h"
 #include "core/Camera.h"
+#include "core/Screen.h"
 #include "core/Scenes.h"
 #include "input/TestInputDriver.h"
 #include "resources/Resources.h"
@@ -110,10 +114,73 @@ TEST_F(TripleMatchLumoTest, WithoutAHandOverPlaysTheFrontierLevel) {
   // Everything that fell stayed in the bowl.
   for (MatchingObject* o : InBowl()) {
     const engine::Vector3 p = o->GetTransform().Position();
-    EXPECT_LT(std::abs(p.x), 3.3f);
-    EXPECT_LT(std::abs(p.z), 3.3f);
+    EXPECT_LT(std::abs(p.x), BowlInnerHalfWidth + 0.1f);
+    EXPECT_LT(std::abs(p.z), BowlInnerHalfLength + 0.1f);
     EXPECT_GT(p.y, -0.5f);
   }
+  EXPECT_EQ(runtime().FindComponent<UILevelNumber>()->text->Text(), "Level 1");
+}
+
+TEST_F(TripleMatchLumoTest, ShowsTheNumberOfTheHandedOverLevel) {
+  LevelToLoad::index = 19;
+  LevelToLoad::level = LevelProgress::BuildLevel(19);
+  Load();
+  Step();
+  EXPECT_EQ(runtime().FindComponent<UILevelNumber>()->text->Text(), "Level 20");
+}
+
+// On the phone's 585 x 1266 screen an apple on the floor is a comfortable touch target; at every
+// window shape the whole floor shows between the goals and the tray.
+TEST_F(TripleMatchLumoTest, TheCameraShowsLargeObjectsAndTheWholeFloor) {
+  Load();
+  const engine::Camera& camera = *engine::Camera::Main();
+  const struct {
+    int width, height;
+  } screens[] = {{585, 1266}, {400, 1300}, {720, 1280}, {1080, 1920}};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    engine::Screen::SetSize(screen.width, screen.height);
+    Step();
+    for (const float x : {-BowlInnerHalfWidth, BowlInnerHalfWidth})
+      for (const float z : {-BowlInnerHalfLength, BowlInnerHalfLength}) {
+        const engine::Vector3 p = camera.WorldToScreenPoint({x, 0, z});
+        EXPECT_GE(p.x, 0.0f);
+        EXPECT_LE(p.x, static_cast<float>(screen.width));
+        // Above the tray (its top edge is about 15 % up the screen), below the goals (17 % down).
+        EXPECT_GE(p.y, 0.17f * static_cast<float>(screen.height));
+        EXPECT_LE(p.y, 0.80f * static_cast<float>(screen.height));
+      }
+  }
+  engine::Screen::SetSize(585, 1266);
+  Step();
+  const float appleRadius = 0.25f;
+  for (const engine::Vector3 at : {engine::Vector3(0, appleRadius, 0),
+                                   engine::Vector3(0, appleRadius, BowlInnerHalfLength - appleRadius)}) {
+    const float left = camera.WorldToScreenPoint(at - engine::Vector3(appleRadius, 0, 0)).x;
+    const float right = camera.WorldToScreenPoint(at + engine::Vector3(appleRadius, 0, 0)).x;
+    EXPECT_GE(right - left, 56.0f) << "at z " << at.z;
+  }
+}
+
+// A heavy level's heap lies over the whole floor rather than in a block in its middle.
+TEST_F(TripleMatchLumoTest, AHeavyHeapSpreadsOverTheFloor) {
+  LevelToLoad::index = 67;
+  LevelToLoad::level = LevelProgress::BuildLevel(67);
+  Load();
+  StepFor(2.5);
+  int quadrants[4] = {};
+  float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+  const auto objects = InBowl();
+  ASSERT_GE(objects.size(), 150u);
+  for (MatchingObject* o : objects) {
+    const engine::Vector3 p = o->GetTransform().Position();
+    ++quadrants[(p.x > 0 ? 1 : 0) + (p.z > 0 ? 2 : 0)];
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+  }
+  for (const int n : quadrants) EXPECT_GE(n, static_cast<int>(objects.size()) / 6);
+  EXPECT_GT(maxX - minX, 1.6f * BowlInnerHalfWidth);
+  EXPECT_GT(maxZ - minZ, 1.6f * BowlInnerHalfLength);
 }
 
 TEST_F(TripleMatchLumoTest, EveryAuthoredGoalGetsABadge) {

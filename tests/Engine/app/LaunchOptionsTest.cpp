@@ -25,6 +25,7 @@ TEST(LaunchOptions, NoArgumentsGiveTheDefaults) {
   EXPECT_FALSE(options->seed);
   EXPECT_FALSE(options->dataDir);
   EXPECT_FALSE(options->Autoplay());
+  EXPECT_FALSE(options->verbose);
 }
 
 TEST(LaunchOptions, EveryFlagWithSeparateAndInlineValues) {
@@ -40,9 +41,10 @@ TEST(LaunchOptions, EveryFlagWithSeparateAndInlineValues) {
   EXPECT_EQ(options->autoplayLevels, (std::vector<int>{1, 2, 3, 7}));
   EXPECT_EQ(options->safeAreaInsets, (LaunchOptions::Insets{0, 34, 0, 47.5f}));
 
-  const auto headless = Parse({"--headless", "--frames", "5"}, error);
+  const auto headless = Parse({"--headless", "--frames", "5", "--verbose"}, error);
   ASSERT_TRUE(headless) << error;
   EXPECT_TRUE(headless->headless);
+  EXPECT_TRUE(headless->verbose);
   EXPECT_EQ(headless->frames, 5);
 }
 
@@ -62,6 +64,7 @@ TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong) {
        "--seed needs a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
       {"emptyDataDir", {"--data-dir="}, "--data-dir needs a folder"},
       {"headlessValue", {"--headless=yes"}, "--headless takes no value"},
+      {"verboseValue", {"--verbose=1"}, "--verbose takes no value"},
       {"backwardsRange", {"--autoplay", "5-2"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '5-2'"},
       {"levelZero", {"--autoplay", "0"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '0'"},
       {"emptyItem", {"--autoplay", "1,,2"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '1,,2'"},

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "LevelEngine/LevelContentCheck.h"
@@ -48,6 +50,55 @@ TEST_F(LevelContent, EveryAuthoredLevelLoadsAndPassesItsChecks) {
   EXPECT_LE(mostKinds, 14);
   EXPECT_GT(magnetLevels, 0);
   EXPECT_LT(magnetLevels, static_cast<int>(checks.size()) / 2);
+}
+
+// What a player sees of a level: its kinds with their counts and goals in any order, its free
+// magnets and its time.
+struct Play {
+  std::vector<ObjectCountGoals> objects;
+  int magnets = 0;
+  std::int32_t time = 0;
+  friend bool operator==(const Play&, const Play&) = default;
+};
+
+Play PlayOf(const Level& level) {
+  Play play{level.Objects, 0, level.Time};
+  std::sort(play.objects.begin(), play.objects.end(),
+            [](const ObjectCountGoals& a, const ObjectCountGoals& b) { return a.type < b.type; });
+  for (const auto& booster : level.Boosters) play.magnets += booster.count;
+  return play;
+}
+
+TEST_F(LevelContent, NeighboursDifferAndEachOfTheFirstTenBringsSomethingNew) {
+  std::vector<Play> levels;
+  for (std::int32_t i = 0; i < LevelProgress::AuthoredLevelCount; ++i) {
+    const auto level = LevelProgress::BuildLevel(i);
+    ASSERT_NE(level, nullptr);
+    levels.push_back(PlayOf(*level));
+  }
+  for (std::size_t i = 1; i < levels.size(); ++i)
+    EXPECT_FALSE(levels[i] == levels[i - 1]) << "level " << i + 1 << " plays like level " << i;
+
+  std::set<MatchingType> kindsMet;
+  bool decoyMet = false, magnetMet = false;
+  std::int32_t shortestTime = 0;
+  for (std::size_t i = 0; i < 10; ++i) {
+    const Play& play = levels[i];
+    bool newKind = false, firstDecoy = false;
+    for (const auto& o : play.objects) {
+      newKind |= kindsMet.insert(o.type).second;
+      firstDecoy |= !decoyMet && o.count > 0 && o.goal == 0;
+    }
+    const bool firstMagnet = !magnetMet && play.magnets > 0;
+    const bool tighterTime = i > 0 && play.time < shortestTime;
+    EXPECT_TRUE(i == 0 || newKind || firstDecoy || firstMagnet || tighterTime)
+        << "level " << i + 1 << " brings nothing new";
+    decoyMet |= firstDecoy;
+    magnetMet |= firstMagnet;
+    shortestTime = i == 0 ? play.time : std::min(shortestTime, play.time);
+  }
+  EXPECT_TRUE(decoyMet);
+  EXPECT_TRUE(magnetMet);
 }
 
 TEST_F(LevelContent, ChecksNameWhatIsWrong) {
