@@ -21,6 +21,8 @@ using CommandArgs = std::span<const std::string_view>;
   X("json", "FILE|-", "read JSON with the game's reader and print it back compact", RunJson)      \
   X("rewards", "strict|server FILE|-",                                                             \
     "read a reward object in the catalog (strict) or server (lenient) form", RunRewards)         \
+  X("catalog", "FILE|- --revision required|forbidden",                                             \
+    "read a store catalog as the game does: ok, its revision and one line per product", RunCatalog) \
   X("save", "FILE|-", "read a save file as the game loads it and print it in the file format", RunSave) \
   X("levels", "[RESOURCES_DIR]",                                                                   \
     "check every authored level asset against the object library, one line per level", RunLevels)

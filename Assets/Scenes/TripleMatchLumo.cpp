@@ -266,10 +266,13 @@ UITimer& BuildTimerText(SceneObject& canvas) {
 UICurtain& BuildCurtain(SceneObject& canvas) {
   auto& curtainObject = engine::CreateUiObject("UICurtain", &canvas);
   Stretch(curtainObject);
-  // Dark when the scene opens; the start of the level fades it away. While it shows it takes
-  // every tap, so the bowl cannot be played behind the end screens.
-  curtainObject.AddComponent<engine::Image>().SetColor(Color{0, 0, 0, 1});
-  return curtainObject.AddComponent<UICurtain>();
+  // Clear and inactive when the scene opens, so that the first frame already shows the level; a
+  // loss or a win fades it in. While it shows it takes every tap, so the bowl cannot be played
+  // behind the end screens.
+  curtainObject.AddComponent<engine::Image>().SetColor(Color{0, 0, 0, 0});
+  auto& curtain = curtainObject.AddComponent<UICurtain>();
+  curtainObject.SetActive(false);
+  return curtain;
 }
 
 // The booster pad floats above the tray with the magnet on the left; the exit button joins it on

@@ -1,8 +1,9 @@
 #pragma once
 // The scene's lighting and the clear colour used when no camera is drawing.
 //
-// One directional light and an ambient term light every mesh. The direction is the way the light
-// travels (from the light into the scene), in world space.
+// A key light that casts shadows, a fill light from another side and an ambient term light every
+// mesh, whose silhouettes darken by the outline strength. A direction is the way the light travels
+// (from the light into the scene), in world space.
 #include "core/Math.h"
 
 namespace engine {
@@ -20,6 +21,19 @@ class RenderSettings {
   static void SetLightColor(Color color);
   static Color AmbientColor();
   static void SetAmbientColor(Color color);
+
+  static Vector3 FillLightDirection();
+  // A zero vector is refused, as for the key light.
+  static void SetFillLightDirection(Vector3 direction);
+  static Color FillLightColor();
+  static void SetFillLightColor(Color color);
+
+  // How much of the key light a shadow takes away, 0 (no shadows, no shadow pass) to 1.
+  static float ShadowStrength();
+  static void SetShadowStrength(float strength);
+  // How far silhouettes darken, 0 (not at all) to 1 (to black at the very edge).
+  static float OutlineStrength();
+  static void SetOutlineStrength(float strength);
 
   // Back to the defaults (test fixtures).
   static void Reset();

@@ -57,6 +57,7 @@ void RenderSystem::DrawAndPresent() {
     lastCapture_ = std::move(result);
   }
   window_->SwapBuffers();
+  renderer_->FramePresented();
 }
 
 }  // namespace engine

@@ -27,10 +27,19 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Draws one frame into the current framebuffer of width × height pixels.
+  // Draws one frame of width × height pixels into the current context's window framebuffer.
+  // Waits first while two earlier frames are still queued in the driver.
   void DrawFrame(int width, int height);
+  // Called once the frame is presented: what the driver has queued from now on is the next frame.
+  void FramePresented();
   // The framebuffer's pixels, top row first (GL reads bottom up; the rows are flipped).
   Texture ReadPixels(int width, int height) const;
+
+  // Multisample anti-aliasing where the context allows it (on by default); takes effect from the
+  // next frame.
+  void SetMultisampling(bool enabled);
+  // Samples per pixel of the frames drawn now; 0 without multisampling.
+  int MultisampleCount() const;
 
   const RenderStats& LastFrameStats() const;
   // GL objects held for meshes and textures (tests, benchmarks).

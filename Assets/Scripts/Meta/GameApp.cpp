@@ -5,6 +5,7 @@
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
 #include "Meta/SaveManager.h"
+#include "Store/StoreCatalogService.h"
 #include "UI/Kit/UiKit.h"
 #include "UI/Toast/Toast.h"
 #include "core/Application.h"
@@ -28,8 +29,7 @@ const std::vector<GameApp::BootStep>& GameApp::BootSteps() {
   static const std::vector<BootStep> steps{
       {"frame_rate", &SetFrameRate},
       {"save", &SaveManager::Load},
-      // The store's local catalog (StoreCatalogService::LoadLocal) loads here, after the save
-      // and before the toast subscription; it joins this list with the store.
+      {"store_catalog", &StoreCatalogService::LoadLocal},
       {"coin_toast", &SubscribeCoinToast},
   };
   return steps;

@@ -6,6 +6,9 @@
 #include "LevelEngine/LevelToLoad.h"
 #include "Meta/Inventory.h"
 #include "Meta/SaveManager.h"
+#include "Store/PurchaseService.h"
+#include "Store/StoreCatalogService.h"
+#include "Store/StoreRemote.h"
 #include "UI/Toast/Toast.h"
 #include "resources/PersistentFolder.h"
 #include "tween/Tweens.h"
@@ -30,6 +33,9 @@ class GameServicesFixture : public EngineFixture {
     SaveManager::Reset();
     Inventory::Reset();
     Toast::Reset();
+    StoreCatalogService::Reset();
+    StoreRemote::Reset();
+    PurchaseService::Reset();
     LevelToLoad::Reset();
   }
 

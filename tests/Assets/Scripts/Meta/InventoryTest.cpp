@@ -10,6 +10,7 @@
 #include "Meta/GameApp.h"
 #include "Meta/ItemIds.h"
 #include "PlayerDataFixture.h"
+#include "Store/StoreCatalogService.h"
 #include "UI/Kit/UiKit.h"
 #include "UI/Toast/Toast.h"
 #include "core/Application.h"
@@ -205,13 +206,14 @@ TEST_F(GameAppTest, BootLoadsTheSaveOnceAndSubscribesTheCoinToastOnce) {
   EXPECT_EQ(engine::Application::TargetFrameRate(), 60);
   EXPECT_EQ(replaced, 1);
   EXPECT_EQ(Inventory::Get(ItemIds::Coin), 40);
+  EXPECT_EQ(StoreCatalogService::Source(), "fallback");
   GameApp::Reset();
   GameApp::Boot();  // as after a restart of the hook: still one subscription
   EXPECT_EQ(Inventory::Changed().Count(), 1u);
 
   std::vector<std::string> names;
   for (const auto& step : GameApp::BootSteps()) names.push_back(step.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"frame_rate", "save", "coin_toast"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"frame_rate", "save", "store_catalog", "coin_toast"}));
 }
 
 TEST_F(GameAppTest, CoinGainsShowOneMergingToastAndNothingElseShows) {

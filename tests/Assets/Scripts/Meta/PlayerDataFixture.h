@@ -15,6 +15,9 @@
 #include "Meta/GameApp.h"
 #include "Meta/Inventory.h"
 #include "Meta/SaveManager.h"
+#include "Store/PurchaseService.h"
+#include "Store/StoreCatalogService.h"
+#include "Store/StoreRemote.h"
 #include "UI/Toast/Toast.h"
 #include "core/Log.h"
 #include "resources/PersistentFolder.h"
@@ -40,6 +43,9 @@ inline void ResetServices() {
   Inventory::Reset();
   GameApp::Reset();
   Toast::Reset();
+  StoreCatalogService::Reset();
+  StoreRemote::Reset();
+  PurchaseService::Reset();
   LevelToLoad::Reset();
   engine::Resources::Reset();
 }

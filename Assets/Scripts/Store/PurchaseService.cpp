@@ -1,0 +1,233 @@
+#include "Store/PurchaseService.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <random>
+#include <set>
+
+#include "Meta/Inventory.h"
+#include "Meta/RewardParser.h"
+#include "Meta/SaveManager.h"
+#include "UI/Toast/Toast.h"
+#include "core/Log.h"
+
+namespace quarvel {
+
+namespace {
+
+struct State {
+  std::shared_ptr<IPurchaseBackend> backend;
+  bool busy = false;
+  engine::Event<> busyChanged;
+  std::set<std::string, std::less<>> started;  // attempts of this run not yet answered
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+// A random (version 4) UUID as 32 lowercase hexadecimal digits. Drawn from the system's
+// entropy each time rather than a seeded generator, so that two processes (a fork included) can
+// never hand out the same identifiers.
+std::string NewClientPurchaseId() {
+  std::random_device device;
+  std::array<std::uint8_t, 16> bytes{};
+  for (std::size_t i = 0; i < bytes.size(); i += 4) {
+    const std::uint32_t word = device();
+    for (std::size_t b = 0; b < 4; ++b) bytes[i + b] = static_cast<std::uint8_t>(word >> (8 * b));
+  }
+  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
+  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
+  static constexpr char Hex[] = "0123456789abcdef";
+  std::string id;
+  for (const std::uint8_t byte : bytes) {
+    id += Hex[byte >> 4];
+    id += Hex[byte & 0x0F];
+  }
+  return id;
+}
+
+std::int64_t UtcNowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+const PendingPurchase* FindSnapshot(const SaveData* record, std::string_view clientPurchaseId) {
+  if (record == nullptr) return nullptr;
+  const auto found = std::find_if(record->pendingPurchases.begin(), record->pendingPurchases.end(),
+                                  [&](const PendingPurchase& p) { return p.clientPurchaseId == clientPurchaseId; });
+  return found != record->pendingPurchases.end() ? &*found : nullptr;
+}
+
+void EraseSnapshots(SaveData& record, std::string_view clientPurchaseId) {
+  std::erase_if(record.pendingPurchases, [&](const PendingPurchase& p) { return p.clientPurchaseId == clientPurchaseId; });
+}
+
+const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+
+}  // namespace
+
+const std::shared_ptr<IPurchaseBackend>& PurchaseService::Backend() { return S().backend; }
+void PurchaseService::SetBackend(std::shared_ptr<IPurchaseBackend> backend) { S().backend = std::move(backend); }
+bool PurchaseService::Busy() { return S().busy; }
+engine::Event<>& PurchaseService::BusyChanged() { return S().busyChanged; }
+
+bool PurchaseService::CanPurchase() { return S().backend && S().backend->CanPurchase() && !S().busy; }
+
+void PurchaseService::Reset() {
+  S().backend.reset();
+  S().busy = false;
+  S().busyChanged.Clear();
+  S().started.clear();
+}
+
+void PurchaseService::SetBusy(bool busy) {
+  if (S().busy == busy) return;
+  S().busy = busy;
+  S().busyChanged.Raise();
+}
+
+bool PurchaseService::TakeStarted(std::string_view clientPurchaseId) {
+  if (clientPurchaseId.empty()) return false;
+  const auto found = S().started.find(clientPurchaseId);
+  if (found == S().started.end()) return false;
+  S().started.erase(found);
+  return true;
+}
+
+void PurchaseService::Show(std::string_view text) {
+  auto options = std::make_shared<ToastOptions>();
+  options->mergeKey = "purchase";
+  Toast::Show(std::string(text), std::move(options));
+}
+
+void PurchaseService::Finish(std::string_view transactionKey, bool consumed) {
+  if (S().backend) S().backend->Finish(transactionKey, consumed);
+}
+
+void PurchaseService::RemoveSnapshot(std::string_view clientPurchaseId) {
+  SaveData* record = SaveManager::Data();
+  if (clientPurchaseId.empty() || record == nullptr) return;
+  const std::size_t before = record->pendingPurchases.size();
+  EraseSnapshots(*record, clientPurchaseId);
+  if (record->pendingPurchases.size() != before) SaveManager::Save("purchase_snapshot_removed");
+}
+
+void PurchaseService::Buy(const StoreCatalog::Product& product) {
+  SaveData* record = SaveManager::Data();
+  if (S().busy || !S().backend || !S().backend->CanPurchase() || record == nullptr) {
+    Show(TextUnableToStart);
+    return;
+  }
+  const std::string clientPurchaseId = NewClientPurchaseId();
+  record->pendingPurchases.push_back(
+      PendingPurchase{clientPurchaseId, S().backend->AccountId(), product.productId, product.rewards, UtcNowMs()});
+  if (!SaveManager::Save("purchase_snapshot")) {
+    // No payment without a snapshot on the disk: one in memory alone would not survive a crash.
+    EraseSnapshots(*record, clientPurchaseId);
+    Show(TextUnableToStart);
+    return;
+  }
+  SetBusy(true);
+  S().started.insert(clientPurchaseId);
+  // Start may report an outcome synchronously; nothing after it may assume the attempt is open.
+  if (S().backend->Start(product.productId, clientPurchaseId)) return;
+  S().started.erase(clientPurchaseId);
+  if (SaveData* now = SaveManager::Data()) {
+    EraseSnapshots(*now, clientPurchaseId);
+    SaveManager::Save("purchase_start_failed");
+  }
+  SetBusy(false);
+  Show(TextUnableToStart);
+}
+
+bool PurchaseService::OnVerified(std::string_view clientPurchaseId, std::string_view transactionKey,
+                                 std::string_view productId, std::string_view serverRewardJson) {
+  SetBusy(false);
+  const bool foreground = TakeStarted(clientPurchaseId);
+  if (transactionKey.empty()) {
+    engine::Log::Error("[Purchase] verified without transactionKey");
+    return false;
+  }
+  if (SaveManager::IsTransactionGranted(transactionKey)) {
+    RemoveSnapshot(clientPurchaseId);
+    Finish(transactionKey, true);
+    return true;
+  }
+  const PendingPurchase* snapshot = FindSnapshot(SaveManager::Data(), clientPurchaseId);
+  const bool matches = snapshot != nullptr && snapshot->productId == productId &&
+                       (!S().backend || snapshot->accountId == S().backend->AccountId());
+  if (!matches) {
+    engine::Log::Error("[Purchase] no matching snapshot for " + std::string(productId) + ", order kept for recovery");
+    if (foreground) Show(TextContactSupport);
+    Finish(transactionKey, false);
+    return false;
+  }
+  std::vector<Reward> rewards = RewardParser::ParseServer(serverRewardJson);
+  if (rewards.empty()) {
+    rewards = snapshot->rewards;
+    engine::Log::Warning("[Purchase] server reward empty, using store snapshot " + Describe(rewards));
+  } else {
+    engine::Log::Info("[Purchase] reward source=server " + Describe(rewards));
+  }
+  // The grant reports its balance change even when the file write fails; the order may only be
+  // consumed once the reward, key and snapshot removal are on the disk, or a crash before the
+  // next good save would lose a paid purchase.
+  bool saved = false;
+  const engine::ScopedSubscription<const std::string&> watch(
+      SaveManager::Saved(), engine::Event<const std::string&>::Handler::Lambda([&saved](const std::string& reason) {
+        saved = saved || reason == "purchase";
+      }));
+  const std::string key(transactionKey);
+  const std::string id(clientPurchaseId);
+  const bool granted = Inventory::Grant(rewards, "purchase", [&key, &id](SaveData& data) {
+    SaveManager::MarkTransactionGranted(key);
+    EraseSnapshots(data, id);
+  });
+  engine::Log::Info("[Purchase] verified " + std::string(productId) + " granted=" + TrueFalse(granted) +
+                    " foreground=" + TrueFalse(foreground));
+  if (granted && !saved) {
+    engine::Log::Warning("[Purchase] grant of " + std::string(productId) + " not saved, order kept for recovery");
+  }
+  if (foreground) Show(granted ? TextSuccess : TextContactSupport);
+  Finish(transactionKey, granted && saved);
+  return granted;
+}
+
+void PurchaseService::KeepUnverified(std::string_view clientPurchaseId, std::string_view transactionKey) {
+  SetBusy(false);
+  if (TakeStarted(clientPurchaseId)) Show(TextPaymentError);
+  if (!transactionKey.empty()) Finish(transactionKey, false);
+}
+
+void PurchaseService::OnPending(std::string_view clientPurchaseId) {
+  SetBusy(false);
+  if (TakeStarted(clientPurchaseId)) Show(TextPaymentError);
+}
+
+void PurchaseService::OnCanceled(std::string_view clientPurchaseId) {
+  SetBusy(false);
+  TakeStarted(clientPurchaseId);
+  RemoveSnapshot(clientPurchaseId);
+  Show(TextCanceled);
+}
+
+void PurchaseService::OnFailed(std::string_view clientPurchaseId, bool canceled, bool beforePayment, bool billingError) {
+  SetBusy(false);
+  const bool foreground = TakeStarted(clientPurchaseId);
+  // Only then can no money have been taken.
+  if (canceled || beforePayment) RemoveSnapshot(clientPurchaseId);
+  if (billingError && !foreground) return;
+  Show(canceled ? TextCanceled : billingError ? TextPaymentError : TextUnableToStart);
+}
+
+void PurchaseService::OnPaymentUiClosed() { SetBusy(false); }
+
+void PurchaseService::ResetForColdStart() {
+  S().started.clear();
+  SetBusy(false);
+}
+
+}  // namespace quarvel

@@ -1,0 +1,13 @@
+#include "Runtime/DispatcherDriver.h"
+
+#include "Runtime/EngineMainThreadDispatcher.h"
+
+namespace TrelvoSDK {
+
+DispatcherDriver::~DispatcherDriver() { EngineMainThreadDispatcher::DriverGone(this); }
+
+void DispatcherDriver::OnFrame() { EngineMainThreadDispatcher::Drain(); }
+
+void DispatcherDriver::OnDestroyed() { EngineMainThreadDispatcher::DriverGone(this); }
+
+}  // namespace TrelvoSDK

@@ -1,0 +1,21 @@
+#pragma once
+// The component that drains the SDK dispatcher's queue once every frame. It lives on the scene
+// object "TrelvoSdkDispatcher", which survives scene changes.
+#include <string_view>
+
+#include "core/Component.h"
+
+namespace TrelvoSDK {
+
+class DispatcherDriver final : public engine::Component {
+ public:
+  static constexpr std::string_view ObjectName = "TrelvoSdkDispatcher";
+
+  ~DispatcherDriver() override;
+
+ protected:
+  void OnFrame() override;
+  void OnDestroyed() override;
+};
+
+}  // namespace TrelvoSDK

@@ -1,0 +1,73 @@
+#include "Runtime/SnapshotProxy.h"
+
+#include <stdexcept>
+
+#include "Runtime/TrelvoSdkSnapshotProvider.h"
+
+namespace TrelvoSDK {
+namespace {
+
+bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\n\r\f\v") == std::string::npos; }
+
+std::string TextArg(const engine::JavaArgs& args, std::size_t index) {
+  if (index >= args.size()) throw engine::JavaException("missing argument " + std::to_string(index));
+  return args[index].IsNull() ? std::string() : args[index].AsString();
+}
+
+}  // namespace
+
+SnapshotProxy::SnapshotProxy(std::shared_ptr<TrelvoSdkSnapshotProvider> provider, int timeoutMilliseconds)
+    : engine::JavaProxy(std::string(InterfaceName)), provider_(std::move(provider)), timeoutMs_(timeoutMilliseconds) {
+  AddMethod("buildSnapshot", [this](const engine::JavaArgs&) { return engine::JavaValue(BuildSnapshot()); });
+  AddMethod("migrateSnapshot", [this](const engine::JavaArgs& a) { return engine::JavaValue(MigrateSnapshot(TextArg(a, 0))); });
+  AddMethod("tryApplySnapshot", [this](const engine::JavaArgs& a) { return engine::JavaValue(TryApplySnapshot(TextArg(a, 0), TextArg(a, 1))); });
+  AddMethod("applySnapshot", [this](const engine::JavaArgs& a) {
+    ApplySnapshot(TextArg(a, 0));
+    return engine::JavaValue();
+  });
+  AddMethod("hasPersistableData", [this](const engine::JavaArgs& a) { return engine::JavaValue(HasPersistableData(TextArg(a, 0))); });
+}
+
+void SnapshotProxy::OnMainThread(WorkItem work, const char* timeoutMessage) const {
+  if (!EngineMainThreadDispatcher::TryEnqueueBlocking(std::move(work), timeoutMs_)) throw std::runtime_error(timeoutMessage);
+}
+
+std::string SnapshotProxy::BuildSnapshot() {
+  auto result = std::make_shared<std::string>();
+  OnMainThread([provider = provider_, result] { *result = provider->BuildSnapshot(); }, "Engine main-thread snapshot build timed out.");
+  if (IsBlank(*result)) throw std::runtime_error("Snapshot provider returned an empty snapshot.");
+  return *result;
+}
+
+std::string SnapshotProxy::MigrateSnapshot(const std::string& dataJson) {
+  auto result = std::make_shared<std::string>();
+  OnMainThread([provider = provider_, result, dataJson] { *result = provider->MigrateSnapshot(dataJson); },
+               "Engine main-thread snapshot migration timed out.");
+  if (IsBlank(*result)) throw std::runtime_error("Snapshot migration returned an empty snapshot.");
+  return *result;
+}
+
+bool SnapshotProxy::TryApplySnapshot(const std::string& expectedLocalJson, const std::string& dataJson) {
+  auto applied = std::make_shared<bool>(false);
+  OnMainThread(
+      [provider = provider_, applied, expectedLocalJson, dataJson] {
+        if (provider->BuildSnapshot() != expectedLocalJson) return;
+        provider->ApplySnapshot(dataJson);
+        *applied = true;
+      },
+      "Engine guarded snapshot apply timed out.");
+  return *applied;
+}
+
+void SnapshotProxy::ApplySnapshot(const std::string& dataJson) {
+  OnMainThread([provider = provider_, dataJson] { provider->ApplySnapshot(dataJson); }, "Engine main-thread snapshot apply timed out.");
+}
+
+bool SnapshotProxy::HasPersistableData(const std::string& dataJson) {
+  auto result = std::make_shared<bool>(false);
+  OnMainThread([provider = provider_, result, dataJson] { *result = provider->HasPersistableData(dataJson); },
+               "Engine main-thread snapshot data check timed out.");
+  return *result;
+}
+
+}  // namespace TrelvoSDK

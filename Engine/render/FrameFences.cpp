@@ -1,0 +1,34 @@
+#include "render/FrameFences.h"
+
+namespace engine::render_detail {
+namespace {
+
+// A lost or wedged driver must not hang the game for ever; a second is far beyond any frame.
+constexpr GLuint64 WaitLimitNanoseconds = 1'000'000'000;
+
+bool Signalled(GLsync fence, GLuint64 timeout) {
+  const GLenum status = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, timeout);
+  return status == GL_ALREADY_SIGNALED || status == GL_CONDITION_SATISFIED || status == GL_WAIT_FAILED;
+}
+
+}  // namespace
+
+FrameFences::~FrameFences() {
+  for (GLsync fence : fences_) glDeleteSync(fence);
+}
+
+void FrameFences::WaitForRoom() {
+  while (!fences_.empty()) {
+    // Finished frames are forgotten; a full queue waits for its oldest.
+    const bool full = fences_.size() >= MaxQueued;
+    if (!Signalled(fences_.front(), full ? WaitLimitNanoseconds : 0) && !full) return;
+    glDeleteSync(fences_.front());
+    fences_.pop_front();
+  }
+}
+
+void FrameFences::EndFrame() {
+  if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) fences_.push_back(fence);
+}
+
+}  // namespace engine::render_detail

@@ -1,0 +1,135 @@
+// The 3D pass drawn for real and read back: the key light's shadow on what is under an object,
+// multisampled edges (and single-sampled ones when multisampling is off), and renderers sharing
+// a mesh drawn together, each with its own place and colour.
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "core/Camera.h"
+#include "core/SceneObject.h"
+#include "render/MeshRenderer.h"
+#include "resources/MeshPrimitives.h"
+
+namespace quarvel::testing {
+namespace {
+
+using engine::Color;
+using engine::MeshPrimitives;
+using engine::MeshRenderer;
+using engine::RenderSettings;
+using engine::SceneObject;
+using engine::Vector3;
+
+class MeshPassTest : public RenderFixture {
+ protected:
+  engine::Camera& MakeCamera(Vector3 position, engine::Quaternion rotation) {
+    auto& object = SceneObject::Create("Camera");
+    object.GetTransform().SetPositionAndRotation(position, rotation);
+    auto& camera = object.AddComponent<engine::Camera>();
+    camera.SetMain(true);
+    camera.SetBackgroundColor({0, 0, 0, 1});
+    return camera;
+  }
+
+  MeshRenderer& AddMesh(const char* name, std::shared_ptr<const engine::Mesh> mesh, Vector3 position, Color color) {
+    auto& object = SceneObject::Create(name);
+    object.GetTransform().SetPosition(position);
+    return object.AddComponent<MeshRenderer>(std::move(mesh), color);
+  }
+
+  static std::shared_ptr<const engine::Mesh> Box(Vector3 size) {
+    return std::make_shared<const engine::Mesh>(MeshPrimitives::Box(size));
+  }
+
+  // The frame's pixel where a world point shows (screen points count from the bottom row).
+  static Rgba Seen(const engine::Texture& frame, const engine::Camera& camera, Vector3 world) {
+    const Vector3 screen = camera.WorldToScreenPoint(world);
+    return PixelAt(frame, static_cast<int>(screen.x), frame.height - 1 - static_cast<int>(screen.y));
+  }
+
+  // Flat light: every face facing the camera gets the same brightness, so edges are pure coverage.
+  static void UseFlatLight() {
+    RenderSettings::SetLightColor({0, 0, 0, 1});
+    RenderSettings::SetFillLightColor({0, 0, 0, 1});
+    RenderSettings::SetAmbientColor({1, 1, 1, 1});
+    RenderSettings::SetOutlineStrength(0);
+  }
+};
+
+TEST_F(MeshPassTest, AnObjectShadowsTheFloorOnTheFarSideFromTheKeyLight) {
+  // Looking straight down on a white floor; a box hovers two units above the origin and the
+  // light comes in at 45 degrees along +x, so its shadow falls about two units towards +x.
+  const auto& camera = MakeCamera({0, 10, 0}, engine::EulerDegrees(90, 0, 0));
+  RenderSettings::SetLightDirection({1, -1, 0});
+  AddMesh("Floor", Box({14, 0.2f, 14}), {0, -0.1f, 0}, Color::White());
+  AddMesh("Box", Box({1, 1, 1}), {0, 2, 0}, {1, 0, 0, 1});
+
+  const engine::Texture shadowed = DrawFrame();
+  const Rgba underShadow = Seen(shadowed, camera, {2, 0, 0});
+  const Rgba inLight = Seen(shadowed, camera, {-2, 0, 0});
+  EXPECT_LT(underShadow.g + 60, inLight.g) << "shadowed " << underShadow.g << ", lit " << inLight.g;
+
+  RenderSettings::SetShadowStrength(0);
+  const engine::Texture unshadowed = DrawFrame();
+  EXPECT_NEAR(Seen(unshadowed, camera, {2, 0, 0}).g, Seen(unshadowed, camera, {-2, 0, 0}).g, 2);
+  EXPECT_EQ(Seen(unshadowed, camera, {-2, 0, 0}).g, inLight.g) << "a shadow darkens only what it covers";
+}
+
+TEST_F(MeshPassTest, MultisamplingBlendsTheEdgesOfAShapeAndCanBeSwitchedOff) {
+  // A square turned by 30 degrees about the view axis: its edges cross pixels at every fraction.
+  auto& camera = MakeCamera({0, 0, -5}, engine::IdentityRotation());
+  UseFlatLight();
+  AddMesh("Square", Box({2, 2, 0.1f}), {0, 0, 0}, Color::White()).GetTransform().SetRotation(
+      engine::EulerDegrees(0, 0, 30));
+  const auto partlyCovered = [](const engine::Texture& frame) {
+    int count = 0;
+    for (int y = 0; y < frame.height; ++y)
+      for (int x = 0; x < frame.width; ++x) count += PixelAt(frame, x, y).g > 20 && PixelAt(frame, x, y).g < 180;
+    return count;
+  };
+
+  const engine::Texture smooth = DrawFrame();
+  const int centre = Seen(smooth, camera, {0, 0, 0}).g;
+  if (system().GetRenderer().MultisampleCount() == 0) {
+    GTEST_SKIP() << "this context has no multisampling";
+  }
+  EXPECT_GE(system().GetRenderer().MultisampleCount(), 2);
+  EXPECT_GT(partlyCovered(smooth), 100);
+
+  system().GetRenderer().SetMultisampling(false);
+  const engine::Texture jagged = DrawFrame();
+  EXPECT_EQ(system().GetRenderer().MultisampleCount(), 0);
+  EXPECT_EQ(partlyCovered(jagged), 0);
+  EXPECT_EQ(Seen(jagged, camera, {0, 0, 0}).g, centre) << "the same frame, only its edges differ";
+}
+
+TEST_F(MeshPassTest, RenderersSharingAMeshAreDrawnTogetherEachInItsPlaceAndColour) {
+  MakeCamera({0, 0, -6}, engine::IdentityRotation());
+  RenderSettings::SetShadowStrength(0);
+  const auto cube = Box({0.5f, 0.5f, 0.5f});
+  const auto slab = Box({0.5f, 0.5f, 0.2f});
+  // Scene order mixes the meshes, so the second cube is the second instance of a batch that does
+  // not start the frame's instances.
+  const struct {
+    std::shared_ptr<const engine::Mesh> mesh;
+    float y;
+    Color color;
+  } objects[] = {{slab, 1.5f, {1, 0, 0, 1}}, {cube, 0.5f, {0, 1, 0, 1}}, {slab, -0.5f, {0, 0, 1, 1}},
+                 {cube, -1.5f, {1, 1, 0, 1}}};
+  for (const auto& o : objects) AddMesh("Object", o.mesh, {0, o.y, 0}, o.color);
+
+  const engine::Texture frame = DrawFrame();
+  const auto& stats = system().GetRenderer().LastFrameStats();
+  EXPECT_EQ(stats.meshes, 4);
+  EXPECT_EQ(stats.drawCalls, 2) << "one call per mesh";
+  const auto& camera = *engine::Camera::Main();
+  for (const auto& o : objects) {
+    const Rgba seen = Seen(frame, camera, {0, o.y, 0});
+    SCOPED_TRACE(o.y);
+    EXPECT_EQ(seen.r > 40, o.color.r > 0);
+    EXPECT_EQ(seen.g > 40, o.color.g > 0);
+    EXPECT_EQ(seen.b > 40, o.color.b > 0);
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::testing
