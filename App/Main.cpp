@@ -6,6 +6,7 @@
 
 #include "Meta/GameApp.h"
 #include "Scenes/AutoPlayer.h"
+#include "Scenes/MainMenuScene.h"
 #include "Scenes/TripleMatchLumo.h"
 #include "Util/RandomSource.h"
 #include "app/App.h"
@@ -39,15 +40,15 @@ int main(int argc, char** argv) {
     }
     quarvel::GameApp::Boot();  // frame rate, the save file, the coin-gain toast
     quarvel::RegisterTripleMatchLumo();
+    quarvel::RegisterMainMenu();
     if (options->Autoplay()) {
       quarvel::AutoPlayer::Start(options->autoplayLevels, [](const std::string& line) {
         std::fputs((line + "\n").c_str(), stdout);
         std::fflush(stdout);
       });
-    } else {
-      // The menus are not there yet: the game opens on the player's frontier level, and the win
-      // screen's button goes on to the next one.
-      engine::Scenes::LoadAsync(std::string(quarvel::TripleMatchLumoScene));
     }
+    // Until a boot scene signs the player in first, the game opens on the menu; the bot starts
+    // from there too.
+    engine::Scenes::LoadAsync(std::string(quarvel::MainMenuScene));
   });
 }
