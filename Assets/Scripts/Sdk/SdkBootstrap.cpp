@@ -157,16 +157,25 @@ engine::Routine SdkBootstrap::Run(int myAttempt) {
   }
 
   S().isStarting = true;
-  if (!TrelvoSdkEngine::Initialize(config) || !TrelvoSdkEngine::InstallBuiltinUi()) {
-    ShowStartError();
-    co_return;
+  if (!StartSdk(config)) ShowStartError();
+}
+
+bool SdkBootstrap::StartSdk(const std::string& config) {
+  // A native call that throws is a failed start like any other, not a boot screen stuck on
+  // "Loading...".
+  try {
+    if (!TrelvoSdkEngine::Initialize(config) || !TrelvoSdkEngine::InstallBuiltinUi()) return false;
+    sdkRunning = true;
+    if (!std::dynamic_pointer_cast<SdkPurchaseBackend>(PurchaseService::Backend())) {
+      PurchaseService::SetBackend(std::make_shared<SdkPurchaseBackend>());
+    }
+    TrelvoSdkEngine::SetSnapshotProvider(std::make_shared<QuarvelSnapshotProvider>());
+    TrelvoSdkEngine::Bootstrap();
+    return true;
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("[Boot] start failed: ") + e.what());
+    return false;
   }
-  sdkRunning = true;
-  if (!std::dynamic_pointer_cast<SdkPurchaseBackend>(PurchaseService::Backend())) {
-    PurchaseService::SetBackend(std::make_shared<SdkPurchaseBackend>());
-  }
-  TrelvoSdkEngine::SetSnapshotProvider(std::make_shared<QuarvelSnapshotProvider>());
-  TrelvoSdkEngine::Bootstrap();
 }
 
 void SdkBootstrap::ShowStartError() {

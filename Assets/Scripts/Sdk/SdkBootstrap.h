@@ -73,6 +73,8 @@ class SdkBootstrap final : public engine::Component {
   void Begin();
   void BuildBootScreen();
   engine::Routine Run(int myAttempt);
+  // Steps after the configuration is known; false when the start failed.
+  bool StartSdk(const std::string& config);
   void ShowStartError();
   void OnRetry();
   void OnReady();

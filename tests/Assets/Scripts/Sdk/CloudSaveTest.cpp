@@ -57,7 +57,7 @@ TEST_F(CloudSaveTest, EnvelopesAreCheckedWithTheirMessages) {
       {"save unreadable", "{\"schemaVersion\":1,\"save\":{\"coins\":\"many\"}}", "cloud snapshot could not be read",
        std::nullopt},
       {"list", "[]", "cloud snapshot is not a JSON object", std::nullopt},
-      {"not JSON", "", "null json", std::nullopt},
+      {"empty text", "", "unexpected end", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

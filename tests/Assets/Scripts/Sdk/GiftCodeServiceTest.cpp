@@ -59,17 +59,19 @@ TEST_F(GiftCodeServiceTest, InputIsTrimmedAndLimitedBeforeAnythingIsSent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string input = c.input;
-    if (input.size() == 64 * 4 && input[0] == '\0') {
-      input.clear();
-      for (int i = 0; i < 64; ++i) input += "\xF0\x9F\x8E\x81";  // U+1F381, two UTF-16 units
+    std::string code = c.input;
+    if (code.size() == 64 * 4 && code[0] == '\0') {
+      code.clear();
+      for (int i = 0; i < 64; ++i) code += "\xF0\x9F\x8E\x81";  // U+1F381, two UTF-16 units
     }
     Toast::Reset();
     GiftCodeService::ResetForColdStart();
     const int before = CountCalls("redeemCode(");
-    EXPECT_EQ(GiftCodeService::Redeem(input), c.sent);
+    EXPECT_EQ(GiftCodeService::Redeem(code), c.sent);
     EXPECT_EQ(CountCalls("redeemCode(") - before, c.sent ? 1 : 0);
-    if (c.sent) EXPECT_EQ(bridge->Calls().back(), "redeemCode(" + Quoted(std::string(text::TrimWhiteSpace(input))) + ")");
+    if (c.sent) {
+      EXPECT_EQ(bridge->Calls().back(), "redeemCode(" + Quoted(std::string(text::TrimWhiteSpace(code))) + ")");
+    }
     EXPECT_EQ(ToastTexts("redeem"), c.sent ? std::vector<std::string>{} : std::vector<std::string>{c.toast});
   }
 }

@@ -41,15 +41,17 @@ TEST_F(SdkBootstrapTest, FailedConfigurationReadsAreRetriedEveryTwoSecondsUntilO
   Step();
   Step();
   EXPECT_EQ(StatusText(), "Loading...");
+  const std::string failed = "[Boot] config read failed: file not found";
   for (int failure = 1; failure <= 3; ++failure) {
-    EXPECT_EQ(log().Count(LogLevel::Warning, "[Boot] config read failed: file not found"), failure);
+    StepUntil([&] { return log().Count(LogLevel::Warning, failed) >= failure; });
+    EXPECT_EQ(log().Count(LogLevel::Warning, failed), failure);
     StepFor(1.9);
-    EXPECT_EQ(log().Count(LogLevel::Warning, "[Boot] config read failed"), failure) << "waits 2 s after a failure";
+    EXPECT_EQ(log().Count(LogLevel::Warning, failed), failure) << "waits 2 s of real time after a failure";
     if (failure == 3) WriteConfig();
     StepFor(0.2);
   }
-  for (int i = 0; i < 10 && !(bridge && HasCall("bootstrap(")); ++i) Step();
-  EXPECT_EQ(log().Count(LogLevel::Warning, "[Boot] config read failed"), 3);
+  StepUntil([this] { return bridge && HasCall("bootstrap("); });
+  EXPECT_EQ(log().Count(LogLevel::Warning, failed), 3);
   EXPECT_EQ(ToastTexts("boot"), std::vector<std::string>(3, "Couldn't load game settings. Retrying..."));
   ASSERT_TRUE(bridge);
   EXPECT_EQ(CountCalls("initialize("), 1);
@@ -71,7 +73,7 @@ TEST_F(SdkBootstrapTest, RetryDuringARunningReadStartsANewAttemptAndDropsTheOldR
   input.TapCentreOf(*engine::RectangleOf(*BootObject("RetryButton")));
   EXPECT_EQ(boot.Attempt(), attempt + 1);
   EXPECT_FALSE(RetryShown());
-  for (int i = 0; i < 30 && bridgesMade < 2; ++i) Step();
+  StepUntil([this] { return bridgesMade >= 2; });
   EXPECT_EQ(bridgesMade, 2) << "the retry starts the SDK on a fresh bridge";
 }
 
@@ -164,7 +166,7 @@ TEST_F(SdkBootstrapTest, LogOutConfirmedBySdkClearsTheSaveAndStartsANewSignIn) {
   EXPECT_EQ(SaveManager::Data()->coins, 0) << "the local save is replaced";
   EXPECT_EQ(PurchaseService::Backend(), nullptr);
   EXPECT_FALSE(boot.SdkRunning());
-  for (int i = 0; i < 30 && bridgesMade < 2; ++i) Step();
+  StepUntil([this] { return bridgesMade >= 2; });
   EXPECT_EQ(engine::Scenes::Active().name, "Boot");
   EXPECT_EQ(SdkBootstrap::Instance(), &boot) << "the scene's own copy removed itself";
   EXPECT_GE(boot.Attempt(), attempt + 2);

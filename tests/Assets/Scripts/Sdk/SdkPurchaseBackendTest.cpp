@@ -41,7 +41,7 @@ TEST_F(SdkPurchaseBackendTest, StartFailureIsLoggedWithItsBillingCode) {
   Emit("PurchaseStartFailed", "{\"errorCode\":\"AUTH_NETWORK\",\"billingResponseCode\":3,\"clientPurchaseId\":\"c\"}");
   EXPECT_TRUE(log().Contains(LogLevel::Warning, "[Purchase] start failed: AUTH_NETWORK billing=3"));
   Emit("PurchaseStartFailed", "{\"errorCode\":\"AUTH_NETWORK\",\"clientPurchaseId\":\"c\"}");
-  EXPECT_EQ(log().Count(LogLevel::Warning, "[Purchase] start failed: AUTH_NETWORK billing"), 1);
+  EXPECT_EQ(log().Count(LogLevel::Warning, "[Purchase] start failed: AUTH_NETWORK"), 1);
 }
 
 TEST_F(SdkPurchaseBackendTest, AVerificationUnderAnotherAuthorityIsKeptNotGranted) {
@@ -55,13 +55,20 @@ TEST_F(SdkPurchaseBackendTest, AVerificationUnderAnotherAuthorityIsKeptNotGrante
   EXPECT_EQ(CountCalls("finishPurchase(\"tk1\", false)"), 1);
 }
 
-TEST_F(SdkPurchaseBackendTest, ADirectVerificationReachesThePurchaseFlow) {
+TEST_F(SdkPurchaseBackendTest, ADirectVerificationOfAStartedPurchaseIsGrantedAndFinished) {
   SignIn();
-  Emit("PurchaseVerified",
-       "{\"transactionKey\":\"tk2\",\"authorityMode\":\"DIRECT_GAMECENTER\",\"clientPurchaseId\":\"c\","
-       "\"productId\":\"coins_s\",\"rewardJson\":\"{\\\"items\\\":[{\\\"item_id\\\":1,\\\"item_count\\\":100}]}\"}");
+  bridge->answers["canUsePayments"] = engine::JavaValue(true);
+  bridge->answers["startConsumablePurchase"] = engine::JavaValue(true);
+  PurchaseService::Buy({"coins_s", "0.99", {{1, 100}}});
+  ASSERT_EQ(SaveManager::Data()->pendingPurchases.size(), 1u);
+  const std::string id = SaveManager::Data()->pendingPurchases[0].clientPurchaseId;
+  EXPECT_EQ(CountCalls("startConsumablePurchase(\"coins_s\", \"" + id + "\")"), 1);
+
+  Emit("PurchaseVerified", "{\"transactionKey\":\"tk2\",\"authorityMode\":\"DIRECT_GAMECENTER\",\"clientPurchaseId\":\"" +
+                               id + "\",\"productId\":\"coins_s\",\"rewardJson\":\"\"}");
   EXPECT_TRUE(SaveManager::IsTransactionGranted("tk2"));
   EXPECT_EQ(SaveManager::Data()->coins, 100);
+  EXPECT_TRUE(SaveManager::Data()->pendingPurchases.empty());
   EXPECT_EQ(CountCalls("finishPurchase(\"tk2\", true)"), 1);
 }
 

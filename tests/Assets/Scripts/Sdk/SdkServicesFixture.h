@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../TrelvoSdkEngine/Runtime/SdkFixture.h"
@@ -28,6 +30,12 @@ class SdkServicesFixture : public SdkFixtureOn<GameServicesFixture> {
  protected:
   SdkServicesFixture() {
     ResetSdkServices();
+    // A native side that starts, keeps nobody signed in and cannot pay until a test says so.
+    for (const char* method : {"installBuiltinUi"}) answers[method] = engine::JavaValue(true);
+    for (const char* method : {"isSignedIn", "signOut", "restartApplication", "canUsePayments",
+                               "startConsumablePurchase"}) {
+      answers[method] = engine::JavaValue(false);
+    }
     engine::Input::Install(runtime());
     engine::AssetPaths::SetStreamingAssetsFolder(folder.Path() / "StreamingAssets");
     std::filesystem::create_directories(folder.Path() / "StreamingAssets/config");
@@ -65,9 +73,18 @@ class SdkServicesFixture : public SdkFixtureOn<GameServicesFixture> {
   SdkBootstrap& BootUntilBootstrapCalled() {
     WriteConfig();
     engine::Scenes::LoadAsync(std::string(SdkBootstrap::BootScene));
-    for (int i = 0; i < 300 && !(bridge && HasCall("bootstrap(")); ++i) Step();
+    StepUntil([this] { return bridge && HasCall("bootstrap("); });
     EXPECT_TRUE(bridge && HasCall("bootstrap(")) << "the SDK was never asked to bootstrap";
     return *SdkBootstrap::Instance();
+  }
+
+  // Frames until done() holds, also in wall time: the configuration is read on a worker thread.
+  template <class F>
+  void StepUntil(F done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 
   // An event from the native side, on a thread of its own, delivered in the next frame.
