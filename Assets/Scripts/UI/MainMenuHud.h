@@ -48,11 +48,10 @@ class MainMenuHud : public engine::Component {
 
   // Coin count, play label and every level button brought up to date; nothing before the build.
   void Refresh();
-  // The panels of the shop, the gift code and the settings open here once those screens exist;
-  // until then their buttons do nothing.
+  // The shop opens here once that screen exists; until then its buttons do nothing.
   void OpenShop() {}
-  void OpenGiftCode() {}
-  void OpenSettings() {}
+  void OpenGiftCode();
+  void OpenSettings();
 
   const std::array<LevelButton, LevelProgress::AuthoredLevelCount>& LevelButtons() const { return levelButtons; }
   engine::ScrollView* LevelScroll() const { return levelScroll; }

@@ -97,6 +97,7 @@ class SdkServicesFixture : public SdkFixtureOn<GameServicesFixture> {
   void SignIn(const std::string& userId = "u1") {
     BootUntilBootstrapCalled();
     Emit("BootstrapReady", "{\"userId\":\"" + userId + "\",\"displayName\":\"Ann\"}");
+    StepUntil([] { return engine::Scenes::Active().name == "MainMenu"; });
   }
 
   bool HasCall(const std::string& prefix) { return CountCalls(prefix) > 0; }
