@@ -1,4 +1,4 @@
-// The game: parses the command line and runs the main loop with the gameplay scene.
+// The game: parses the command line and runs the main loop from the boot scene.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -7,8 +7,10 @@
 #include "Meta/GameApp.h"
 #include "NativeSdk/LocalSdkBridge.h"
 #include "Scenes/AutoPlayer.h"
+#include "Scenes/Boot.h"
 #include "Scenes/MainMenuScene.h"
 #include "Scenes/TripleMatchLumo.h"
+#include "Sdk/SdkBootstrap.h"
 #include "Util/RandomSource.h"
 #include "app/App.h"
 #include "app/LaunchOptions.h"
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
       quarvel::RandomSource::SetSeedOverride(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
     }
     quarvel::GameApp::Boot();  // frame rate, the save file, the coin-gain toast
+    quarvel::RegisterBoot();
     quarvel::RegisterTripleMatchLumo();
     quarvel::RegisterMainMenu();
     if (options->Autoplay()) {
@@ -78,8 +81,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
       });
     }
-    // Until a boot scene signs the player in first, the game opens on the menu; the bot starts
-    // from there too.
-    engine::Scenes::LoadAsync(std::string(quarvel::MainMenuScene));
+    // The boot scene signs the player in and then opens the menu; the bot starts from there.
+    engine::Scenes::LoadAsync(std::string(quarvel::SdkBootstrap::BootScene));
   });
 }
