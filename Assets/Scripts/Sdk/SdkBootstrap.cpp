@@ -110,6 +110,9 @@ void SdkBootstrap::BuildBootScreen() {
 
   engine::UiText& line = UiKit::Text(root, "Status", "", skin.sizeBody, true);
   line.SetWordWrapping(true);
+  // The start error wraps to three lines at the body size; it runs past its box rather than
+  // losing its second sentence to an ellipsis.
+  line.SetOverflow(engine::TextOverflow::Overflow);
   UiKit::Place(line.Rectangle(), {0.5f, 0.45f}, {0, 0}, {1000, 220});
   status = &line;
 
