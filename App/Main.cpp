@@ -1,4 +1,5 @@
 // The game: parses the command line and runs the main loop from the boot scene.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -6,6 +7,8 @@
 
 #include "Meta/GameApp.h"
 #include "NativeSdk/LocalSdkBridge.h"
+#include "NativeSdk/WorkerThread.h"
+#include "Runtime/TrelvoSdkEngine.h"
 #include "Scenes/AutoPlayer.h"
 #include "Scenes/Boot.h"
 #include "Scenes/MainMenuScene.h"
@@ -62,7 +65,7 @@ int main(int argc, char** argv) {
   engine::AppIdentity identity;
   identity.productName = "Quarvel";
   identity.version = QUARVEL_VERSION;
-  return engine::App::Run(*options, identity, [&] {
+  const int status = engine::App::Run(*options, identity, [&] {
     // On a desktop the SDK's native side is the local stand-in, reached by its Java class name.
     nativesdk::LocalSdkBridge::Register();
     if (options->seed) {
@@ -84,4 +87,9 @@ int main(int argc, char** argv) {
     // The boot scene signs the player in and then opens the menu; the bot starts from there.
     engine::Scenes::LoadAsync(std::string(quarvel::SdkBootstrap::BootScene));
   });
+  // The native side's workers must be gone before the process's statics are: dropping the bridge
+  // stops them, and one still inside a snapshot hand-over gives up within the hand-over limit.
+  TrelvoSDK::TrelvoSdkEngine::ResetForColdStart();
+  nativesdk::WorkerThread::WaitForAll(std::chrono::seconds(12));
+  return status;
 }
