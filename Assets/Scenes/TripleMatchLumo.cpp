@@ -381,9 +381,9 @@ void BuildTripleMatchLumo() {
   UITimer& uiTimer = BuildTimerText(canvasObject);
   UIGoalsPad& goalsPad = BuildGoalsPad(canvasObject);
   MatchingPad& tray = BuildTray(canvasObject);
-  UICurtain& curtain = BuildCurtain(canvasObject);
   auto sprites = LoadSpriteLibrary();
   UIBoostersPad& boostersPad = BuildBoostersPad(canvasObject, sprites);
+  UICurtain& curtain = BuildCurtain(canvasObject);
   EndLevelScreen& endScreen = BuildEndLevelScreen(canvasObject);
   auto& returnToMenu = canvasObject.AddComponent<ReturnToMenu>();
   returnToMenu.Curtain = &curtain;
