@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Meta/GameApp.h"
+#include "NativeSdk/LocalSdkBridge.h"
 #include "Scenes/AutoPlayer.h"
 #include "Scenes/MainMenuScene.h"
 #include "Scenes/TripleMatchLumo.h"
@@ -12,7 +13,33 @@
 #include "app/App.h"
 #include "app/LaunchOptions.h"
 #include "core/Log.h"
+#include "core/FolderLock.h"
 #include "core/Scenes.h"
+#include "resources/PersistentFolder.h"
+
+namespace {
+
+// One game per data folder: a second one would race the first on the save file's temporary
+// file and could leave no main file at all. False (reported) when another game holds the folder.
+// A folder that cannot take the lock file (read-only, or a file in its place) is left to the
+// game's own messages about it, which say what is wrong more precisely than the lock could.
+bool LockDataFolder(const engine::LaunchOptions& options, std::unique_ptr<engine::FolderLock>& lock) {
+  const std::filesystem::path folder = options.dataDir.value_or(engine::PersistentFolder::DefaultPath());
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  std::string error;
+  switch (engine::FolderLock::TryAcquire(folder, lock, error)) {
+    case engine::FolderLock::Outcome::Locked: return true;
+    case engine::FolderLock::Outcome::HeldElsewhere:
+      std::fprintf(stderr, "quarvel: the data folder %s is in use by another running game; close that one first\n",
+                   folder.string().c_str());
+      return false;
+    case engine::FolderLock::Outcome::Failed: return true;
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
@@ -28,10 +55,14 @@ int main(int argc, char** argv) {
   // The console keeps to warnings, errors and the services' tagged lines unless asked for more;
   // a level's objects log several untagged lines a second.
   engine::Log::SetSink(std::make_shared<engine::StderrLogSink>(options->verbose));
+  std::unique_ptr<engine::FolderLock> folderLock;
+  if (!LockDataFolder(*options, folderLock)) return 1;
   engine::AppIdentity identity;
   identity.productName = "Quarvel";
   identity.version = QUARVEL_VERSION;
   return engine::App::Run(*options, identity, [&] {
+    // On a desktop the SDK's native side is the local stand-in, reached by its Java class name.
+    nativesdk::LocalSdkBridge::Register();
     if (options->seed) {
       // The generators take 32-bit seeds; folding the high half in keeps every 64-bit seed
       // distinct from its low half alone.

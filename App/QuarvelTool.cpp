@@ -1,5 +1,7 @@
 // quarvel-tool: checks the game's data files with the game's own code and prints the game's own
 // messages. Exit status 0 when the input is fine, 1 when it is not, 2 for a bad command line.
+// Every command writes its result to standard output and its errors, warnings and problems to
+// standard error, so a result can be piped on while the errors still reach the terminal.
 #include <iostream>
 #include <iterator>
 #include <sstream>

@@ -17,7 +17,7 @@ int RunJson(CommandArgs args, std::ostream& out, std::ostream& err) {
   try {
     out << MiniJson::Serialize(MiniJson::Parse(text)) << '\n';
   } catch (const FormatError& error) {
-    out << "error: " << error.what() << '\n';
+    err << "error: " << error.what() << '\n';
     return ExitFailed;
   }
   return ExitOk;

@@ -1,5 +1,6 @@
 // quarvel-tool levels [RESOURCES_DIR]: every authored level asset loaded as the game loads it,
 // one line per level, and what is wrong with it, checked against the game's own object library.
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +18,12 @@ int RunLevels(CommandArgs args, std::ostream& out, std::ostream& err) {
     return UsageError("levels", err);
   }
   if (args.size() == 1) {
+    // Checked here: every asset of a folder that is not there would be a "missing" line of its own.
+    std::error_code error;
+    if (!std::filesystem::is_directory(std::string(args[0]), error)) {
+      err << "error: " << args[0] << " is not a folder of resources\n";
+      return ExitFailed;
+    }
     engine::AssetPaths::SetResourcesFolder(std::string(args[0]));
   }
   std::vector<std::string> libraryProblems;

@@ -26,11 +26,11 @@ int RunRewards(CommandArgs args, std::ostream& out, std::ostream& err) {
   std::string error;
   try {
     if (!RewardParser::ParseStrict(MiniJson::Parse(text), rewards, error)) {
-      out << "error: " << error << '\n';
+      err << "error: " << error << '\n';
       return ExitFailed;
     }
   } catch (const FormatError& formatError) {
-    out << "error: " << formatError.what() << '\n';
+    err << "error: " << formatError.what() << '\n';
     return ExitFailed;
   }
   out << DescribeRewards(rewards) << '\n';

@@ -3,7 +3,11 @@
 #   tools/run-fuzzers.sh [SECONDS_PER_TARGET]   (default 20)
 # Every executable named fuzz_* that tests/fuzz/CMakeLists.txt defines is run, seeded from
 # tests/fuzz/corpus/<target>/ (read only); new inputs go to build-fuzz/corpus/<target>/ and
-# crashing inputs to build-fuzz/artifacts/. Exits non-zero when any target finds a crash.
+# crashing inputs to build-fuzz/artifacts/. Exits non-zero when any target reports anything: a
+# crash, a failed check, or any sanitizer report (the build aborts on undefined behaviour; a
+# report that still got through would fail the run too). Before the targets, a canary with a
+# known signed overflow must fail even with UBSan told to go on, or the build is not stopping on
+# undefined behaviour at all.
 set -euo pipefail
 
 seconds="${1:-20}"
@@ -15,6 +19,15 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
 cmake --build "$build" --target quarvel_fuzzers -j"$(nproc)"
 
 mkdir -p "$build/artifacts"
+reported() { grep -aqE "runtime error:|ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|^SUMMARY: " "$1"; }
+
+if UBSAN_OPTIONS=halt_on_error=0 "$build/tests/fuzz/ub_canary" "$root/tests/fuzz/canary/signed-overflow" >"$build/ub_canary.log" 2>&1 \
+    || ! reported "$build/ub_canary.log"; then
+  cat "$build/ub_canary.log"
+  echo "the fuzz build does not stop on undefined behaviour (the canary ran clean)" >&2
+  exit 1
+fi
+
 failed=()
 for fuzzer in $(find "$build/tests/fuzz" -maxdepth 1 -type f -executable -name 'fuzz_*' | sort); do
   name="$(basename "$fuzzer")"
@@ -25,7 +38,7 @@ for fuzzer in $(find "$build/tests/fuzz" -maxdepth 1 -type f -executable -name '
   [ -d "$seeds" ] && dirs+=("$seeds")
   echo "== $name: ${seconds}s"
   if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$build/artifacts/$name-" "${dirs[@]}" 2>"$build/$name.log"; then
+      -artifact_prefix="$build/artifacts/$name-" "${dirs[@]}" 2>"$build/$name.log" || reported "$build/$name.log"; then
     failed+=("$name")
     tail -n 40 "$build/$name.log"
   else

@@ -45,7 +45,9 @@
 #include "text/Font.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
+#include "ui/CanvasScaler.h"
 #include "ui/Image.h"
+#include "ui/SafeArea.h"
 #include "ui/Sprite.h"
 #include "ui/UiObject.h"
 #include "ui/UiText.h"
@@ -82,6 +84,12 @@ constexpr int GoalCells = 8;
 constexpr float GoalCellSpacing = 136.0f;
 constexpr float GoalBadgeSize = 128.0f;
 
+// One palette for the bowl, the backdrop and the level screen: a mid-toned periwinkle bowl that
+// white, silver and every saturated kind stands out against, under a navy backdrop (the text's
+// colour family) and cream panels.
+const Color BackdropColor{0.16f, 0.22f, 0.32f, 1.0f};
+const Color FloorColor{0.60f, 0.58f, 0.78f, 1.0f};
+const Color WallColor{0.68f, 0.66f, 0.88f, 1.0f};
 const Color PanelColor{1.0f, 0.96f, 0.88f, 0.92f};
 const Color CellColor{0.86f, 0.80f, 0.70f, 1.0f};
 const Color TextColor{0.16f, 0.22f, 0.38f, 1.0f};
@@ -151,7 +159,7 @@ void BuildCamera() {
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.SetMain(true);
   camera.SetFieldOfView(CameraFieldOfView);
-  camera.SetBackgroundColor({0.16f, 0.22f, 0.32f, 1});
+  camera.SetBackgroundColor(BackdropColor);
   auto& fit = cameraObject.AddComponent<BowlCameraFit>();
   fit.referenceFieldOfView = CameraFieldOfView;
 }
@@ -168,7 +176,7 @@ SceneObject& BuildBowl() {
         "Level/Bowl/" + std::to_string(size.x) + "x" + std::to_string(size.y) + "x" + std::to_string(size.z);
     p.AddComponent<engine::MeshRenderer>(
         engine::MeshCache::GetOrBuild(recipe, [size] { return engine::MeshPrimitives::Box(size); }),
-        Color{0.93f, 0.90f, 0.84f, 1});
+        calming ? WallColor : FloorColor);
     if (calming) p.AddComponent<CalmingWall>();
   };
   const float h = WallHeight, t = WallThickness, w = BowlInnerHalfWidth, l = BowlInnerHalfLength;
@@ -375,14 +383,21 @@ void BuildTripleMatchLumo() {
   auto& poolObject = SceneObject::Create("ObjectPooler");
   poolObject.AddComponent<ObjectPooler>();
 
+  // Fitted rather than matched on height, so that a screen narrower than the layout shrinks it
+  // instead of cutting the tray's ends; the extra room goes above and below (or to the sides).
   engine::Canvas& canvas = engine::CreateScreenCanvas("LevelCanvas");
   SceneObject& canvasObject = canvas.Owner();
+  canvasObject.GetComponent<engine::CanvasScaler>()->SetMode(engine::CanvasScaleMode::FitReference);
+  canvas.Refresh();
   auto& ui = canvasObject.AddComponent<quarvel::UI>();
-  UITimer& uiTimer = BuildTimerText(canvasObject);
-  UIGoalsPad& goalsPad = BuildGoalsPad(canvasObject);
-  MatchingPad& tray = BuildTray(canvasObject);
+  // Timer, goals and tray stay inside the safe area, clear of notches and rounded corners.
+  auto& hud = engine::CreateUiObject("Hud", &canvasObject);
+  hud.AddComponent<engine::SafeArea>();
+  UITimer& uiTimer = BuildTimerText(hud);
+  UIGoalsPad& goalsPad = BuildGoalsPad(hud);
+  MatchingPad& tray = BuildTray(hud);
   auto sprites = LoadSpriteLibrary();
-  UIBoostersPad& boostersPad = BuildBoostersPad(canvasObject, sprites);
+  UIBoostersPad& boostersPad = BuildBoostersPad(hud, sprites);
   UICurtain& curtain = BuildCurtain(canvasObject);
   EndLevelScreen& endScreen = BuildEndLevelScreen(canvasObject);
   auto& returnToMenu = canvasObject.AddComponent<ReturnToMenu>();

@@ -50,13 +50,19 @@ class StopSignals {
   void (*previousTerm_)(int) = SIG_DFL;
 };
 
-// Opens the window; a screenshot run on a machine without a display falls back to the offscreen
+// Opens the window at the size asked for, or at the largest portrait phone size that fits the
+// display; a screenshot run on a machine without a display falls back to the offscreen
 // driver, since nothing needs to be seen.
 std::unique_ptr<RenderSystem> OpenWindow(const LaunchOptions& options, std::string& error) {
   WindowSettings settings;
   settings.title = Application::ProductName();
   settings.width = Screen::DefaultWidth;
   settings.height = Screen::DefaultHeight;
+  if (options.windowSize) {
+    settings.width = options.windowSize->width;
+    settings.height = options.windowSize->height;
+    settings.fitDisplay = false;
+  }
   auto system = RenderSystem::Create(settings, error);
   if (!system && options.screenshot && !SDL_getenv("SDL_VIDEODRIVER")) {
     Log::Warning(fmt::format("No display ({}); rendering the screenshot offscreen.", error));

@@ -37,6 +37,17 @@ std::optional<LaunchOptions::Insets> ParseInsets(std::string_view text) {
   return LaunchOptions::Insets{values[0], values[1], values[2], values[3]};
 }
 
+// "720x1280": two whole numbers of pixels within what a window can sensibly be.
+std::optional<LaunchOptions::Size> ParseSize(std::string_view text) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto width = ParseNumber<int>(text.substr(0, x));
+  const auto height = ParseNumber<int>(text.substr(x + 1));
+  const auto fits = [](std::optional<int> n) { return n && *n >= 64 && *n <= 8192; };
+  if (!fits(width) || !fits(height)) return std::nullopt;
+  return LaunchOptions::Size{*width, *height};
+}
+
 }  // namespace
 
 const LaunchOptions& LaunchOptions::Current() { return CurrentOptions(); }
@@ -54,7 +65,11 @@ std::optional<std::vector<int>> ParseLevelList(std::string_view text) {
     const auto last = dash == std::string_view::npos ? first : ParseNumber<int>(item.substr(dash + 1));
     if (!first || !last || *first < 1 || *last < *first) return std::nullopt;
     if (static_cast<std::size_t>(*last - *first) + 1 > MaxAutoplayLevels - levels.size()) return std::nullopt;
-    for (int level = *first; level <= *last; ++level) levels.push_back(level);
+    // Stops on reaching last rather than passing it: last may be the largest int.
+    for (int level = *first;; ++level) {
+      levels.push_back(level);
+      if (level == *last) break;
+    }
     start = comma + 1;
   }
   return levels;
@@ -71,7 +86,9 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view
     }
     auto value = [&]() -> std::optional<std::string_view> {
       if (inlineValue) return inlineValue;
-      if (i + 1 < args.size()) return args[++i];
+      // A flag is never a value: "--data-dir --headless" is a missing folder, not one named
+      // "--headless" (such a name can still be given as --data-dir=--headless).
+      if (i + 1 < args.size() && !args[i + 1].starts_with("--")) return args[++i];
       return std::nullopt;
     };
     auto noValue = [&] {
@@ -137,6 +154,14 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view
         return std::nullopt;
       }
       options.safeAreaInsets = *insets;
+    } else if (flag == "--window-size") {
+      const auto v = value();
+      const auto size = v ? ParseSize(*v) : std::nullopt;
+      if (!size) {
+        error = fmt::format("--window-size needs 'WIDTHxHEIGHT' in pixels from 64 to 8192, not '{}'", v.value_or(""));
+        return std::nullopt;
+      }
+      options.windowSize = *size;
     } else {
       error = fmt::format("unknown option '{}'", args[i]);
       return std::nullopt;
@@ -144,6 +169,10 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view
   }
   if (options.screenshot && options.headless) {
     error = "--screenshot needs a window and cannot be used with --headless";
+    return std::nullopt;
+  }
+  if (options.windowSize && options.headless) {
+    error = "--window-size needs a window and cannot be used with --headless";
     return std::nullopt;
   }
   if (options.screenshot && !options.frames) {
@@ -170,6 +199,7 @@ std::string LaunchUsage(std::string_view program) {
       "  --autoplay LEVELS   let the bot play levels such as 1-5,8\n"
       "  --safe-area L,B,R,T inset the safe rectangle by these pixels, like a notched phone\n"
       "  --verbose           also show every info line, not only tagged ones\n"
+      "  --window-size WxH   open the window at this size in pixels\n"
       "  --help              show this text\n",
       program);
 }

@@ -12,6 +12,8 @@
 //                       top), as a notched phone would report them; a desktop has none
 //   --verbose           also show the untagged info lines on the console (a level's per-object
 //                       chatter); warnings, errors and tagged lines ("[Save] ...") always show
+//   --window-size WxH   open the window at this size in pixels (each 64 to 8192) instead of the
+//                       largest portrait phone size that fits the display
 //   --help              print the usage
 //
 // Each flag takes its value as the next argument or after '=' ("--frames=120").
@@ -38,6 +40,11 @@ struct LaunchOptions {
   };
   std::optional<Insets> safeAreaInsets;
   bool verbose = false;
+  struct Size {
+    int width = 0, height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+  };
+  std::optional<Size> windowSize;
   bool help = false;
 
   bool Autoplay() const { return !autoplayLevels.empty(); }

@@ -76,7 +76,8 @@ void FileIo::WriteAndSync(const std::filesystem::path& file, std::string_view te
 }
 
 void FileIo::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) Fail(errno, "cannot rename", from);
+  // Either side may be the cause (a missing source, a folder in the way), so the message names both.
+  if (::rename(from.c_str(), to.c_str()) != 0) throw FileError(errno, "cannot rename " + from.string() + " to", to);
 }
 
 void FileIo::SyncFolder(const std::filesystem::path& folder) {

@@ -41,7 +41,7 @@ class FileIo {
   // The steps of WriteAtomically, for callers that keep a backup between them.
   // Creates or truncates file, writes text and flushes it to the disk before returning.
   static void WriteAndSync(const std::filesystem::path& file, std::string_view text);
-  // Renames from to to (replacing to), as rename(2).
+  // Renames from to to (replacing to), as rename(2). The error names both files.
   static void Rename(const std::filesystem::path& from, const std::filesystem::path& to);
   // Flushes a folder's entries (names created, renamed or removed) to the disk. Best effort:
   // some file systems cannot sync a folder, and by then the data itself is already safe.

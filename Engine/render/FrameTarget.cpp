@@ -4,13 +4,13 @@
 
 namespace engine::render_detail {
 
-bool FrameTarget::Make(Buffers& buffers, int samples, int width, int height) {
+bool FrameTarget::Make(Buffers& buffers, int samples, bool depth, int width, int height) {
   glGenFramebuffers(1, &buffers.framebuffer);
-  glGenRenderbuffers(2, buffers.renderbuffers);
+  glGenRenderbuffers(depth ? 2 : 1, buffers.renderbuffers);
   glBindFramebuffer(GL_FRAMEBUFFER, buffers.framebuffer);
   const GLenum formats[2] = {GL_RGBA8, GL_DEPTH24_STENCIL8};
   const GLenum attachments[2] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT};
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < (depth ? 2 : 1); ++i) {
     glBindRenderbuffer(GL_RENDERBUFFER, buffers.renderbuffers[i]);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, formats[i], width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachments[i], GL_RENDERBUFFER, buffers.renderbuffers[i]);
@@ -39,12 +39,15 @@ void FrameTarget::Remake(int width, int height) {
   width_ = width;
   height_ = height;
   samples_ = 0;
-  // Without a resolve target, frames go straight to the window, single-sampled.
-  if (!Make(resolved_, 0, width, height)) return;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   const int samples = multisampling_ ? std::min(WantedSamples, static_cast<int>(maxSamples)) : 0;
-  if (samples > 1 && Make(multisampled_, samples, width, height)) samples_ = samples;
+  if (samples > 1 && Make(multisampled_, samples, true, width, height)) samples_ = samples;
+  // The resolve target needs depth and stencil only when frames are drawn into it directly.
+  if (!Make(resolved_, 0, samples_ == 0, width, height)) {
+    Free(multisampled_);
+    samples_ = 0;
+  }
 }
 
 void FrameTarget::SetMultisampling(bool enabled) {

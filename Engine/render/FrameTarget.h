@@ -5,7 +5,8 @@
 // samples, fewer when that is the most the driver has, none when it has none or the framebuffer is
 // incomplete), resolved into a single-sample one that screenshots read, then copied to the window.
 // Reading our own framebuffer, never the window's, keeps screenshots the same on every window
-// system the context comes from.
+// system the context comes from, and the window needs no depth or stencil buffer of its own.
+// Only when not even a single-sample framebuffer can be made are frames drawn into the window.
 #include <epoxy/gl.h>
 
 namespace engine::render_detail {
@@ -33,12 +34,12 @@ class FrameTarget {
   GLuint ResolvedFramebuffer() const { return resolved_.framebuffer; }
 
  private:
-  // A framebuffer with a colour and a depth-stencil renderbuffer.
+  // A framebuffer with a colour and (when `depth`) a depth-stencil renderbuffer.
   struct Buffers {
     GLuint framebuffer = 0;
     GLuint renderbuffers[2] = {0, 0};
   };
-  static bool Make(Buffers& buffers, int samples, int width, int height);
+  static bool Make(Buffers& buffers, int samples, bool depth, int width, int height);
   static void Free(Buffers& buffers);
   void Remake(int width, int height);
 

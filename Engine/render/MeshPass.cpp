@@ -118,7 +118,7 @@ void main() {
   float highlight = pow(max(dot(n, halfway), 0.0), 48.0) * 0.22 * reach;
   vec3 rgb = base.rgb * (ambient + uKeyColor * key + uFillColor * fill) + uKeyColor * highlight;
   float facing = max(dot(n, toEye), 0.0);
-  rgb *= 1.0 - uOutline * (1.0 - smoothstep(0.0, 0.45, facing));
+  rgb *= 1.0 - uOutline * (1.0 - smoothstep(0.0, 0.3, facing));
   fragColor = vec4(rgb, base.a);
 }
 )";

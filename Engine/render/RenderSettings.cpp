@@ -17,7 +17,7 @@ struct Settings {
   Vector3 fillDirection = glm::normalize(Vector3(-0.6f, -0.35f, -0.7f));
   Color fill{0.16f, 0.18f, 0.24f, 1.0f};
   float shadowStrength = 0.75f;
-  float outlineStrength = 0.35f;
+  float outlineStrength = 0.45f;
 };
 
 void SetDirection(Vector3& target, Vector3 direction) {

@@ -5,6 +5,10 @@
 #include <fmt/format.h>
 
 #include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "render/WindowPlacement.h"
 
 namespace engine {
 
@@ -30,6 +34,15 @@ bool StartVideo(std::string& error) {
   return true;
 }
 
+// The usable area of the primary display, where there is a display to fit.
+std::optional<PixelRect> UsableArea() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  SDL_Rect area;
+  if (!driver || std::strcmp(driver, "offscreen") == 0 || SDL_GetDisplayUsableBounds(0, &area) != 0)
+    return std::nullopt;
+  return PixelRect{area.x, area.y, area.w, area.h};
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string& error) {
@@ -39,16 +52,27 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  // The renderer draws into framebuffers of its own and only copies the frame here.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   std::uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     settings.width, settings.height, flags);
+  const std::optional<PixelRect> usable = settings.fitDisplay ? UsableArea() : std::nullopt;
+  PixelRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width, settings.height};
+  if (usable) place = PlaceWindow(settings.width, settings.height, *usable);
+  window->window_ = SDL_CreateWindow(settings.title.c_str(), place.x, place.y, place.width, place.height, flags);
   if (!window->window_) {
     error = fmt::format("cannot open a window: {}", SDL_GetError());
     return nullptr;
+  }
+  // The title bar and borders are known once the window exists; they must fit on screen too.
+  WindowFrame frame;
+  if (usable && SDL_GetWindowBordersSize(window->window_, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
+      (frame.top || frame.left || frame.bottom || frame.right)) {
+    place = PlaceWindow(settings.width, settings.height, *usable, frame);
+    SDL_SetWindowSize(window->window_, place.width, place.height);
+    SDL_SetWindowPosition(window->window_, place.x, place.y);
   }
   window->context_ = SDL_GL_CreateContext(window->window_);
   if (!window->context_) {

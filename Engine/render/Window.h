@@ -23,6 +23,9 @@ struct WindowSettings {
   bool vsync = true;
   // Keep the window off screen (tests).
   bool hidden = false;
+  // Shrink the size, keeping its proportions, to the largest that fits the display's usable area,
+  // and centre it there. The offscreen driver has no display and always gets the size as asked.
+  bool fitDisplay = true;
 };
 
 class Window {

@@ -7,40 +7,26 @@
 #include <optional>
 #include <variant>
 
-#include <nlohmann/json.hpp>
-
 #include "core/FileIo.h"
 #include "core/Log.h"
 #include "resources/PersistentFolder.h"
+#include "resources/PreferencesFile.h"
 
 namespace engine {
 namespace {
 
-using Value = std::variant<int, std::string>;
+using Value = PreferenceValue;
 
 struct Store {
   std::mutex mutex;
   std::optional<std::filesystem::path> loadedFrom;  // the folder the values came from
-  std::map<std::string, Value, std::less<>> values;
+  PreferenceValues values;
   bool dirty = false;
 };
 
 Store& Prefs() {
   static Store store;
   return store;
-}
-
-void ParseInto(const std::string& text, std::map<std::string, Value, std::less<>>& values) {
-  const nlohmann::json root = nlohmann::json::parse(text);  // throws on malformed text
-  if (!root.is_object()) throw std::runtime_error("not a JSON object");
-  for (const auto& [key, value] : root.items()) {
-    if (value.is_number_integer()) {
-      const auto n = value.get<std::int64_t>();
-      if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) values[key] = static_cast<int>(n);
-    } else if (value.is_string()) {
-      values[key] = value.get<std::string>();
-    }
-  }
 }
 
 // Makes sure the store holds the file of the current persistent folder.
@@ -69,7 +55,7 @@ void EnsureLoaded(Store& s) {
     return;
   }
   try {
-    ParseInto(text, s.values);
+    s.values = ReadPreferences(text);
   } catch (const std::exception& e) {
     s.values.clear();
     Log::Warning("[Preferences] " + file.string() + " is corrupt (" + e.what() + "); starting with empty preferences");
@@ -159,15 +145,7 @@ bool Preferences::Save() {
     Log::Error("[Preferences] cannot save: no persistent folder");
     return false;
   }
-  nlohmann::json root = nlohmann::json::object();
-  for (const auto& [key, value] : s.values) {
-    if (const int* n = std::get_if<int>(&value))
-      root[key] = *n;
-    else
-      root[key] = std::get<std::string>(value);
-  }
-  // Replacement characters keep a stored text that is not UTF-8 from making the file unreadable.
-  const std::string text = root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string text = WritePreferences(s.values);
   try {
     FileIo::WriteAtomically(*s.loadedFrom / std::string(FileName), text);
   } catch (const FileError& e) {

@@ -190,6 +190,29 @@ std::string Node::AsString(const Where& where) const {
   return json.get<std::string>();
 }
 
+namespace {
+
+// The parser's message quotes the text it stopped at, and that may be any bytes: they reach the
+// log as \xNN escapes, never raw.
+std::string Printable(std::string_view text) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += Hex[byte >> 4];
+      out += Hex[byte & 0xF];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 struct Document::Impl {
   Json root;
 };
@@ -198,7 +221,7 @@ Document::Document(std::string_view text) : impl_(std::make_unique<Impl>()) {
   try {
     impl_->root = Json::parse(text);
   } catch (const Json::exception& error) {
-    throw RecordFormatError(error.what());
+    throw RecordFormatError(Printable(error.what()));
   }
 }
 

@@ -23,7 +23,8 @@
 // text does not hold, or holds as null, read as zero values (0, false, empty text, empty list,
 // and a nested record with all of its fields zero) whatever the record's own initialisers say,
 // so a reader can tell "absent" from "written with the default". A value of the wrong kind or
-// out of the field's range throws RecordFormatError naming the member.
+// out of the field's range (a float's range too: what is read can always be written back) throws
+// RecordFormatError naming the member.
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -223,7 +224,12 @@ void Read(Node node, F& field, const Where& where) {
   } else if constexpr (std::is_integral_v<F>) {
     field = static_cast<F>(node.AsUnsigned(std::numeric_limits<F>::max(), where));
   } else if constexpr (std::is_floating_point_v<F>) {
-    field = static_cast<F>(node.AsDouble(where));
+    // A number beyond the field's range (1e300 for a float, 1e999 for anything) would read as
+    // infinity, which the writer cannot write back: refused like an integer out of range.
+    const double value = node.AsDouble(where);
+    if (!(value >= -static_cast<double>(std::numeric_limits<F>::max()) && value <= static_cast<double>(std::numeric_limits<F>::max())))
+      ThrowKind(where, "a number in range");
+    field = static_cast<F>(value);
   } else if constexpr (std::is_same_v<F, std::string>) {
     field = node.AsString(where);
   } else if constexpr (IsVector<F>::value) {

@@ -329,6 +329,11 @@ TextLayoutResult LayoutText(std::string_view text, const TextStyle& style, float
   result.lines.reserve(kept);
   for (std::size_t l = 0; l < kept; ++l) {
     LineSpan& span = breaks.lines[l];
+    // Where the line starts in the text, taken before trimming: a line trimmed down to its
+    // ellipsis alone still starts there, not at its paragraph's start.
+    const Paragraph& paragraph = shaped.paragraphs[span.paragraph];
+    const std::size_t lineStart =
+        span.clusterBegin < span.clusterEnd ? shaped.clusters[span.clusterBegin].textBegin : paragraph.textBegin;
     bool ellipsis = false;
     if (!style.wordWrapping && style.overflow != TextOverflow::Overflow &&
         !WithinLimit(span.width, m.limitUnits, m.toleranceUnits)) {
@@ -341,11 +346,10 @@ TextLayoutResult LayoutText(std::string_view text, const TextStyle& style, float
       TrimLine(shaped, span, ellipsisWidth, m, true);
     }
 
-    const Paragraph& paragraph = shaped.paragraphs[span.paragraph];
     TextLine line;
     line.firstGlyph = result.glyphs.size();
     const bool hasClusters = span.clusterBegin < span.clusterEnd;
-    line.textBegin = hasClusters ? shaped.clusters[span.clusterBegin].textBegin : paragraph.textBegin;
+    line.textBegin = lineStart;
     line.textEnd = hasClusters ? shaped.clusters[span.clusterEnd - 1].textEnd : line.textBegin;
     line.ellipsis = ellipsis;
     const std::int64_t widthUnits = span.width + (ellipsis ? ellipsisWidth : 0);

@@ -18,6 +18,7 @@ void CanvasScaler::SetConstantScaleFactor(float factor) {
 float CanvasScaler::ScaleFactorFor(float width, float height) const {
   if (mode_ == CanvasScaleMode::ConstantPixelSize) return constantScale_;
   if (width <= 0 || height <= 0) return 1.0f;
+  if (mode_ == CanvasScaleMode::FitReference) return std::min(width / reference_.x, height / reference_.y);
   const float logWidth = std::log2(width / reference_.x);
   const float logHeight = std::log2(height / reference_.y);
   return std::exp2(logWidth + (logHeight - logWidth) * match_);

@@ -4,14 +4,16 @@
 // ScaleWithScreenSize compares the screen with the reference resolution on a log scale:
 //   scale = 2 ^ lerp(log2(screenW / refW), log2(screenH / refH), matchWidthOrHeight)
 // so match 0 fits the width, 1 the height, and values between keep the change balanced (a screen
-// twice as wide and half as high gives 1 at 0.5). ConstantPixelSize keeps one unit per pixel
-// times its scale factor.
+// twice as wide and half as high gives 1 at 0.5). FitReference takes the smaller of the two
+// ratios, scale = min(screenW / refW, screenH / refH), so that the whole reference rectangle is
+// on screen at any proportions and the canvas grows beyond it along the roomier side.
+// ConstantPixelSize keeps one unit per pixel times its scale factor.
 #include "core/Component.h"
 #include "core/Math.h"
 
 namespace engine {
 
-enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize, FitReference };
 
 class CanvasScaler : public Component {
  public:

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
 #include "Meta/MiniJson.h"
+#include "core/FolderLock.h"
 #include "ProcessRun.h"
 
 namespace {
@@ -93,6 +95,27 @@ TEST_F(AutoPlay, TheConsoleShowsUntaggedInfoLinesOnlyWhenVerbose) {
   EXPECT_NE(verbose.err.find("info: calmed down"), std::string::npos);
   EXPECT_NE(verbose.err.find("info: emptying "), std::string::npos);
   EXPECT_EQ(quiet.lines, verbose.lines);
+}
+
+TEST_F(AutoPlay, ASecondGameOnTheSameDataFolderStopsWithAClearMessageAndWritesNothing) {
+  const fs::path data = folder_.Path() / "data";
+  fs::create_directories(data);
+  {
+    // This test process stands in for the game already running on the folder.
+    std::unique_ptr<engine::FolderLock> running;
+    std::string error;
+    ASSERT_EQ(engine::FolderLock::TryAcquire(data, running, error), engine::FolderLock::Outcome::Locked) << error;
+    const GameRun second = Game("--headless --autoplay 1", "data");
+    EXPECT_EQ(second.status, 1);
+    EXPECT_TRUE(second.lines.empty());
+    EXPECT_EQ(second.err, "quarvel: the data folder " + data.string() +
+                              " is in use by another running game; close that one first\n");
+    EXPECT_FALSE(fs::exists(data / "quarvel_save.json"));
+  }
+  // Once the first game has gone, the folder is free again.
+  const GameRun next = Game("--headless --autoplay 1", "data");
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_TRUE(fs::exists(data / "quarvel_save.json"));
 }
 
 TEST_F(AutoPlay, AMalformedLevelListIsAUsageError) {

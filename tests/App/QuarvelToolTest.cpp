@@ -45,7 +45,8 @@ TEST_F(QuarvelTool, JsonPrintsTheCompactForm) {
 TEST_F(QuarvelTool, JsonReportsTheReadersMessage) {
   const ToolRun run = Tool("json " + File("bad.json", "[\"\U0001F600\" x]"));
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "error: expected ',' or ']' at 6\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "error: expected ',' or ']' at 6\n");
 }
 
 TEST_F(QuarvelTool, JsonReadsStandardInput) {
@@ -56,17 +57,20 @@ TEST_F(QuarvelTool, JsonReadsStandardInput) {
 }
 
 TEST_F(QuarvelTool, StrictRewards) {
+  // Results go to standard output and errors to standard error, in every command.
   ToolRun run = Tool("rewards strict " + File("ok.json", "{\"1\":500,\"100\":5}"));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "1x500,100x5\n");
 
   run = Tool("rewards strict " + File("alias.json", "{\"coin\":5}"));
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "error: unknown item id 'coin'\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "error: unknown item id 'coin'\n");
 
   run = Tool("rewards strict " + File("broken.json", "{\"1\":"));
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "error: unexpected end\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "error: unexpected end\n");
 }
 
 TEST_F(QuarvelTool, ServerRewardsWarnOnStandardError) {

@@ -66,6 +66,18 @@ TEST_F(ToolLevels, MissingLibraryIsAProblem) {
       << run.err;
 }
 
+TEST_F(ToolLevels, AFolderThatIsNotThereIsOneClearError) {
+  for (const std::string name : {"nonexistent", "file.json"}) {
+    SCOPED_TRACE(name);
+    Resource("file.json", "{}");
+    const std::string path = (dir_ / "Resources" / name).string();
+    const ToolRun run = Tool("'" + path + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "error: " + path + " is not a folder of resources\n");
+  }
+}
+
 TEST_F(ToolLevels, TooManyArgumentsIsAUsageError) {
   const ToolRun run = Tool("a b");
   EXPECT_EQ(run.status, 2);

@@ -11,6 +11,7 @@
 #include "FuzzSupport.h"
 #include "Meta/ItemIds.h"
 #include "Meta/MiniJson.h"
+#include "Store/DecimalText.h"
 #include "Store/StoreCatalog.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::set<std::string> ids;
     for (const StoreCatalog::Product& product : catalog->iap) {
       QUARVEL_FUZZ_CHECK(!MiniJson::IsBlank(product.productId) && ids.insert(product.productId).second);
-      QUARVEL_FUZZ_CHECK(StoreCatalog::IsPositiveDecimal(product.priceUsd));
+      QUARVEL_FUZZ_CHECK(DecimalText::IsPositive(product.priceUsd));
       QUARVEL_FUZZ_CHECK(!product.rewards.empty() && product.Coins() >= 0);
       for (const Reward& reward : product.rewards) {
         QUARVEL_FUZZ_CHECK(ItemIds::IsKnown(reward.itemId) && reward.amount >= 1);

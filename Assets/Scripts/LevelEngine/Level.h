@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Boosters/BoosterType.h"
+#include "LevelEngine/LevelLimits.h"
 #include "Logic/MatchingType.h"
 #include "resources/Resources.h"
 
@@ -63,7 +64,8 @@ struct Level {
 
 namespace engine {
 
-// A level asset is named after the last part of its resource path.
+// A level asset is named after the last part of its resource path. A level beyond the size
+// bounds of LevelLimits.h is refused as unreadable: playing it would stall the game.
 template <>
 struct ResourceLoader<quarvel::Level> {
   static std::shared_ptr<const quarvel::Level> Load(std::string_view path) {
@@ -75,6 +77,10 @@ struct ResourceLoader<quarvel::Level> {
       auto level = std::make_shared<quarvel::Level>(RecordSerializer::FromJson<quarvel::Level>(*text));
       const auto slash = path.rfind('/');
       level->name = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+      if (const std::string problem = quarvel::LevelSizeProblem(*level); !problem.empty()) {
+        resources_detail::WarnUnreadable(path, problem);
+        return nullptr;
+      }
       return level;
     } catch (const RecordFormatError& e) {
       resources_detail::WarnUnreadable(path, e.what());

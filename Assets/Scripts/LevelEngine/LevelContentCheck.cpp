@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "LevelEngine/LevelLimits.h"
 #include "Matchers/MatchersLibrary.h"
 #include "Meta/LevelProgress.h"
 #include "resources/Resources.h"
@@ -58,6 +59,7 @@ LevelCheck CheckLevel(const Level& level, const MatchersLibrary* library) {
     if (booster.count < 0) check.problems.push_back(name + ": count " + std::to_string(booster.count) + " is negative");
     if (booster.count > 0) check.magnets += booster.count;
   }
+  if (const std::string problem = LevelSizeProblem(level); !problem.empty()) check.problems.push_back(problem);
   if (level.Time < MinTime || level.Time > MaxTime)
     check.problems.push_back("time " + std::to_string(level.Time) + " s is outside " + std::to_string(MinTime) + ".." +
                              std::to_string(MaxTime));

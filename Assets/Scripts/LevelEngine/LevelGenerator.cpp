@@ -1,9 +1,11 @@
 #include "LevelEngine/LevelGenerator.h"
 
 #include <algorithm>
+#include <set>
 
 #include "LevelEngine/Level.h"
 #include "LevelEngine/LevelController.h"
+#include "LevelEngine/LevelLimits.h"
 #include "LevelEngine/LevelToLoad.h"
 #include "LevelEngine/ObjectGenerator.h"
 #include "Meta/LevelProgress.h"
@@ -37,33 +39,38 @@ void LevelGenerator::OnSceneLoaded(engine::Scene /*scene*/, engine::SceneLoadMod
   Generate(*level);
 }
 
-void LevelGenerator::Generate(const Level& level) {
-  InsertionOrderedMap<MatchingType, int> objects;
+LevelGenerator::Plan LevelGenerator::PlanLevel(const Level& level) {
+  Plan plan;
   InsertionOrderedMap<MatchingType, int> rawGoals;
   for (const ObjectCountGoals& entry : level.Objects) {
-    if (objects.contains(entry.type) || rawGoals.contains(entry.type))
+    if (entry.count > 0) plan.objects[entry.type] = SaturatingAdd(plan.objects[entry.type], entry.count);
+    if (entry.goal > 0) rawGoals[entry.type] = SaturatingAdd(rawGoals[entry.type], entry.goal);
+  }
+  for (const auto& [type, goal] : rawGoals) plan.goals[type] = ReducedGoal(goal);
+  for (const auto& entry : level.Boosters)
+    if (entry.count > 0) plan.boosters[entry.type] = SaturatingAdd(plan.boosters[entry.type], entry.count);
+  plan.time = ClampedTime(level.Time);
+  return plan;
+}
+
+void LevelGenerator::Generate(const Level& level) {
+  std::set<MatchingType> listed;
+  for (const ObjectCountGoals& entry : level.Objects) {
+    if (!listed.insert(entry.type).second)
       engine::Log::Warning("[Level] " + level.name + " lists the kind " + std::to_string(static_cast<int>(entry.type)) +
                            " more than once; its counts and goals are added up");
-    if (entry.count > 0) objects[entry.type] += entry.count;
-    if (entry.goal > 0) rawGoals[entry.type] += entry.goal;
   }
-  LevelGoals::GoalMap goalMap;
-  for (const auto& [type, goal] : rawGoals) goalMap[type] = ReducedGoal(goal);
+  const Plan plan = PlanLevel(level);
 
   if (objectGenerator) {
     const engine::Ref<LevelController> target(controller);
-    objectGenerator->Generate(objects, [target](MatchingObject& pressed) {
+    objectGenerator->Generate(plan.objects, [target](MatchingObject& pressed) {
       if (target) target->OnMatchingObjectClick(pressed);
     });
   }
-  if (goals) goals->InitGoals(goalMap);
-
-  PlayerBoosters::BoosterMap boosterMap;
-  for (const auto& entry : level.Boosters)
-    if (entry.count > 0) boosterMap[entry.type] += entry.count;
-  if (boosters) boosters->Init(boosterMap);
-
-  if (controller) controller->OnLevelStart(static_cast<float>(ClampedTime(level.Time)));
+  if (goals) goals->InitGoals(plan.goals);
+  if (boosters) boosters->Init(plan.boosters);
+  if (controller) controller->OnLevelStart(static_cast<float>(plan.time));
 }
 
 }  // namespace quarvel

@@ -15,6 +15,14 @@ class ObjectGenerator;
 
 class LevelGenerator : public engine::Component {
  public:
+  // What Generate hands on, worked out from a level record alone.
+  struct Plan {
+    InsertionOrderedMap<MatchingType, int> objects;  // kinds with a count above 0
+    LevelGoals::GoalMap goals;                        // kinds with a goal above 0, reduced
+    PlayerBoosters::BoosterMap boosters;              // types with a count above 0
+    int time = 0;                                     // clamped
+  };
+
   static constexpr int MinLevelTime = 60;
   static constexpr int MaxLevelTime = 300;
 
@@ -27,6 +35,8 @@ class LevelGenerator : public engine::Component {
   // stops listening so that later scene loads do not generate again.
   void OnSceneLoaded(engine::Scene scene, engine::SceneLoadMode mode);
   void Generate(const Level& level);
+  // A kind or booster listed more than once has its counts added up (held at the largest int).
+  static Plan PlanLevel(const Level& level);
 
   // The goal a level record's goal is played as: the largest multiple of 3 not above it.
   static int ReducedGoal(int goal) { return goal - goal % 3; }

@@ -43,6 +43,21 @@ bool Finite(const std::vector<float>& v) {
   return std::all_of(v.begin(), v.end(), [](float f) { return std::isfinite(f); });
 }
 
+bool Within(const std::vector<float>& v, float low, float high) {
+  return std::all_of(v.begin(), v.end(), [low, high](float f) { return f >= low && f <= high; });
+}
+
+// Radius and height span of a lathe profile of (radius, height) pairs.
+std::pair<float, float> ProfileSpan(const std::vector<float>& profile) {
+  float maxRadius = 0, lowest = 0, highest = 0;
+  for (std::size_t i = 0; i + 1 < profile.size(); i += 2) {
+    maxRadius = std::max(maxRadius, profile[i]);
+    lowest = i == 0 ? profile[i + 1] : std::min(lowest, profile[i + 1]);
+    highest = i == 0 ? profile[i + 1] : std::max(highest, profile[i + 1]);
+  }
+  return {maxRadius, highest - lowest};
+}
+
 bool NearlyEqual(float a, float b) { return std::abs(a - b) <= 1e-4f * std::max(std::abs(a), std::abs(b)); }
 
 // The part in its own frame, already stretched to its size: unit primitives scaled per axis, so
@@ -98,6 +113,12 @@ bool ParseColor(std::string_view text, engine::Color& color) {
 }
 
 std::string ValidateRecipe(const MeshRecipe& recipe) {
+  // "0.001", "10": the bounds as a content author writes them.
+  const auto number = [](float value) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : std::string("?");
+  };
   std::string problems;
   const auto report = [&problems](std::size_t index, const std::string& what) {
     if (!problems.empty()) problems += "; ";
@@ -121,15 +142,29 @@ std::string ValidateRecipe(const MeshRecipe& recipe) {
       report(i, "unknown shape \"" + part.shape + "\"");
       continue;
     }
+    const std::string sizeRange = "size must be three numbers from " + number(MinPartSize) + " to " + number(MaxPartSize);
     if (*shape == Shape::Lathe) {
-      if (part.profile.size() < 4 || part.profile.size() % 2 != 0 || !Finite(part.profile))
+      if (part.profile.size() < 4 || part.profile.size() % 2 != 0 || !Finite(part.profile)) {
         report(i, "a lathe needs a profile of at least two (radius, height) pairs");
-      if (!part.size.empty() && (part.size.size() != 3 || !Positive(part.size))) report(i, "size must be three positive numbers");
+      } else if (!Within(part.profile, -MaxPartSize, MaxPartSize)) {
+        report(i, "a lathe profile's numbers must be within " + number(MaxPartSize) + " of 0");
+      } else if (const auto [radius, height] = ProfileSpan(part.profile); !(radius >= MinPartSize && height >= MinPartSize)) {
+        report(i, "a lathe profile must reach a radius and span a height of at least " + number(MinPartSize));
+      }
+      if (!part.size.empty() && (part.size.size() != 3 || !Positive(part.size))) {
+        report(i, "size must be three positive numbers");
+      } else if (!Within(part.size, MinPartSize, MaxPartSize)) {
+        report(i, sizeRange);
+      }
     } else if (part.size.size() != 3 || !Positive(part.size)) {
       report(i, "size must be three positive numbers");
+    } else if (!Within(part.size, MinPartSize, MaxPartSize)) {
+      report(i, sizeRange);
     }
     if (!part.position.empty() && (part.position.size() != 3 || !Finite(part.position)))
       report(i, "position must be three numbers");
+    else if (!Within(part.position, -MaxPartSize, MaxPartSize))
+      report(i, "position must be within " + number(MaxPartSize) + " of the origin");
     if (!part.rotation.empty() && (part.rotation.size() != 3 || !Finite(part.rotation)))
       report(i, "rotation must be three numbers");
     if (part.segments < 0 || part.segments > 256) report(i, "segments must be 0 (default) to 256");

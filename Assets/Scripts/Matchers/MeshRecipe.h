@@ -67,6 +67,13 @@ struct MeshRecipe {
   }
 };
 
+// Bounds on a recipe's numbers, in scene units. Objects are about one unit across and their
+// smallest detail is a few millimetres; a size of 1e30 or 1e-30, or a lathe whose profile has no
+// extent, would give an object too big for the bowl or too small to tap, and a level that cannot
+// be won.
+inline constexpr float MinPartSize = 0.001f;  // each size component; a lathe profile's radius and height span
+inline constexpr float MaxPartSize = 10.0f;   // each size component, |position|, |profile value|
+
 // What is wrong with a recipe, part by part ("part 2: unknown shape \"blob\""); empty when it
 // can be built.
 std::string ValidateRecipe(const MeshRecipe& recipe);

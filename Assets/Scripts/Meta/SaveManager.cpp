@@ -19,6 +19,7 @@ struct State {
   engine::Event<const std::string&> saved;
   engine::Event<> replaced;
   std::function<std::int64_t()> utcClock;
+  bool warnedAboutBackup = false;
 };
 
 State& S() {
@@ -41,6 +42,7 @@ engine::Event<>& SaveManager::Replaced() { return S().replaced; }
 std::filesystem::path SaveManager::PathMain() { return engine::PersistentFolder::Location() / FileName; }
 std::filesystem::path SaveManager::PathTemp() { return PathMain() += ".tmp"; }
 std::filesystem::path SaveManager::PathBackup() { return PathMain() += ".bak"; }
+std::filesystem::path SaveManager::PathCorrupt() { return PathMain() += ".corrupt"; }
 
 void SaveManager::SetUtcClock(std::function<std::int64_t()> clock) { S().utcClock = std::move(clock); }
 
@@ -49,11 +51,13 @@ void SaveManager::Reset() {
   S().saved.Clear();
   S().replaced.Clear();
   S().utcClock = nullptr;
+  S().warnedAboutBackup = false;
 }
 
 void SaveManager::Load() {
   std::optional<SaveData> loaded = TryRead(PathMain());
   if (!loaded) loaded = TryRead(PathBackup());
+  if (!loaded) KeepUnreadableAside();
   S().data = std::make_unique<SaveData>(loaded ? std::move(*loaded) : SaveData());
   Migrate(*S().data);
   S().replaced.Raise();
@@ -71,6 +75,27 @@ std::optional<SaveData> SaveManager::TryRead(const std::filesystem::path& path) 
     return std::nullopt;
   }
   return FromJson(text);
+}
+
+void SaveManager::KeepUnreadableAside() {
+  std::error_code error;
+  if (std::filesystem::exists(PathCorrupt(), error) || error) return;  // the first one kept stays
+  for (const std::filesystem::path& path : {PathMain(), PathBackup()}) {
+    std::string text;
+    try {
+      text = engine::FileIo::ReadAll(path);
+    } catch (const engine::FileError&) {
+      continue;  // missing, or unreadable even as bytes: nothing to keep
+    }
+    if (text.empty()) continue;
+    try {
+      engine::FileIo::WriteAndSync(PathCorrupt(), text);
+      engine::Log::Warning("[Save] kept the unreadable " + path.string() + " as " + PathCorrupt().string());
+    } catch (const engine::FileError& e) {
+      engine::Log::Warning(std::string("[Save] cannot keep the unreadable save file: ") + e.what());
+    }
+    return;
+  }
 }
 
 std::optional<SaveData> SaveManager::FromJson(std::string_view json) {
@@ -116,12 +141,24 @@ void SaveManager::WriteFiles(const std::string& json) {
   engine::FileIo::WriteAndSync(temp, json);
   std::error_code error;
   if (std::filesystem::exists(main, error)) {
-    engine::FileIo::Rename(main, PathBackup());
+    // Without a usable backup path the rename below still replaces the main file atomically.
+    if (BackupIsUsable()) engine::FileIo::Rename(main, PathBackup());
   } else if (error) {
     throw std::filesystem::filesystem_error("cannot look at", main, error);
   }
   engine::FileIo::Rename(temp, main);
   engine::FileIo::SyncFolder(folder);
+}
+
+bool SaveManager::BackupIsUsable() {
+  std::error_code error;
+  // rename(2) replaces anything but a folder (a link is replaced, not followed).
+  if (std::filesystem::symlink_status(PathBackup(), error).type() != std::filesystem::file_type::directory) return true;
+  if (!S().warnedAboutBackup) {
+    S().warnedAboutBackup = true;
+    engine::Log::Warning("[Save] " + PathBackup().string() + " is not a file; saving without a backup");
+  }
+  return false;
 }
 
 bool SaveManager::Save(std::string_view reason) {

@@ -4,7 +4,10 @@
 // Files, all in the persistent data folder: the main file "quarvel_save.json", its ".tmp"
 // companion (the next main file while it is written) and its ".bak" companion (the main file
 // before the last successful save). Loading tries the main file, then the backup, then starts a
-// new record; the temporary file is never read.
+// new record; the temporary file is never read. When neither file can be read, the unreadable
+// text is copied aside once as ".corrupt" (never over an earlier one), since the saves that follow
+// replace both files. A backup path taken by something that is not a file (a folder) is left
+// alone: saves then replace the main file without keeping a backup, with one warning.
 //
 // Main thread only. Saved and Replaced handlers run synchronously inside Save, Load and
 // ReplaceAll.
@@ -32,7 +35,7 @@ class SaveManager {
   static SaveData* Data();
 
   // Main file, else backup, else a new record; migrates it, makes it current, raises Replaced.
-  // Never writes.
+  // Writes nothing but the ".corrupt" copy of a file that exists and cannot be read.
   static void Load();
 
   // Stamps the time, keeps the newest MaxTransactionKeys keys and writes the record. True and
@@ -63,6 +66,7 @@ class SaveManager {
   static std::filesystem::path PathMain();
   static std::filesystem::path PathTemp();
   static std::filesystem::path PathBackup();
+  static std::filesystem::path PathCorrupt();
 
   // Milliseconds since 1970-01-01 UTC used to stamp saves; tests fix it. Null restores the
   // system clock.
@@ -73,6 +77,8 @@ class SaveManager {
 
  private:
   static std::optional<SaveData> TryRead(const std::filesystem::path& path);
+  static void KeepUnreadableAside();
+  static bool BackupIsUsable();
   static void Migrate(SaveData& data);
   static void TrimTransactions();
   static void WriteFiles(const std::string& json);

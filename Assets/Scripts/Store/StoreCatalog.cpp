@@ -5,6 +5,7 @@
 
 #include "Meta/ItemIds.h"
 #include "Meta/RewardParser.h"
+#include "Store/DecimalText.h"
 
 namespace quarvel {
 
@@ -31,7 +32,7 @@ std::optional<StoreCatalog::Product> ReadProduct(const JsonValue& element, std::
     return std::nullopt;
   }
   const JsonValue* price = element.Find("priceUsd");
-  if (price == nullptr || !price->IsText() || !StoreCatalog::IsPositiveDecimal(price->AsText())) {
+  if (price == nullptr || !price->IsText() || !DecimalText::IsPositive(price->AsText())) {
     error = At(index) + ".priceUsd must be a positive decimal string";
     return std::nullopt;
   }
@@ -55,24 +56,6 @@ std::optional<StoreCatalog::Product> ReadProduct(const JsonValue& element, std::
 std::int32_t StoreCatalog::Product::Coins() const {
   const auto coin = std::find_if(rewards.begin(), rewards.end(), [](const Reward& r) { return r.itemId == ItemIds::Coin; });
   return coin != rewards.end() ? coin->amount : 0;
-}
-
-bool StoreCatalog::IsPositiveDecimal(std::string_view text) {
-  bool point = false;
-  bool digit = false;
-  bool nonZero = false;
-  for (const char c : text) {
-    if (c == '.') {
-      if (point) return false;
-      point = true;
-    } else if (c >= '0' && c <= '9') {
-      digit = true;
-      nonZero = nonZero || c != '0';
-    } else {
-      return false;
-    }
-  }
-  return digit && nonZero;
 }
 
 bool StoreCatalog::TryParse(std::string_view text, Revision rule, std::optional<StoreCatalog>& catalog,

@@ -50,10 +50,6 @@ class StoreCatalog {
 
   // The first product whose id equals productId exactly, or null.
   const Product* Find(std::string_view productId) const;
-
-  // Whether text is a positive decimal in the catalog's price form: ASCII digits with at most
-  // one decimal point, no sign, no white space, no exponent, and not zero.
-  static bool IsPositiveDecimal(std::string_view text);
 };
 
 }  // namespace quarvel

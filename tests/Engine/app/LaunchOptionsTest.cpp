@@ -31,7 +31,8 @@ TEST(LaunchOptions, NoArgumentsGiveTheDefaults) {
 TEST(LaunchOptions, EveryFlagWithSeparateAndInlineValues) {
   std::string error;
   const auto options = Parse({"--data-dir", "/tmp/q", "--frames=120", "--screenshot", "shot.png", "--seed",
-                              "18446744073709551615", "--autoplay=1-3,7", "--safe-area", "0,34,0,47.5"},
+                              "18446744073709551615", "--autoplay=1-3,7", "--safe-area", "0,34,0,47.5",
+                              "--window-size=400x1300"},
                              error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->dataDir, std::filesystem::path("/tmp/q"));
@@ -40,6 +41,7 @@ TEST(LaunchOptions, EveryFlagWithSeparateAndInlineValues) {
   EXPECT_EQ(options->seed, 18446744073709551615ull);
   EXPECT_EQ(options->autoplayLevels, (std::vector<int>{1, 2, 3, 7}));
   EXPECT_EQ(options->safeAreaInsets, (LaunchOptions::Insets{0, 34, 0, 47.5f}));
+  EXPECT_EQ(options->windowSize, (LaunchOptions::Size{400, 1300}));
 
   const auto headless = Parse({"--headless", "--frames", "5", "--verbose"}, error);
   ASSERT_TRUE(headless) << error;
@@ -55,6 +57,8 @@ TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong) {
     const char* error;
   } cases[] = {
       {"unknown", {"--fullscreen"}, "unknown option '--fullscreen'"},
+      {"a flag for a value", {"--data-dir", "--headless"}, "--data-dir needs a folder"},
+      {"a flag for a number", {"--frames", "--headless"}, "--frames needs a whole number of frames from 1 up, not ''"},
       {"missingFrames", {"--frames"}, "--frames needs a whole number of frames from 1 up, not ''"},
       {"zeroFrames", {"--frames", "0"}, "--frames needs a whole number of frames from 1 up, not '0'"},
       {"wordFrames", {"--frames=ten"}, "--frames needs a whole number of frames from 1 up, not 'ten'"},
@@ -78,6 +82,13 @@ TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong) {
        "--safe-area needs four pixel insets 'left,bottom,right,top' from 0 up, not '0,nan,0,0'"},
       {"screenshotHeadless", {"--headless", "--frames", "3", "--screenshot", "a.png"},
        "--screenshot needs a window and cannot be used with --headless"},
+      {"sizeWithoutHeight", {"--window-size", "720"}, "--window-size needs 'WIDTHxHEIGHT' in pixels from 64 to 8192, not '720'"},
+      {"sizeTooSmall", {"--window-size", "63x1280"},
+       "--window-size needs 'WIDTHxHEIGHT' in pixels from 64 to 8192, not '63x1280'"},
+      {"sizeTooLarge", {"--window-size=720x8193"},
+       "--window-size needs 'WIDTHxHEIGHT' in pixels from 64 to 8192, not '720x8193'"},
+      {"sizeHeadless", {"--headless", "--window-size", "720x1280"},
+       "--window-size needs a window and cannot be used with --headless"},
       {"screenshotWithoutFrames", {"--screenshot", "a.png"}, "--screenshot needs --frames N to say which frame to save"},
   };
   for (const auto& c : cases) {
@@ -94,6 +105,9 @@ TEST(LaunchOptions, LevelListsExpandRangesInOrder) {
   EXPECT_FALSE(engine::ParseLevelList("1-"));
   EXPECT_FALSE(engine::ParseLevelList("1-2-3"));
   EXPECT_FALSE(engine::ParseLevelList(" 1"));
+  // Ranges that end at the largest int end there.
+  EXPECT_EQ(engine::ParseLevelList("2147483647"), (std::vector<int>{2147483647}));
+  EXPECT_EQ(engine::ParseLevelList("2147483645-2147483647"), (std::vector<int>{2147483645, 2147483646, 2147483647}));
   // A range that would fill memory is refused rather than expanded.
   EXPECT_FALSE(engine::ParseLevelList("1-2000000000"));
 }

@@ -54,6 +54,19 @@ TEST_F(FileIoTest, FailuresNameTheStepAndTheFile) {
   }
 }
 
+TEST_F(FileIoTest, AFailedRenameNamesBothFiles) {
+  const auto from = folder.Path() / "main.json", to = folder.Path() / "main.json.bak";
+  FileIo::WriteAndSync(from, "{}");
+  std::filesystem::create_directories(to / "inside");
+  try {
+    FileIo::Rename(from, to);
+    ADD_FAILURE() << "rename did not fail";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.File(), to);
+    EXPECT_EQ(std::string(e.what()), "cannot rename " + from.string() + " to " + to.string() + ": " + e.code().message());
+  }
+}
+
 TEST_F(FileIoTest, AFailedAtomicWriteLeavesTheOldContents) {
   FileIo::WriteAtomically(file, "old");
   std::filesystem::create_directory(folder.Path() / "data.bin.tmp");  // the temporary file cannot be made

@@ -87,6 +87,15 @@ TEST_F(PreferencesTest, ACorruptFileGivesAnEmptyStoreAndIsKeptAside) {
   EXPECT_EQ(Preferences::GetInt("gold"), 5);
 }
 
+TEST_F(PreferencesTest, NumbersBeyondAnIntAreSkippedNotWrapped) {
+  std::ofstream(File(), std::ios::binary) << R"({"huge":18446744073709551615,"low":-2147483649,"high":2147483648,"ok":-7})";
+  EXPECT_EQ(Preferences::GetInt("huge", 3), 3);
+  EXPECT_EQ(Preferences::GetInt("low", 3), 3);
+  EXPECT_EQ(Preferences::GetInt("high", 3), 3);
+  EXPECT_EQ(Preferences::GetInt("ok"), -7);
+  EXPECT_FALSE(Preferences::HasKey("huge"));
+}
+
 TEST_F(PreferencesTest, AnotherPersistentFolderIsAnotherStore) {
   Preferences::SetInt("here", 1);
   ASSERT_TRUE(Preferences::Save());

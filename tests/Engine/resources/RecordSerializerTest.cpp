@@ -197,4 +197,23 @@ TEST(RecordSerializerTest, RejectsTextThatIsNotARecordOfTheRightKinds) {
   }
 }
 
+struct Scale {
+  float factor = 0;
+  template <class V>
+  void VisitFields(V& v) {
+    v("factor", factor);
+  }
+};
+
+TEST(RecordSerializerTest, AFloatBeyondItsRangeIsRefusedSinceItCouldNotBeWrittenBack) {
+  try {
+    RecordSerializer::FromJson<Scale>("{\"factor\":1e300}");
+    ADD_FAILURE() << "no error";
+  } catch (const RecordFormatError& error) {
+    EXPECT_STREQ(error.what(), "member \"factor\": expected a number in range");
+  }
+  const Scale largest = RecordSerializer::FromJson<Scale>("{\"factor\":-3.4e38}");
+  EXPECT_EQ(RecordSerializer::FromJson<Scale>(RecordSerializer::ToJson(largest)).factor, largest.factor);
+}
+
 }  // namespace

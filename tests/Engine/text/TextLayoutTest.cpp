@@ -200,6 +200,20 @@ TEST(TextLayout, WithoutWrappingALongLineOverflowsIsCutOrEndsInAnEllipsis) {
   }
 }
 
+TEST(TextLayout, ALastLineTrimmedToItsEllipsisAloneStillStartsWhereItsTextDoes) {
+  // One character a line; the second line cannot fit its character and the ellipsis, so only the
+  // ellipsis is left of it.
+  TextStyle style = Style();
+  style.overflow = TextOverflow::Ellipsis;
+  style.maxLines = 2;
+  const TextLayoutResult layout = LayoutText("abcdef", style, Width("b") + 0.5f, 5000);
+  ASSERT_EQ(layout.lines.size(), 2u);
+  const TextLine& last = layout.lines[1];
+  ASSERT_TRUE(last.ellipsis);
+  EXPECT_EQ(last.textBegin, layout.lines[0].textEnd);
+  EXPECT_EQ(last.textEnd, last.textBegin);
+}
+
 TEST(TextLayout, LinesBeyondTheLimitAreCutAndTheLastShownEndsInAnEllipsis) {
   const char* text = "Coins are added to your balance right away after the purchase is verified by the store.";
   const float boxWidth = Width("Coins are added to") + 1;

@@ -17,23 +17,32 @@ using namespace engine;
 using CanvasTest = quarvel::testing::EngineFixture;
 
 TEST_F(CanvasTest, ScalesFromTheReferenceResolution) {
+  constexpr auto Match = CanvasScaleMode::ScaleWithScreenSize;
+  constexpr auto Fit = CanvasScaleMode::FitReference;
   struct Case {
     const char* name;
     int width, height;
+    CanvasScaleMode mode;
     float match;
     float scale;
     Vector2 units;
   } cases[] = {
-      {"half reference, height", 585, 1266, 1, 0.5f, {1170, 2532}},
-      {"wide desktop window, height", 1080, 1920, 1, 1920.0f / 2532, {1080 * 2532.0f / 1920, 2532}},
-      {"wide desktop window, width", 1080, 1920, 0, 1080.0f / 1170, {1170, 1920 * 1170.0f / 1080}},
+      {"half reference, height", 585, 1266, Match, 1, 0.5f, {1170, 2532}},
+      {"wide desktop window, height", 1080, 1920, Match, 1, 1920.0f / 2532, {1080 * 2532.0f / 1920, 2532}},
+      {"wide desktop window, width", 1080, 1920, Match, 0, 1080.0f / 1170, {1170, 1920 * 1170.0f / 1080}},
       // Between: 2 ^ mean(log2(2), log2(0.5)) = 1.
-      {"twice as wide and half as high, between", 2340, 1266, 0.5f, 1, {2340, 1266}},
+      {"twice as wide and half as high, between", 2340, 1266, Match, 0.5f, 1, {2340, 1266}},
+      // Fitting takes the tighter side, whatever the match says.
+      {"fit, half reference", 585, 1266, Fit, 0, 0.5f, {1170, 2532}},
+      {"fit, narrower than the reference: its width", 400, 1300, Fit, 1, 400.0f / 1170, {1170, 1300 * 1170.0f / 400}},
+      {"fit, wider than the reference: its height", 960, 1280, Fit, 0, 1280.0f / 2532, {960 * 2532.0f / 1280, 2532}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Screen::SetSize(c.width, c.height);
     Canvas& canvas = CreateScreenCanvas(c.name, 0, c.match);
+    canvas.Owner().GetComponent<CanvasScaler>()->SetMode(c.mode);
+    canvas.Refresh();
     EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-4f);
     EXPECT_NEAR(canvas.Rectangle().Size().x, c.units.x, 0.05f);
     EXPECT_NEAR(canvas.Rectangle().Size().y, c.units.y, 0.05f);

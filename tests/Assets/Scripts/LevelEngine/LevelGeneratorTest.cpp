@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "../LevelFixture.h"
@@ -111,6 +112,17 @@ TEST_F(LevelGeneratorTest, ARepeatedKindAddsUpAndIsReported) {
   EXPECT_EQ(Spawned(MatchingType::CUP), 3);
   EXPECT_EQ(goals->Goals().get(MatchingType::CUP), 3);
   EXPECT_EQ(log().Lines(engine::LogLevel::Warning).size(), 1u);
+}
+
+TEST_F(LevelGeneratorTest, RepeatedCountsNearTheLargestIntAreHeldThereInsteadOfOverflowing) {
+  const int most = std::numeric_limits<int>::max();
+  const LevelGenerator::Plan plan = LevelGenerator::PlanLevel(
+      Record({{MatchingType::CUP, most, most}, {MatchingType::CUP, most, most}}, 90,
+             {{BoosterType::MAGNET, most}, {BoosterType::MAGNET, most}}));
+  EXPECT_EQ(plan.objects.get(MatchingType::CUP), most);
+  EXPECT_EQ(plan.goals.get(MatchingType::CUP), most - most % 3);
+  EXPECT_EQ(plan.boosters.at(BoosterType::MAGNET), most);
+  EXPECT_EQ(plan.time, 90);
 }
 
 TEST_F(LevelGeneratorTest, GeneratesOnceOnTheSceneLoadFromTheHandOver) {

@@ -1,6 +1,8 @@
 // The authored level assets and the checks that content is written to.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <algorithm>
 #include <set>
 #include <string>
@@ -10,6 +12,7 @@
 #include "LevelEngine/LevelContentCheck.h"
 #include "Matchers/ObjectTemplates.h"
 #include "Meta/LevelProgress.h"
+#include "resources/AssetPaths.h"
 #include "resources/MeshCache.h"
 #include "resources/RecordSerializer.h"
 #include "resources/Resources.h"
@@ -30,7 +33,8 @@ TEST_F(LevelContent, EveryAuthoredLevelLoadsAndPassesItsChecks) {
   ASSERT_NE(library, nullptr);
   const std::vector<LevelCheck> checks = CheckAuthoredLevels(library.get());
   ASSERT_EQ(checks.size(), static_cast<std::size_t>(LevelProgress::AuthoredLevelCount));
-  int heaviest = 0, mostKinds = 0, magnetLevels = 0;
+  std::int64_t heaviest = 0;
+  int mostKinds = 0, magnetLevels = 0;
   for (std::size_t i = 0; i < checks.size(); ++i) {
     const LevelCheck& check = checks[i];
     SCOPED_TRACE(check.name);
@@ -130,6 +134,11 @@ TEST_F(LevelContent, ChecksNameWhatIsWrong) {
        "booster 0 is listed twice"},
       {"negative booster", R"({"Objects":[{"type":2,"count":6,"goal":3}],"Boosters":[{"type":0,"count":-1}],"Time":90})",
        "booster 0: count -1 is negative"},
+      {"too many of one kind", R"({"Objects":[{"type":2,"count":303,"goal":3}],"Time":90})",
+       "kind 2: 303 objects, more than 300 of one kind"},
+      {"too many in the level",
+       R"({"Objects":[{"type":2,"count":252,"goal":3},{"type":3,"count":252},{"type":4,"count":252},{"type":5,"count":252}],"Time":90})",
+       "1008 objects, more than 1000 in one level"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,6 +150,49 @@ TEST_F(LevelContent, ChecksNameWhatIsWrong) {
       EXPECT_EQ(check.problems[0], c.expected);
     }
   }
+}
+
+TEST_F(LevelContent, CountsNearTheLargestIntAddUpWithoutOverflowing) {
+  const Level level = engine::RecordSerializer::FromJson<Level>(
+      R"({"Objects":[{"type":2,"count":2147483646,"goal":2147483646},{"type":2,"count":2147483646,"goal":2147483646}],)"
+      R"("Boosters":[{"type":0,"count":2147483647},{"type":0,"count":2147483647}],"Time":90})");
+  const LevelCheck check = CheckLevel(level, nullptr);
+  EXPECT_EQ(check.objects, 4294967292);
+  EXPECT_EQ(check.goals, 4294967292);
+  EXPECT_EQ(check.magnets, 4294967294);
+  EXPECT_EQ(check.problems, (std::vector<std::string>{"kind 2 is listed twice", "booster 0 is listed twice",
+                                                      "kind 2: 4294967292 objects, more than 300 of one kind"}));
+}
+
+TEST_F(LevelContent, TheGameRefusesALevelBeyondTheBoundsWithTheCheckMessage) {
+  testing::TempFolder resources;
+  std::filesystem::create_directories(resources.Path() / "Levels");
+  const struct {
+    const char* file;
+    const char* json;
+    const char* problem;  // empty: loads
+  } cases[] = {
+      {"Big", R"({"Objects":[{"type":2,"count":300000,"goal":3}],"Time":90})", "kind 2: 300000 objects, more than 300 of one kind"},
+      {"Limit", R"({"Objects":[{"type":2,"count":300,"goal":3},{"type":3,"count":300},{"type":4,"count":300},{"type":5,"count":100}],"Time":90})", ""},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(resources.Path() / "Levels" / (std::string(c.file) + ".json")) << c.json;
+  }
+  engine::AssetPaths::SetResourcesFolder(resources.Path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    log().Clear();
+    const auto level = engine::Resources::Load<Level>(std::string("Levels/") + c.file);
+    if (std::string(c.problem).empty()) {
+      EXPECT_NE(level, nullptr);
+      EXPECT_TRUE(log().Lines(engine::LogLevel::Warning).empty());
+    } else {
+      EXPECT_EQ(level, nullptr);
+      ASSERT_EQ(log().Lines(engine::LogLevel::Warning).size(), 1u);
+      EXPECT_THAT(log().Lines(engine::LogLevel::Warning)[0], ::testing::HasSubstr(c.problem));
+    }
+  }
+  engine::AssetPaths::Reset();
 }
 
 TEST_F(LevelContent, ChecksCountsAndLibrary) {

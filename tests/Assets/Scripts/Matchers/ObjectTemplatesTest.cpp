@@ -129,6 +129,20 @@ TEST(MeshRecipeValidation, NamesWhatIsWrong) {
       {"all decor", R"({"parts":[{"shape":"box","size":[1,1,1],"decor":true}]})", "nothing would collide"},
       {"unknown collider", R"({"collider":"mesh","parts":[{"shape":"box","size":[1,1,1]}]})", "unknown collider"},
       {"second part", R"({"parts":[{"shape":"box","size":[1,1,1]},{"shape":"box"}]})", "part 2: size"},
+      // Sizes no object could have: too big for the bowl, too small to see or tap.
+      {"huge sphere", R"({"parts":[{"shape":"sphere","size":[1e30,1e30,1e30]}]})",
+       "part 1: size must be three numbers from 0.001 to 10"},
+      {"tiny box", R"({"parts":[{"shape":"box","size":[1e-30,1,1]}]})", "part 1: size must be three numbers from 0.001 to 10"},
+      {"smallest detail", R"({"parts":[{"shape":"box","size":[0.001,10,1]}]})", ""},
+      {"far position", R"({"parts":[{"shape":"box","size":[1,1,1],"position":[0,11,0]}]})",
+       "part 1: position must be within 10 of the origin"},
+      {"flat lathe", R"({"parts":[{"shape":"lathe","profile":[0,0,0,0,0,0]}]})",
+       "part 1: a lathe profile must reach a radius and span a height of at least 0.001"},
+      {"lathe without height", R"({"parts":[{"shape":"lathe","profile":[0,0.5,0.3,0.5]}]})", "span a height"},
+      {"giant lathe", R"({"parts":[{"shape":"lathe","profile":[0,0,1e9,1]}]})", "part 1: a lathe profile's numbers must be within 10 of 0"},
+      {"lathe stretched too far", R"({"parts":[{"shape":"lathe","profile":[0,0,0.5,1],"size":[1,100,1]}]})",
+       "part 1: size must be three numbers from 0.001 to 10"},
+      {"good lathe", R"({"parts":[{"shape":"lathe","profile":[0,0,0.3,0.1,0.2,0.4]}]})", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 // A process killed in the middle of saving must leave a file that loads, holding at least the
-// last save that had returned before the kill.
+// last save that had returned before the kill. The suite kills 50 times; QUARVEL_SAVE_KILLS sets
+// another number for a long run (the README has the command).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <random>
 
 #include "Meta/SaveManager.h"
@@ -17,6 +20,12 @@ namespace quarvel {
 namespace {
 
 class SaveCrashTest : public testing::PlayerDataFixture {};
+
+int Kills() {
+  const char* text = std::getenv("QUARVEL_SAVE_KILLS");
+  const int kills = text ? std::atoi(text) : 0;
+  return kills > 0 ? kills : 50;
+}
 
 // Child: load, then save forever, each save one coin more, reporting every completed save.
 [[noreturn]] void SaveForever(int reportFd) {
@@ -33,7 +42,8 @@ TEST_F(SaveCrashTest, KilledWhileSavingLeavesTheLastCompletedSaveOrNewer) {
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> delayUs(0, 3000);
   std::int32_t lastReported = 0;
-  for (int kill = 0; kill < 50; ++kill) {
+  const int kills = Kills();
+  for (int kill = 0; kill < kills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);

@@ -103,7 +103,8 @@ TEST_F(SaveManagerTest, LoadFallsBackFromMainToBackupToNewAndMigrates) {
       {"both unreadable give a new record", "[]", "nonsense", 0, 0, 1, -1, true,
        {"[Save] parse failed: expected a JSON object",
         "[Save] parse failed: [json.exception.parse_error.101] parse error at line 1, column 2: syntax error while "
-        "parsing value - invalid literal; last read: 'no'"}},
+        "parsing value - invalid literal; last read: 'no'",
+        "[Save] kept the unreadable " + SaveManager::PathMain().string() + " as " + SaveManager::PathCorrupt().string()}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -135,6 +136,57 @@ TEST_F(SaveManagerTest, UnreadableMainFileIsReportedAndTheBackupUsed) {
   EXPECT_EQ(SaveManager::Data()->magnets, 4);
   EXPECT_EQ(Warnings(), std::vector<std::string>{"[Save] read failed " + SaveManager::PathMain().string() +
                                                  ": cannot read: Is a directory"});
+}
+
+TEST_F(SaveManagerTest, AnUnreadableSaveWithNoBackupIsKeptAsideOnceAndNeverOverwritten) {
+  WriteText(SaveManager::PathMain(), "{\"coins\":12,");
+  SaveManager::Load();
+  EXPECT_EQ(SaveManager::Data()->coins, 0);
+  // Two saves replace both the main file and the backup; the unreadable text survives beside them.
+  ASSERT_TRUE(SaveManager::Save("first"));
+  ASSERT_TRUE(SaveManager::Save("second"));
+  EXPECT_EQ(ReadText(SaveManager::PathCorrupt()), "{\"coins\":12,");
+  EXPECT_EQ(ReadText(SaveManager::PathMain()), ReadText(SaveManager::PathBackup()));
+
+  // A later unreadable file does not replace the one kept first.
+  WriteText(SaveManager::PathMain(), "later garbage");
+  WriteText(SaveManager::PathBackup(), "");
+  SaveManager::Reset();
+  SaveManager::Load();
+  EXPECT_EQ(ReadText(SaveManager::PathCorrupt()), "{\"coins\":12,");
+  // A readable backup leaves nothing to keep aside.
+  std::filesystem::remove(SaveManager::PathCorrupt());
+  WriteText(SaveManager::PathBackup(), "{\"coins\":3}");
+  SaveManager::Reset();
+  SaveManager::Load();
+  EXPECT_EQ(SaveManager::Data()->coins, 3);
+  EXPECT_FALSE(std::filesystem::exists(SaveManager::PathCorrupt()));
+}
+
+TEST_F(SaveManagerTest, ABackupPathThatIsAFolderDoesNotBlockSaving) {
+  std::filesystem::create_directories(SaveManager::PathBackup() / "inside");
+  SaveManager::Load();
+  ASSERT_TRUE(SaveManager::Save("first"));
+  SaveManager::Data()->coins = 5;
+  ASSERT_TRUE(SaveManager::Save("second"));
+  SaveManager::Data()->coins = 6;
+  ASSERT_TRUE(SaveManager::Save("third"));
+  EXPECT_TRUE(log().Lines(engine::LogLevel::Error).empty());
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{
+                            "[Save] read failed " + SaveManager::PathBackup().string() + ": cannot read: Is a directory",
+                            "[Save] " + SaveManager::PathBackup().string() + " is not a file; saving without a backup"}));
+  EXPECT_TRUE(std::filesystem::exists(SaveManager::PathBackup() / "inside")) << "the folder is not ours to remove";
+  SaveManager::Reset();
+  SaveManager::Load();
+  EXPECT_EQ(SaveManager::Data()->coins, 6);
+}
+
+TEST_F(SaveManagerTest, ParseWarningsShowInvalidBytesAsEscapes) {
+  EXPECT_FALSE(SaveManager::FromJson("{\"coins\":\xFF\x01}"));
+  ASSERT_EQ(Warnings().size(), 1u);
+  const std::string warning = Warnings()[0];
+  EXPECT_NE(warning.find("\\xFF"), std::string::npos) << warning;
+  for (const char c : warning) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << warning;
 }
 
 TEST_F(SaveManagerTest, FromJsonGivesNothingForEmptyOrUnreadableText) {

@@ -1,0 +1,70 @@
+#pragma once
+// The stand-in's server: what a real SDK keeps on its servers, kept in a folder under the
+// persistent data folder so that it survives restarts. Orders and gift-code uses live in
+// "server.json"; each account's cloud snapshot is a file of its own under "cloud/", named by the
+// account id in hexadecimal so that no id can name a path. Every change is written at once,
+// atomically. A state file that cannot be read is kept as "server.json.corrupt" and the server
+// starts empty. Safe to call from any thread.
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace nativesdk {
+
+class LocalServer {
+ public:
+  static constexpr std::string_view FolderName = "trelvosdk_local";
+
+  enum class OrderState { Verified, Consumed, KeptForRecovery };
+  struct Order {
+    std::string transactionKey;
+    std::string userId;
+    std::string productId;
+    std::string clientPurchaseId;
+    std::string rewardJson;
+    OrderState state = OrderState::Verified;
+  };
+
+  // folder: where the state lives (created when first written).
+  explicit LocalServer(std::filesystem::path folder);
+
+  // A verified order with a new, unique transaction key.
+  Order CreateVerifiedOrder(const std::string& userId, const std::string& productId, const std::string& clientPurchaseId,
+                            const std::string& rewardJson);
+  // Marks the account's order finished; none when the account has no order with that key.
+  std::optional<Order> FinishOrder(const std::string& userId, const std::string& transactionKey, bool consumed);
+  // Orders of the account still to be delivered again: verified but never finished, or finished
+  // without being consumed.
+  std::vector<Order> OrdersToRedeliver(const std::string& userId) const;
+
+  int GiftCodeUses(const std::string& code, const std::string& userId) const;
+  int GiftCodeTotalUses(const std::string& code) const;
+  // Records one use and returns its new transaction key.
+  std::string RecordGiftCodeUse(const std::string& code, const std::string& userId);
+
+  std::optional<std::string> CloudSnapshot(const std::string& userId) const;
+  void StoreCloudSnapshot(const std::string& userId, const std::string& snapshotJson);
+  // The account's local state has changes the cloud copy lacks.
+  bool IsCloudDirty(const std::string& userId) const;
+  void SetCloudDirty(const std::string& userId, bool dirty);
+
+  const std::filesystem::path& Folder() const { return folder_; }
+
+ private:
+  void Load();
+  void Save();
+  std::string NewTransactionKey(std::string_view kind);
+  std::filesystem::path CloudFile(const std::string& userId) const;
+
+  std::filesystem::path folder_;
+  mutable std::mutex mutex_;
+  nlohmann::json state_;
+};
+
+}  // namespace nativesdk

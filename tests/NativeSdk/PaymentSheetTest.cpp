@@ -1,0 +1,76 @@
+#include "NativeSdk/PaymentSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "LocalSdkFixture.h"
+#include "core/Runtime.h"
+#include "input/Input.h"
+#include "input/TestInputDriver.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/RectangleTransform.h"
+#include "ui/UiObject.h"
+
+namespace {
+
+using nlohmann::json;
+using TrelvoSDK::TrelvoSdkEngine;
+
+class PaymentSheetTest : public quarvel::testing::LocalSdkFixture {
+ protected:
+  PaymentSheetTest() {
+    engine::Input::Install(runtime());
+    Start(quarvel::testing::QuickConfig(
+        R"("catalog":{"delayMs":0,"iap":[{"productId":"pack_small","priceUsd":"0.99","rewards":{"1":500}}]},"payments":{"delayMs":0,"outcome":"sheet"})"));
+  }
+  ~PaymentSheetTest() override { engine::Input::Reset(); }
+
+  nativesdk::PaymentSheet* OpenSheet() {
+    EXPECT_TRUE(TrelvoSdkEngine::StartConsumablePurchase("pack_small", "c-1"));
+    Step();
+    return runtime().FindComponent<nativesdk::PaymentSheet>();
+  }
+
+  engine::TestInputDriver driver{runtime(), &clock()};
+};
+
+TEST_F(PaymentSheetTest, BuyOnTheSheetDrawnOverTheGameVerifiesThePurchase) {
+  // A game button under the sheet must not get the tap.
+  auto& gameCanvas = engine::CreateScreenCanvas("Game", 100);
+  auto& gameButton = engine::CreateUiObject("GameButton", &gameCanvas.Owner());
+  engine::RectangleOf(gameButton)->SetSizeDelta({2000, 3000});
+  gameButton.AddComponent<engine::Image>();
+  int gameClicks = 0;
+  gameButton.AddComponent<engine::Button>().Clicked().Add(engine::Delegate<void()>::Lambda([&] { ++gameClicks; }));
+
+  auto* sheet = OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(engine::Canvas::RootCanvasesInOrder().back(), engine::Canvas::Of(sheet->Owner()));
+  driver.TapCentreOf(*engine::RectangleOf(sheet->BuyButton().Owner()));
+  ASSERT_TRUE(WaitFor("PurchaseVerified"));
+  EXPECT_EQ(gameClicks, 0);
+  const json verified = json::parse(Last("PurchaseVerified"));
+  EXPECT_EQ(verified["clientPurchaseId"], "c-1");
+  EXPECT_EQ(verified["authorityMode"], "DIRECT_GAMECENTER");
+  ASSERT_TRUE(WaitFor("PaymentUiStateChanged", 2));
+  EXPECT_EQ(json::parse(Last("PaymentUiStateChanged"))["visible"], false);
+  EXPECT_EQ(runtime().FindComponent<nativesdk::PaymentSheet>(), nullptr);
+}
+
+TEST_F(PaymentSheetTest, CancelOrALostSheetCancelsThePurchase) {
+  auto* sheet = OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  driver.TapCentreOf(*engine::RectangleOf(sheet->CancelButton().Owner()));
+  ASSERT_TRUE(WaitFor("PurchaseCanceled"));
+  EXPECT_EQ(Count("PurchaseVerified"), 0);
+
+  sheet = OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  engine::SceneObject::Destroy(&sheet->Owner());
+  ASSERT_TRUE(WaitFor("PurchaseCanceled", 2));
+}
+
+}  // namespace
