@@ -396,9 +396,9 @@ void BuildTripleMatchLumo() {
   UITimer& uiTimer = BuildTimerText(hud);
   UIGoalsPad& goalsPad = BuildGoalsPad(hud);
   MatchingPad& tray = BuildTray(hud);
-  UICurtain& curtain = BuildCurtain(canvasObject);
   auto sprites = LoadSpriteLibrary();
-  UIBoostersPad& boostersPad = BuildBoostersPad(canvasObject, sprites);
+  UIBoostersPad& boostersPad = BuildBoostersPad(hud, sprites);
+  UICurtain& curtain = BuildCurtain(canvasObject);
   EndLevelScreen& endScreen = BuildEndLevelScreen(canvasObject);
   auto& returnToMenu = canvasObject.AddComponent<ReturnToMenu>();
   returnToMenu.Curtain = &curtain;

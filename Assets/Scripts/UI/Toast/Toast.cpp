@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "UI/Kit/UiSkin.h"
 #include "UI/Toast/ToastHost.h"
 #include "core/Runtime.h"
 
@@ -21,8 +22,9 @@ ToastHandle Toast::Show(std::string text, std::shared_ptr<const ToastOptions> op
   auto& pending = Pending();
   if (pending.size() >= MaxPendingRequests) pending.erase(pending.begin());
   pending.push_back({text, options});
-  // Without a runtime (tools, plain unit tests) there is no screen to show it on.
-  if (!engine::Runtime::HasCurrent()) return {};
+  // Without a runtime (tools, plain unit tests) there is no screen to show it on, and without
+  // the skin (content folders of tests) no box to draw it in.
+  if (!engine::Runtime::HasCurrent() || !UiSkin::Get()) return {};
   return ToastHost::Instance().Enqueue(std::move(text), std::move(options));
 }
 
