@@ -43,12 +43,12 @@ TEST_F(SdkBootstrapTest, FailedConfigurationReadsAreRetriedEveryTwoSecondsUntilO
   EXPECT_EQ(StatusText(), "Loading...");
   const std::string failed = "[Boot] config read failed: file not found";
   for (int failure = 1; failure <= 3; ++failure) {
+    // Frame by frame, so the failure is seen in the frame it is logged.
     StepUntil([&] { return log().Count(LogLevel::Warning, failed) >= failure; });
     EXPECT_EQ(log().Count(LogLevel::Warning, failed), failure);
+    if (failure == 3) WriteConfig();
     StepFor(1.9);
     EXPECT_EQ(log().Count(LogLevel::Warning, failed), failure) << "waits 2 s of real time after a failure";
-    if (failure == 3) WriteConfig();
-    StepFor(0.2);
   }
   StepUntil([this] { return bridge && HasCall("bootstrap("); });
   EXPECT_EQ(log().Count(LogLevel::Warning, failed), 3);
