@@ -1,4 +1,4 @@
-// The game: parses the command line and runs the main loop with the gameplay scene.
+// The game: parses the command line and runs the main loop from the boot scene.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -11,7 +11,10 @@
 #include "NativeSdk/WorkerThread.h"
 #include "Runtime/TrelvoSdkEngine.h"
 #include "Scenes/AutoPlayer.h"
+#include "Scenes/Boot.h"
+#include "Scenes/MainMenuScene.h"
 #include "Scenes/TripleMatchLumo.h"
+#include "Sdk/SdkBootstrap.h"
 #include "Util/RandomSource.h"
 #include "app/LaunchOptions.h"
 #include "core/Log.h"
@@ -67,7 +70,7 @@ int main(int argc, char** argv) {
   // A bot with no one watching needs no real time either: it replays exactly and as fast as the
   // machine allows, like a scripted run.
   options->fixedStep = options->headless && game.Autoplay();
-  const int exitCode = engine::App::Run(*options, identity, [&] {
+  const int status = engine::App::Run(*options, identity, [&] {
     // On a desktop the SDK's native side is the local stand-in, reached by its Java class name.
     nativesdk::LocalSdkBridge::Register();
     if (game.seed) {
@@ -77,21 +80,21 @@ int main(int argc, char** argv) {
       quarvel::RandomSource::SetSeedOverride(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
     }
     quarvel::GameApp::Boot();  // frame rate, the save file, the coin-gain toast
+    quarvel::RegisterBoot();
     quarvel::RegisterTripleMatchLumo();
+    quarvel::RegisterMainMenu();
     if (game.Autoplay()) {
       quarvel::AutoPlayer::Start(game.autoplayLevels, [](const std::string& line) {
         std::fputs((line + "\n").c_str(), stdout);
         std::fflush(stdout);
       });
-    } else {
-      // The menus are not there yet: the game opens on the player's frontier level, and the win
-      // screen's button goes on to the next one.
-      engine::Scenes::LoadAsync(std::string(quarvel::TripleMatchLumoScene));
     }
+    // The boot scene signs the player in and then opens the menu; the bot starts from there.
+    engine::Scenes::LoadAsync(std::string(quarvel::SdkBootstrap::BootScene));
   });
-  // The SDK's worker threads end before the process's static state goes away. One still inside a
-  // snapshot hand-over would wait for a main loop that has ended, so the wait is short.
+  // The native side's workers must be gone before the process's statics are: dropping the bridge
+  // stops them, and one still inside a snapshot hand-over gives up within the hand-over limit.
   TrelvoSDK::TrelvoSdkEngine::ResetForColdStart();
-  nativesdk::WorkerThread::WaitForAll(std::chrono::seconds(1));
-  return exitCode;
+  nativesdk::WorkerThread::WaitForAll(std::chrono::seconds(12));
+  return status;
 }

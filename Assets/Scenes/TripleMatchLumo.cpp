@@ -16,10 +16,15 @@
 #include "Logic/MatchingPadCell.h"
 #include "Matchers/ObjectTemplates.h"
 #include "UI/EndLevelScreen.h"
+#include "UI/Kit/UiKit.h"
+#include "UI/Kit/UiSkin.h"
 #include "UI/FlyingIconFeedback.h"
 #include "UI/MatchingFlyingIcon.h"
+#include "UI/ReturnToMenu.h"
 #include "UI/SpriteLibraryLoader.h"
 #include "UI/UI.h"
+#include "UI/UIBoostersPad.h"
+#include "UI/UIBoostersPadCell.h"
 #include "UI/UICurtain.h"
 #include "UI/UIGoal.h"
 #include "UI/UIGoalsPad.h"
@@ -297,6 +302,36 @@ UICurtain& BuildCurtain(SceneObject& canvas) {
   return curtain;
 }
 
+// The booster pad floats above the tray with the magnet on the left; the exit button joins it on
+// the right when the level starts.
+UIBoostersPad& BuildBoostersPad(SceneObject& canvas, std::shared_ptr<const SpriteLibrary> sprites) {
+  const auto skin = UiSkin::Get();
+  auto& padRect = UiKit::Rect("UIBoostersPad", canvas);
+  UiKit::Place(padRect, {0.5f, 0}, {0, 585}, {1170, 370});
+  auto& pad = padRect.Owner().AddComponent<UIBoostersPad>();
+  pad.SpriteLibrary = sprites;
+
+  auto& button = UiKit::IconButton(padRect, "MagnetCell", skin->buttonRound, nullptr, nullptr);
+  UiKit::Place(*engine::RectangleOf(button.Owner()), {0.5f, 0}, {-434, 187}, {180, 180});
+  auto& cell = button.Owner().AddComponent<UIBoostersPadCell>();
+  cell.Button = &button;
+  cell.SpriteLibrary = sprites;
+  auto& icon = UiKit::Image(*engine::RectangleOf(button.Owner()), "Icon", nullptr, false);
+  icon.SetTapTarget(false);
+  UiKit::Stretch(icon.Rectangle()).SetOffsets({26, 26}, {-26, -26});
+  cell.Icon = &icon;
+  auto& badge = UiKit::Image(*engine::RectangleOf(button.Owner()), "Counter", skin->buttonRound, false);
+  badge.SetTapTarget(false);
+  badge.SetColor(Color{1, 0.45f, 0.45f, 1});  // the round button tinted red
+  UiKit::Place(badge.Rectangle(), {1, 1}, {-14, -14}, {76, 76});
+  auto& counterText = engine::CreateUiObject("CounterText", &badge.Owner());
+  cell.CounterText = &counterText;
+  button.AddSceneListener(engine::Delegate<void()>::Lambda([c = engine::Ref<UIBoostersPadCell>(&cell)] {
+    if (c) c->OnClick();
+  }));
+  return pad;
+}
+
 EndLevelScreen& BuildEndLevelScreen(SceneObject& canvas) {
   auto& screenObject = engine::CreateUiObject("EndLevelScreen", &canvas);
   Stretch(screenObject);
@@ -308,6 +343,12 @@ EndLevelScreen& BuildEndLevelScreen(SceneObject& canvas) {
   auto& ribbonText = engine::CreateUiObject("RibbonText", &ribbon);
   Stretch(ribbonText);
   screen.RibbonText = &Label(ribbonText, 96, Color::White());
+
+  // Leaves for the menu; its action is bound to the scene's ReturnToMenu once that exists.
+  auto& close = UiKit::IconButton(*engine::RectangleOf(screenObject), "CloseButton", UiSkin::Get()->iconClose, nullptr,
+                                  nullptr);
+  UiKit::Place(*engine::RectangleOf(close.Owner()), {0.5f, 0.5f}, {440, 650}, {130, 134});
+  screen.CloseButton = close.Owner().GetComponent<engine::Image>();
 
   auto& stars = engine::CreateUiObject("Stars", &screenObject);
   Place(stars, {0.5f, 0.5f}, {0, 230}, {720, 240});
@@ -374,12 +415,20 @@ void BuildTripleMatchLumo() {
   UITimer& uiTimer = BuildTimerText(hud);
   UIGoalsPad& goalsPad = BuildGoalsPad(hud);
   MatchingPad& tray = BuildTray(hud);
+  auto sprites = LoadSpriteLibrary();
+  UIBoostersPad& boostersPad = BuildBoostersPad(hud, sprites);
   // Over the tray and under the curtain: a three's confetti.
   auto& burstObject = engine::CreateUiObject("Bursts", &canvasObject);
   Stretch(burstObject);
   auto& burst = burstObject.AddComponent<UIParticleBurst>();
   UICurtain& curtain = BuildCurtain(canvasObject);
   EndLevelScreen& endScreen = BuildEndLevelScreen(canvasObject);
+  auto& returnToMenu = canvasObject.AddComponent<ReturnToMenu>();
+  returnToMenu.Curtain = &curtain;
+  endScreen.CloseButton->Owner().GetComponent<engine::Button>()->AddSceneListener(
+      engine::Delegate<void()>::Lambda([back = engine::Ref<ReturnToMenu>(&returnToMenu)] {
+        if (back) back->OnReturnButtonClick();
+      }));
 
   auto& level = SceneObject::Create("Level");
   auto& animation = level.AddComponent<AnimationController>();
@@ -388,7 +437,7 @@ void BuildTripleMatchLumo() {
   animation.EndLevelScreen = &endScreen;
   animation.FlyerTemplate = FlyerTemplate(burst);
   animation.UIGoalTemplate = GoalTemplate();
-  animation.SpriteLibrary = LoadSpriteLibrary();
+  animation.SpriteLibrary = sprites;
   tray.AnimationController = &animation;
   goalsPad.animationController = &animation;
 
@@ -398,7 +447,9 @@ void BuildTripleMatchLumo() {
   timer.uiTimer = &uiTimer;
   uiTimer.Owner().GetComponent<UITimerAlarm>()->timer = &timer;
   auto& boosters = level.AddComponent<PlayerBoosters>();
+  boosters.UIBoostersPad = &boostersPad;
   auto& controller = level.AddComponent<LevelController>();
+  boosters.controller = &controller;
   controller.animationController = &animation;
   controller.MatchingPad = &tray;
   controller.Goals = &goals;

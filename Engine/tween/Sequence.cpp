@@ -119,6 +119,17 @@ void Sequence::OnFinished() {
   }
 }
 
+bool Sequence::Orphaned() const {
+  if (Tween::Orphaned()) return true;
+  bool anyTween = false;
+  for (const auto& part : parts_) {
+    if (!part.tween) continue;
+    if (!part.tween->Orphaned()) return false;
+    anyTween = true;
+  }
+  return anyTween;
+}
+
 void Sequence::OnKilled() {
   for (auto& part : parts_)
     if (part.tween) part.tween->Kill();

@@ -59,6 +59,8 @@ class Sequence final : public Tween {
   void Show(double local);
   void OnFinished() override;
   void OnKilled() override;
+  // Also when it has tween parts and every one of them lost its object.
+  bool Orphaned() const override;
 
   std::vector<Part> parts_;  // sorted by `at`, stable in order of addition
   double lastPlaced_ = 0;    // where the last appended or inserted part starts (for Join)

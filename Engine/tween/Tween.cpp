@@ -136,6 +136,11 @@ void Tween::GoTo(double t) {
 
 void Tween::Finish() {
   auto keepAlive = shared_from_this();
+  // What it was driving may have gone while it played its last stretch.
+  if (Orphaned()) {
+    Kill();
+    return;
+  }
   state_ = TweenState::Completed;
   OnFinished();
   RunCallback(onComplete_);

@@ -11,6 +11,10 @@
 //
 //   Scheduled, Playing or Paused --Kill(), linked object destroyed, target destroyed--> Killed
 //
+// A sequence whose tween parts were all killed with their objects counts as orphaned too: it is
+// killed (OnKill only) instead of running on to its completion callbacks, so a sequence built
+// over a screen that is gone never calls into it.
+//
 // Completed and Killed are final: every call on a final tween does nothing. Callbacks: OnComplete
 // runs when the end is reached (or Complete() jumps there); OnKill runs exactly once when the
 // tween ends for any reason, last of all, so it is the place for clean-up. Kill() runs OnKill
@@ -108,7 +112,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void Start();
   void GoTo(double t);
   void Finish();
-  bool Orphaned() const;
+  // The linked object or the target is gone (or going); sequences add their parts.
+  virtual bool Orphaned() const;
 
   double duration_;
   double delay_ = 0;

@@ -95,6 +95,9 @@ void AnimationController::MatchThree(engine::Image* left, engine::Image* mid, en
   // ...and the outer ones slam into it, overshooting the middle by a quarter of a cell.
   seq->Append(AnchorX(*left, 1.25f * d, AnimationSettings::FastTime, sine));
   seq->Join(AnchorX(*right, -1.25f * d, AnimationSettings::FastTime, sine));
+  // Bound to the three's row: leaving the level mid-squeeze kills the squeeze, and the removal
+  // never runs over a tray that is gone.
+  if (engine::SceneObject* row = left->Owner().Parent()) seq->SetLink(*row);
   seq->OnComplete(std::move(callback));
   seq->Play();
 }

@@ -1,6 +1,9 @@
 #include "LevelEngine/LevelController.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "Animation/AnimationController.h"
 #include "LevelEngine/LevelGoals.h"
@@ -12,12 +15,30 @@
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
 #include "Meta/LevelProgress.h"
+#include "UI/LevelExitButton.h"
 #include "UI/MatchingFlyingIcon.h"
+#include "Util/RandomSource.h"
 #include "UI/Toast/Toast.h"
 #include "core/Log.h"
+#include "core/Runtime.h"
 #include "core/SceneObject.h"
 
 namespace quarvel {
+
+namespace {
+
+std::vector<MatchingObject*> ObjectsInBowl() {
+  std::vector<MatchingObject*> out;
+  for (MatchingObject* object : engine::Runtime::Current().FindComponents<MatchingObject>())
+    if (!object->Owner().IsDestroying()) out.push_back(object);
+  return out;
+}
+
+}  // namespace
+
+void LevelController::OnCreate() {
+  if (!Owner().GetComponent<LevelExitButton>()) Owner().AddComponent<LevelExitButton>();
+}
 
 std::function<void()> LevelController::TimeOutCallback() {
   return [self = engine::Ref<LevelController>(this)] {
@@ -89,6 +110,54 @@ void LevelController::OnLevelFailed(bool timeOut) {
         if (self && self->animationController) self->animationController->LevelFailedAnimation(keepPlaying, nullptr);
       },
       false);
+}
+
+bool LevelController::PickMagnetTarget(MatchingType& type, int& count) const {
+  type = MatchingType::EMPTY;
+  count = 0;
+  if (!MatchingPad || !Goals) return false;
+  const int free = MatchingPad->GetCellCountByType(MatchingType::EMPTY);
+  if (free == 0) return false;
+  std::map<MatchingType, int> inBowl;
+  for (const MatchingObject* object : ObjectsInBowl()) ++inBowl[object->type];
+  std::vector<std::pair<MatchingType, int>> candidates;
+  for (const auto& [kind, remaining] : Goals->Goals()) {
+    const int needed = 3 - MatchingPad->GetCellCountByType(kind);
+    if (needed > free) continue;
+    const auto bowl = inBowl.find(kind);
+    if (needed > std::min(remaining, bowl == inBowl.end() ? 0 : bowl->second)) continue;
+    candidates.emplace_back(kind, needed);
+  }
+  if (candidates.empty()) return false;
+  int fewest = 3;
+  for (const auto& [kind, needed] : candidates) fewest = std::min(fewest, needed);
+  std::erase_if(candidates, [fewest](const auto& c) { return c.second != fewest; });
+  RandomSource random;
+  type = candidates[static_cast<std::size_t>(random.Range(0, static_cast<int>(candidates.size())))].first;
+  count = fewest;
+  return true;
+}
+
+bool LevelController::ActivateMagnet() {
+  MatchingType type = MatchingType::EMPTY;
+  int count = 0;
+  if (!PickMagnetTarget(type, count)) {
+    auto options = std::make_shared<ToastOptions>();
+    options->mergeKey = "booster_magnet";
+    Toast::Show(std::string(MagnetNoRoomText), options);
+    return false;
+  }
+  std::vector<engine::Ref<MatchingObject>> ofKind;
+  for (MatchingObject* object : ObjectsInBowl())
+    if (object->type == type) ofKind.emplace_back(object);
+  RandomSource random;
+  for (int pulled = 0; pulled < std::max(count, 1) && !ofKind.empty(); ++pulled) {
+    const auto at = static_cast<std::size_t>(random.Range(0, static_cast<int>(ofKind.size())));
+    const engine::Ref<MatchingObject> object = ofKind[at];
+    ofKind.erase(ofKind.begin() + static_cast<std::ptrdiff_t>(at));
+    if (object) OnMatchingObjectClick(*object);
+  }
+  return true;
 }
 
 void LevelController::ContinueAfterTimeout() {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string_view>
 
+#include "Logic/MatchingType.h"
+
 #include "core/Component.h"
 
 namespace quarvel {
@@ -39,10 +41,21 @@ class LevelController : public engine::Component {
   // A loss; only a loss by time offers the paid continue.
   void OnLevelFailed(bool timeOut);
   void OnLevelBeaten();
+  // The magnet's target: the goal kind it can complete into a three with the objects still in
+  // the bowl, fewest missing first (ties drawn at random), and how many to pull. False when no
+  // goal kind can be completed (no free cell, or not enough left in the bowl or the goal).
+  bool PickMagnetTarget(MatchingType& type, int& count) const;
+  // Pulls the target's missing objects into the tray as taps; false (with the no-room toast)
+  // when there is no target.
+  bool ActivateMagnet();
   // The paid continue: 60 coins for 60 more seconds, any number of times.
   void ContinueAfterTimeout();
   // Marks the level beaten and pays the win reward.
   void GrantWinRewards();
+
+ protected:
+  // Adds the level's exit button beside itself.
+  void OnCreate() override;
 
  private:
   std::function<void()> TimeOutCallback();

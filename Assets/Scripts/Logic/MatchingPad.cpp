@@ -1,6 +1,7 @@
 #include "Logic/MatchingPad.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,9 +147,14 @@ bool MatchingPad::InsertNewObject(MatchingFlyingIcon& flyer, bool& areMatched) {
     triple->left()->PrepareToDie();
     triple->mid()->PrepareToDie();
     triple->right()->PrepareToDie();
-    landingCallback = [this, three = *triple] {
+    landingCallback = [self = engine::Ref<MatchingPad>(this), three = *triple] {
+      if (!self) return;
       WaitForFlyersAndCallback(
-          {three.left(), three.mid(), three.right()}, [this, three] { MatchThree(three); }, true);
+          {three.left(), three.mid(), three.right()},
+          [self, three] {
+            if (self) self->MatchThree(three);
+          },
+          true);
     };
   }
   flyer.SendFlying(AnchoredPositionOf(cell), std::move(landingCallback));
@@ -204,15 +210,20 @@ bool MatchingPad::CheckAndMarkIfThreeMatched(int lastIndex, MatchingType type,
 }
 
 void MatchingPad::MatchThree(const MatchedThree& flyers) {
-  auto remove = [this, flyers] {
-    std::lock_guard lock(cellShiftLock);
-    for (MatchingFlyingIcon* icon : {flyers.left(), flyers.mid(), flyers.right()}) {
+  auto remove = [self = engine::Ref<MatchingPad>(this),
+                 icons = std::array{engine::Ref<MatchingFlyingIcon>(flyers.left()), engine::Ref<MatchingFlyingIcon>(flyers.mid()),
+                                    engine::Ref<MatchingFlyingIcon>(flyers.right())}] {
+    if (!self) return;
+    std::lock_guard lock(self->cellShiftLock);
+    for (const auto& ref : icons) {
+      MatchingFlyingIcon* icon = ref.Get();
+      if (!icon) continue;
       // Read now: shifts may have moved the three while it was squeezing.
       if (icon->motherCell) icon->motherCell->Empty();
       icon->TellEveryoneYouAreDead();
       icon->ResetAndReturn();
     }
-    DensifyCellsLeft();
+    self->DensifyCellsLeft();
   };
   if (!AnimationController) {
     remove();

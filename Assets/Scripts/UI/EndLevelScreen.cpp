@@ -1,15 +1,31 @@
 #include "UI/EndLevelScreen.h"
 
 #include "LevelEngine/LevelToLoad.h"
+#include "Meta/Economy.h"
 #include "Meta/LevelProgress.h"
+#include "UI/Kit/UiKit.h"
+#include "UI/Kit/UiSkin.h"
 #include "core/SceneObject.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
+#include "ui/RectangleTransform.h"
 #include "ui/UiText.h"
 
 namespace quarvel {
 
 namespace {
+
+const std::string KeepPlayingLabel = "Keep Playing +" + std::to_string(Economy::ContinueSeconds) + "s";
+
+// Same anchors and pivot as `from`, placed at its anchored position + offset, at `size`.
+void CopyPlacement(const engine::RectangleTransform& from, engine::RectangleTransform& to, engine::Vector2 size,
+                   engine::Vector2 offset) {
+  to.SetAnchors(from.AnchorMin(), from.AnchorMax());
+  to.SetPivot(from.Pivot());
+  to.SetAnchoredPosition(from.AnchoredPosition() + offset);
+  to.SetSizeDelta(size);
+}
+
 void Show(engine::SceneObject* object, bool shown) {
   if (object) object->SetActive(shown);
 }
@@ -58,6 +74,7 @@ void EndLevelScreen::InitLoseScreen(std::function<void()> keepPlaying) {
   Show(ContinueButton, false);
   if (Ribbon) Ribbon->SetSprite(RibbonNegative);
   if (RibbonText) RibbonText->SetText(RibbonTextNegative);
+  BuildLoseButtons();
   Show(retryButton, true);
   Show(keepPlayingButton, static_cast<bool>(keepPlaying));
   if (keepPlayingButton) {
@@ -82,6 +99,33 @@ void EndLevelScreen::BindContinue(std::function<void()> action) {
         if (action) action();
       }));
   button->SetInteractable(true);
+}
+
+void EndLevelScreen::BuildLoseButtons() {
+  if (retryButton || !ContinueButton) return;
+  const auto skin = UiSkin::Get();
+  auto& screen = *engine::RectangleOf(Owner());
+  const auto& continueRect = ContinueButton->Rectangle();
+
+  auto& retry = UiKit::PanelButton(screen, "RetryButton", "Retry", [] { LevelProgress::Play(LevelToLoad::index); });
+  CopyPlacement(continueRect, *engine::RectangleOf(retry.Owner()), {560, 190}, {0, 0});
+  retryButton = &retry.Owner();
+
+  auto& keep = UiKit::PrimaryButton(screen, "KeepPlayingButton", "+" + std::to_string(Economy::ContinueSeconds) + "s",
+                                    nullptr);
+  auto& keepRect = *engine::RectangleOf(keep.Owner());
+  CopyPlacement(continueRect, keepRect, {720, 280}, {0, 300});
+  engine::UiText& label = *UiKit::LabelOf(keep);
+  label.SetText(KeepPlayingLabel);
+  UiKit::AutoSize(label, skin->sizeCaption, skin->sizeButton - 8);
+  label.SetMargins({56, 30, 56, 120});
+  auto& price = UiKit::Place(UiKit::Rect("Price", keepRect), {0.5f, 0}, {0, 92}, {240, 80});
+  auto& coin = UiKit::Image(price, "Coin", skin->iconCoin, false);
+  coin.SetTapTarget(false);
+  UiKit::Place(coin.Rectangle(), {0, 0.5f}, {36, 0}, {70, 70});
+  auto& amount = UiKit::Text(price, "Amount", std::to_string(Economy::ContinueCost), skin->sizeBody, true);
+  UiKit::Place(amount.Rectangle(), {1, 0.5f}, {-80, 4}, {150, 80});
+  keepPlayingButton = &keep.Owner();
 }
 
 }  // namespace quarvel

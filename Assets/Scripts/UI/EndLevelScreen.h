@@ -2,10 +2,8 @@
 // The win and lose screen over the darkened level. Its frame (ribbon, stars, close button,
 // continue button, time box) is laid out in the gameplay scene; the code switches the parts on
 // and off, sets the ribbon and binds the continue button.
-//
-// This is the screen's frame logic. The lose screen's two code-built buttons ("Retry" and the
-// paid "Keep Playing +60s") are made by the interface shell's kit; until they exist the screen
-// keeps the keep-playing action for them.
+// On the first loss it builds two buttons of its own with the kit, where the continue button
+// sits: "Retry" and the paid "Keep Playing +60s" above it; later losses reuse them.
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,13 +46,14 @@ class EndLevelScreen : public engine::Component {
   // Opens the lose screen. keepPlaying (the paid continue) is given only for a loss by time.
   void InitLoseScreen(std::function<void()> keepPlaying);
 
-  // The paid continue the lose screen offers now, or null (a full tray, or no loss).
+  // The paid continue the keep-playing button runs now, or null (a full tray, or no loss).
   const std::function<void()>& KeepPlayingAction() const { return keepPlayingAction; }
 
  private:
   void InitCommonParts();
   // The continue button acts once per binding, with every earlier listener switched off.
   void BindContinue(std::function<void()> action);
+  void BuildLoseButtons();
 
   std::function<void()> keepPlayingAction;
 };

@@ -11,6 +11,7 @@
 #include "LevelEngine/LevelToLoad.h"
 #include "Meta/MiniJson.h"
 #include "SceneFixture.h"
+#include "Sdk/SdkAccount.h"
 #include "core/Application.h"
 #include "resources/Resources.h"
 
@@ -61,7 +62,10 @@ TEST(AutoPlayerTapScore, PrefersWinsThreesAndGoalsAndKeepsTheTrayOpen) {
 
 class AutoPlayerTest : public testing::SceneFixture {
  protected:
+  // The bot waits for a signed-in player; these tests have no SDK, so the player is signed in.
+  AutoPlayerTest() { SdkAccount::SetReady("player", ""); }
   ~AutoPlayerTest() override {
+    SdkAccount::Reset();
     engine::Resources::Unregister<Level>("Levels/Level01");
     engine::Application::Reset();
   }

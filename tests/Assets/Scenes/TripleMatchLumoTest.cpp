@@ -36,42 +36,7 @@ namespace {
 
 class TripleMatchLumoTest : public testing::SceneFixture {
  protected:
-  TripleMatchLumoTest() : driver(runtime(), &clock()) {}
-
-  void Load() {
-    engine::Scenes::LoadAsync(std::string(TripleMatchLumoScene));
-    Step();
-    controller = runtime().FindComponent<LevelController>();
-    ASSERT_NE(controller, nullptr);
-  }
-  std::vector<MatchingObject*> InBowl() {
-    std::vector<MatchingObject*> out;
-    for (MatchingObject* o : runtime().FindComponents<MatchingObject>())
-      if (!o->Owner().IsDestroying()) out.push_back(o);
-    return out;
-  }
-  int Count(MatchingType type) {
-    int n = 0;
-    for (MatchingObject* o : InBowl()) n += o->type == type;
-    return n;
-  }
-  // Taps objects of that kind where they are on screen until n taps were accepted.
-  void TapKind(MatchingType type, int n) {
-    for (int guard = 0; n > 0 && guard < 60; ++guard) {
-      const int before = Count(type);
-      for (MatchingObject* o : InBowl())
-        if (o->type == type) {
-          const engine::Vector3 s = engine::Camera::Main()->WorldToScreenPoint(o->GetTransform().Position());
-          driver.Tap({s.x, s.y});
-          break;
-        }
-      if (Count(type) < before) --n;
-    }
-    ASSERT_EQ(n, 0) << "could not reach enough objects of the kind";
-  }
-
-  engine::TestInputDriver driver;
-  LevelController* controller = nullptr;
+  void Load() { LoadLevel(); }
 };
 
 TEST_F(TripleMatchLumoTest, PlaysTheHandedOverLevelToAWin) {

@@ -136,4 +136,51 @@ TEST_F(SequenceTest, PartsMustBeFresh) {
   EXPECT_GT(value, 0.4f);
 }
 
+TEST_F(SequenceTest, ASequenceWhosePartsAllDiedWithTheirObjectsIsKilledNotCompleted) {
+  const struct {
+    const char* name;
+    bool keepOnePart;
+    double stepAfterDestroy;  // one step, past the end of the timeline or not
+    std::vector<std::string> trace;
+  } cases[] = {
+      {"destroyed mid-play", false, 0.05, {"kill"}},
+      {"destroyed, then a step past the end", false, 1.0, {"kill"}},
+      {"one part still has its object", true, 1.0, {"callback", "complete", "kill"}},
+  };
+  for (const auto& c : cases) {
+    trace.clear();
+    auto& a = SceneObject::Create("A");
+    auto& b = SceneObject::Create("B");
+    float x = 0, y = 0;
+    auto s = Tweens::Sequence();
+    s->Append(TweenValue(x, 1, 0.25)->SetLink(a)).Join(TweenValue(y, 1, 0.25)->SetLink(b));
+    s->AppendCallback(Note("callback"));
+    s->OnComplete(Note("complete")).OnKill(Note("kill"));
+    s->Play();
+    Step(0.05);
+    Step(0.05);
+    SceneObject::Destroy(&a);
+    if (!c.keepOnePart) SceneObject::Destroy(&b);
+    Step(c.stepAfterDestroy);
+    Step(1.0);
+    EXPECT_EQ(trace, c.trace) << c.name;
+    EXPECT_FALSE(s->IsActive()) << c.name;
+    if (c.keepOnePart) SceneObject::Destroy(&b);
+  }
+}
+
+TEST_F(SequenceTest, CompletingASequenceWhosePartsAreGoneKillsIt) {
+  auto& a = SceneObject::Create("A");
+  float x = 0;
+  auto s = Tweens::Sequence();
+  s->Append(TweenValue(x, 1, 0.25)->SetLink(a)).AppendCallback(Note("callback"));
+  s->OnComplete(Note("complete")).OnKill(Note("kill"));
+  s->Play();
+  Step(0.05);
+  SceneObject::Destroy(&a);
+  Step(0.0);
+  s->Complete();
+  EXPECT_EQ(trace, std::vector<std::string>{"kill"});
+}
+
 }  // namespace

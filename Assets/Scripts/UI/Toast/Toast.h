@@ -1,10 +1,10 @@
 #pragma once
 // Short notices: Toast::Show is the one call any screen or service makes to show one.
 //
-// This is the request side of the toast system. Show records each request, with its options
-// kept by reference as the presenter needs them (later merges only contribute their text or
-// merge value), in the order made; the toast host takes them with TakeRequests and does the
-// merging, throttling, queueing and drawing.
+// Show hands the request to the toast host (ToastHost.h, made on first use), which merges,
+// throttles, queues and draws it, and returns a handle to the toast. The options are kept by
+// reference: a later merge only contributes its text or merge value. Every request is also
+// recorded, in the order made, so that tests and tools can read what was asked for.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -39,6 +39,25 @@ struct ToastOptions {
   bool persistAcrossScenes = false;
 };
 
+namespace toast_detail {
+struct Entry;
+}
+
+// One toast as its caller holds it. A refused toast's handle is never active.
+class ToastHandle {
+ public:
+  ToastHandle() = default;
+  explicit ToastHandle(std::shared_ptr<toast_detail::Entry> entry) : entry_(std::move(entry)) {}
+  // Waiting or on screen.
+  bool IsActive() const;
+  // A waiting toast is dropped; a toast on screen starts fading out (unless it is already).
+  void Close();
+  const std::shared_ptr<toast_detail::Entry>& Entry() const { return entry_; }
+
+ private:
+  std::shared_ptr<toast_detail::Entry> entry_;
+};
+
 struct ToastRequest {
   std::string text;
   std::shared_ptr<const ToastOptions> options;
@@ -51,14 +70,18 @@ class Toast {
   static constexpr std::size_t MaxPendingRequests = 64;
 
   // Null options stand for a fresh ToastOptions with its defaults.
-  static void Show(std::string text, std::shared_ptr<const ToastOptions> options = nullptr);
+  static ToastHandle Show(std::string text, std::shared_ptr<const ToastOptions> options = nullptr);
+  // Drops every waiting toast and removes every visible one at once (no fade).
+  static void HideAll();
+  // The same for the toasts of one merge key; nothing for an empty key.
+  static void ClearByKey(const std::string& mergeKey);
 
   // The requests made since the last take, oldest first, and forgets them.
   static std::vector<ToastRequest> TakeRequests();
   // The requests not yet taken, oldest first.
   static const std::vector<ToastRequest>& PendingRequests();
 
-  // Forgets every request (test fixtures).
+  // Forgets every recorded request (test fixtures).
   static void Reset();
 };
 

@@ -1,0 +1,40 @@
+#include "MainMenuScene.h"
+
+#include <string>
+
+#include "UI/Kit/UiKit.h"
+#include "UI/MainMenu.h"
+#include "core/Camera.h"
+#include "core/Log.h"
+#include "core/SceneObject.h"
+#include "core/Scenes.h"
+#include "resources/Resources.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/UiObject.h"
+
+namespace quarvel {
+
+void BuildMainMenu() {
+  auto& cameraObject = engine::SceneObject::Create("Main Camera");
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.SetMain(true);
+  camera.SetBackgroundColor({0.16f, 0.22f, 0.32f, 1});
+
+  engine::Canvas& canvas = engine::CreateScreenCanvas("MainMenuCanvas");
+  // The backdrop fills the whole screen, safe area or not; the menu itself keeps inside it.
+  auto& backdrop = UiKit::Image(canvas.Rectangle(), "Backdrop", nullptr, true);
+  UiKit::Stretch(backdrop.Rectangle());
+  backdrop.SetTapTarget(false);
+  if (auto texture = engine::Resources::LoadTexture("Sprites/Skin/MenuBackdrop")) {
+    backdrop.SetSprite(engine::Sprite::FromTexture(std::move(texture)));
+  } else {
+    engine::Log::Warning("[Menu] Sprites/Skin/MenuBackdrop missing; the menu shows a plain backdrop");
+    backdrop.SetColor({0.16f, 0.22f, 0.32f, 1});
+  }
+  canvas.Owner().AddComponent<MainMenu>();
+}
+
+void RegisterMainMenu() { engine::Scenes::Register(std::string(MainMenuScene), BuildMainMenu); }
+
+}  // namespace quarvel
