@@ -4,11 +4,11 @@
 
 #include "UI/Kit/UiKit.h"
 #include "UI/MainMenu.h"
-#include "core/Camera.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
 #include "core/Scenes.h"
 #include "resources/Resources.h"
+#include "scene/Camera.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/UiObject.h"

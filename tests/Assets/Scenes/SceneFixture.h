@@ -12,14 +12,14 @@
 #include "LevelEngine/LevelToLoad.h"
 #include "Matchers/MatchingObject.h"
 #include "Scenes/TripleMatchLumo.h"
-#include "core/Camera.h"
-#include "core/Scenes.h"
-#include "input/TestInputDriver.h"
-#include "ui/RectangleTransform.h"
 #include "Util/RandomSource.h"
+#include "core/Scenes.h"
 #include "input/Input.h"
+#include "input/TestInputDriver.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/WorldPress.h"
+#include "scene/Camera.h"
+#include "ui/RectangleTransform.h"
 
 namespace quarvel::testing {
 
