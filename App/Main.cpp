@@ -1,4 +1,5 @@
 // The game: parses the command line and runs the main loop with the gameplay scene.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -6,6 +7,8 @@
 
 #include "Meta/GameApp.h"
 #include "NativeSdk/LocalSdkBridge.h"
+#include "NativeSdk/WorkerThread.h"
+#include "Runtime/TrelvoSdkEngine.h"
 #include "Scenes/AutoPlayer.h"
 #include "Scenes/MainMenuScene.h"
 #include "Scenes/TripleMatchLumo.h"
@@ -60,7 +63,7 @@ int main(int argc, char** argv) {
   engine::AppIdentity identity;
   identity.productName = "Quarvel";
   identity.version = QUARVEL_VERSION;
-  return engine::App::Run(*options, identity, [&] {
+  const int exitCode = engine::App::Run(*options, identity, [&] {
     // On a desktop the SDK's native side is the local stand-in, reached by its Java class name.
     nativesdk::LocalSdkBridge::Register();
     if (options->seed) {
@@ -82,4 +85,9 @@ int main(int argc, char** argv) {
     // from there too.
     engine::Scenes::LoadAsync(std::string(quarvel::MainMenuScene));
   });
+  // The SDK's worker threads end before the process's static state goes away. One still inside a
+  // snapshot hand-over would wait for a main loop that has ended, so the wait is short.
+  TrelvoSDK::TrelvoSdkEngine::ResetForColdStart();
+  nativesdk::WorkerThread::WaitForAll(std::chrono::seconds(1));
+  return exitCode;
 }

@@ -41,7 +41,8 @@ class Reader {
   void Integer(const char* key, T& out, std::int64_t min, std::int64_t max) const {
     if (const auto* v = Find(key)) {
       if (!v->is_number_integer()) Fail("\"" + Name(key) + "\" must be an integer");
-      if (v->is_number_unsigned() && v->get<std::uint64_t>() > static_cast<std::uint64_t>(max)) Fail(Range(key, min, max));
+      if (v->is_number_unsigned() && v->get<std::uint64_t>() > static_cast<std::uint64_t>(max))
+        Fail(Range(key, min, max));
       const auto value = v->get<std::int64_t>();
       if (value < min || value > max) Fail(Range(key, min, max));
       out = static_cast<T>(value);
@@ -82,12 +83,16 @@ class Reader {
   std::string path_;
 };
 
-constexpr std::pair<const char*, StartupOutcome> StartupChoices[] = {
-    {"ready", StartupOutcome::Ready}, {"init_failure", StartupOutcome::InitFailure}, {"blocked", StartupOutcome::Blocked}};
+constexpr std::pair<const char*, StartupOutcome> StartupChoices[] = {{"ready", StartupOutcome::Ready},
+                                                                     {"init_failure", StartupOutcome::InitFailure},
+                                                                     {"blocked", StartupOutcome::Blocked}};
 constexpr std::pair<const char*, PurchaseOutcome> PurchaseChoices[] = {
-    {"sheet", PurchaseOutcome::Sheet},       {"verified", PurchaseOutcome::Verified},
-    {"canceled", PurchaseOutcome::Canceled}, {"pending", PurchaseOutcome::Pending},
-    {"start_failure", PurchaseOutcome::StartFailure}, {"billing_error", PurchaseOutcome::BillingError}};
+    {"sheet", PurchaseOutcome::Sheet},
+    {"verified", PurchaseOutcome::Verified},
+    {"canceled", PurchaseOutcome::Canceled},
+    {"pending", PurchaseOutcome::Pending},
+    {"start_failure", PurchaseOutcome::StartFailure},
+    {"billing_error", PurchaseOutcome::BillingError}};
 
 template <class E, std::size_t N>
 const char* NameOf(E value, const std::pair<const char*, E> (&choices)[N]) {
@@ -166,7 +171,8 @@ LocalConfig LocalConfig::Parse(std::string_view text) {
     signIn->Choice("outcome", config.startup, StartupChoices);
     signIn->Text("errorCode", config.startupErrorCode);
   }
-  if (config.startupErrorCode.empty()) config.startupErrorCode = config.startup == StartupOutcome::Blocked ? "ACCOUNT_BLOCKED" : "INIT_FAILED";
+  if (config.startupErrorCode.empty())
+    config.startupErrorCode = config.startup == StartupOutcome::Blocked ? "ACCOUNT_BLOCKED" : "INIT_FAILED";
   if (auto payments = r.Object("payments")) {
     payments->Flag("enabled", config.paymentsEnabled);
     payments->Choice("outcome", config.purchaseOutcome, PurchaseChoices);
@@ -185,9 +191,9 @@ std::string LocalConfig::Summary() const {
   return fmt::format(
       "app {} (client secret {}), account {} \"{}\", sign-in {} after {} ms, payments {} ({}), catalog revision {} "
       "with {} products, {} gift codes",
-      appId, clientSecret.empty() ? "not set" : "set", userId, displayName, NameOf(startup, StartupChoices), signInDelayMs,
-      paymentsEnabled ? "on" : "off", NameOf(purchaseOutcome, PurchaseChoices), catalogRevision, products.size(),
-      giftCodes.size());
+      appId, clientSecret.empty() ? "not set" : "set", userId, displayName, NameOf(startup, StartupChoices),
+      signInDelayMs, paymentsEnabled ? "on" : "off", NameOf(purchaseOutcome, PurchaseChoices), catalogRevision,
+      products.size(), giftCodes.size());
 }
 
 const LocalProduct* LocalConfig::FindProduct(std::string_view productId) const {

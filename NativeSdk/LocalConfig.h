@@ -54,7 +54,7 @@ struct LocalConfig {
 
   std::int64_t catalogRevision = 1;
   std::string catalogDataJson = "{\"revision\":1,\"iap\":[]}";  // the catalog object, revision included
-  std::vector<LocalProduct> products;                            // the catalog's iap entries
+  std::vector<LocalProduct> products;                           // the catalog's iap entries
   int catalogHttpStatus = 200;
   int catalogDelayMs = 150;
 

@@ -26,12 +26,14 @@ std::string Trim(const std::string& text) {
 }
 
 std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;
 }
 
 std::int64_t NowUnixMilliseconds() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 json RedeemFailure(const char* errorCode, const char* message) {
@@ -54,13 +56,15 @@ std::optional<LocalSdk::Account> LocalSdk::SignedInAccount() const {
 
 void LocalSdk::Post(WorkerThread::Task task, int delayMs) {
   // Tasks keep this object alive until they have run (or the worker drops them when it stops).
-  worker_.Post([self = shared_from_this(), task = std::move(task)] {
-    try {
-      task();
-    } catch (const std::exception& e) {
-      LogError(std::string("worker task failed: ") + e.what());
-    }
-  }, std::chrono::milliseconds(delayMs));
+  worker_.Post(
+      [self = shared_from_this(), task = std::move(task)] {
+        try {
+          task();
+        } catch (const std::exception& e) {
+          LogError(std::string("worker task failed: ") + e.what());
+        }
+      },
+      std::chrono::milliseconds(delayMs));
 }
 
 void LocalSdk::PostEvent(const std::string& event, std::string payloadJson) {
@@ -217,9 +221,12 @@ void LocalSdk::Redeliver(const Account& account) {
   }
   for (const auto& order : server->OrdersToRedeliver(account.userId)) {
     LogInfo("delivering unfinished order " + order.transactionKey + " again");
-    Emit("PurchaseVerified", Dump({{"transactionKey", order.transactionKey}, {"authorityMode", "DIRECT_GAMECENTER"},
-                                   {"clientPurchaseId", order.clientPurchaseId}, {"productId", order.productId},
-                                   {"rewardJson", order.rewardJson}, {"source", "recovery"}}));
+    Emit("PurchaseVerified", Dump({{"transactionKey", order.transactionKey},
+                                   {"authorityMode", "DIRECT_GAMECENTER"},
+                                   {"clientPurchaseId", order.clientPurchaseId},
+                                   {"productId", order.productId},
+                                   {"rewardJson", order.rewardJson},
+                                   {"source", "recovery"}}));
   }
 }
 
@@ -252,7 +259,8 @@ bool LocalSdk::StartConsumablePurchase(const std::string& productId, const std::
     if (product) purchaseInFlight_ = clientPurchaseId;
   }
   if (!product) {
-    PostEvent("PurchaseStartFailed", Dump({{"errorCode", "PAYMENT_PRODUCT_INVALID"}, {"clientPurchaseId", clientPurchaseId}}));
+    PostEvent("PurchaseStartFailed",
+              Dump({{"errorCode", "PAYMENT_PRODUCT_INVALID"}, {"clientPurchaseId", clientPurchaseId}}));
     return true;
   }
   LogInfo("purchase started: " + productId);
@@ -263,17 +271,20 @@ bool LocalSdk::StartConsumablePurchase(const std::string& productId, const std::
     sheet_ = &PaymentSheet::Open(productId, "$" + product->priceUsd, [weak, productId, clientPurchaseId](bool bought) {
       if (auto sdk = weak.lock())
         sdk->Post([sdk = sdk.get(), productId, clientPurchaseId, bought] {
-          sdk->FinishChosenPurchase(productId, clientPurchaseId, bought ? PurchaseOutcome::Verified : PurchaseOutcome::Canceled);
+          sdk->FinishChosenPurchase(productId, clientPurchaseId,
+                                    bought ? PurchaseOutcome::Verified : PurchaseOutcome::Canceled);
         });
     });
   } else {
-    Post([this, productId, clientPurchaseId, outcome = config->purchaseOutcome] { FinishChosenPurchase(productId, clientPurchaseId, outcome); },
+    Post([this, productId, clientPurchaseId,
+          outcome = config->purchaseOutcome] { FinishChosenPurchase(productId, clientPurchaseId, outcome); },
          config->purchaseDelayMs);
   }
   return true;
 }
 
-void LocalSdk::FinishChosenPurchase(const std::string& productId, const std::string& clientPurchaseId, PurchaseOutcome outcome) {
+void LocalSdk::FinishChosenPurchase(const std::string& productId, const std::string& clientPurchaseId,
+                                    PurchaseOutcome outcome) {
   const auto config = Config();
   const auto account = SignedInAccount();
   const LocalProduct* product = config->FindProduct(productId);
@@ -290,8 +301,10 @@ void LocalSdk::FinishChosenPurchase(const std::string& productId, const std::str
       const auto order = server->CreateVerifiedOrder(account->userId, productId, clientPurchaseId, product->rewardJson);
       LogInfo("purchase verified: " + productId + " as " + order.transactionKey);
       json payload = base;
-      payload.update({{"transactionKey", order.transactionKey}, {"authorityMode", "DIRECT_GAMECENTER"},
-                      {"rewardJson", order.rewardJson}, {"source", "purchase"}});
+      payload.update({{"transactionKey", order.transactionKey},
+                      {"authorityMode", "DIRECT_GAMECENTER"},
+                      {"rewardJson", order.rewardJson},
+                      {"source", "purchase"}});
       Emit("PurchaseVerified", Dump(payload));
       break;
     }
@@ -348,11 +361,13 @@ void LocalSdk::FinishPurchase(const std::string& transactionKey, bool localHandl
       std::lock_guard guard(mutex_);
       server = server_;
     }
-    const auto order = account && server ? server->FinishOrder(account->userId, transactionKey, localHandled) : std::nullopt;
+    const auto order =
+        account && server ? server->FinishOrder(account->userId, transactionKey, localHandled) : std::nullopt;
     std::string state = "unknown_transaction";
     if (order) state = order->state == LocalServer::OrderState::Consumed ? "consumed" : "kept_for_recovery";
     LogInfo("purchase " + transactionKey + " finished: " + state);
-    Emit("PurchaseFinished", Dump({{"transactionKey", transactionKey}, {"localHandled", localHandled}, {"finalizationState", state}}));
+    Emit("PurchaseFinished",
+         Dump({{"transactionKey", transactionKey}, {"localHandled", localHandled}, {"finalizationState", state}}));
   });
 }
 
@@ -384,13 +399,15 @@ void LocalSdk::MarkCloudDirty(const std::string& reason) {
   });
   // One deferred upload covers every change marked before it runs.
   if (queue)
-    Post([this, reason] {
-      {
-        std::lock_guard guard(mutex_);
-        deferredUploadQueued_ = false;
-      }
-      Upload(reason);
-    }, config->cloudDeferredUploadMs);
+    Post(
+        [this, reason] {
+          {
+            std::lock_guard guard(mutex_);
+            deferredUploadQueued_ = false;
+          }
+          Upload(reason);
+        },
+        config->cloudDeferredUploadMs);
 }
 
 void LocalSdk::SaveCloudNow(const std::string& reason) {
@@ -480,9 +497,11 @@ void LocalSdk::Redeem(const std::string& code) {
     result = RedeemFailure("SERVER_REJECTED", "usage limit reached");
   } else {
     const std::string key = server->RecordGiftCodeUse(entry->code, account->userId);
-    result = {{"ok", true}, {"transactionKey", key}, {"rewardJson", entry->rewardJson}, {"errorCode", ""}, {"message", "ok"}};
+    result = {
+        {"ok", true}, {"transactionKey", key}, {"rewardJson", entry->rewardJson}, {"errorCode", ""}, {"message", "ok"}};
   }
-  LogInfo(fmt::format("gift code redeemed: ok={} {}", result["ok"].get<bool>(), result["errorCode"].get<std::string>()));
+  LogInfo(
+      fmt::format("gift code redeemed: ok={} {}", result["ok"].get<bool>(), result["errorCode"].get<std::string>()));
   Emit("RedeemResult", Dump(result));
   Emit("RedeemStateChanged", Dump({{"state", "idle"}}));
 }
@@ -497,11 +516,19 @@ void LocalSdk::AnswerCatalog(const std::string& requestId, const std::shared_ptr
   const auto config = Config();
   json envelope;
   if (!config || !IsSignedIn()) {
-    envelope = {{"httpStatus", 0}, {"code", -1}, {"message", "not signed in"}, {"data", json::object()}, {"error_code", "SDK_NOT_READY"}};
+    envelope = {{"httpStatus", 0},
+                {"code", -1},
+                {"message", "not signed in"},
+                {"data", json::object()},
+                {"error_code", "SDK_NOT_READY"}};
   } else if (config->catalogHttpStatus < 200 || config->catalogHttpStatus > 299) {
-    envelope = {{"httpStatus", config->catalogHttpStatus}, {"code", -1}, {"message", "server error"}, {"data", json::object()}};
+    envelope = {
+        {"httpStatus", config->catalogHttpStatus}, {"code", -1}, {"message", "server error"}, {"data", json::object()}};
   } else {
-    envelope = {{"httpStatus", config->catalogHttpStatus}, {"code", 0}, {"message", "ok"}, {"data", json::parse(config->catalogDataJson)}};
+    envelope = {{"httpStatus", config->catalogHttpStatus},
+                {"code", 0},
+                {"message", "ok"},
+                {"data", json::parse(config->catalogDataJson)}};
   }
   Emit("StoreCatalogResult", Dump({{"requestId", requestId}, {"httpStatus", envelope["httpStatus"]}}));
   try {
@@ -548,7 +575,9 @@ bool LocalSdk::SignOutAndRestart() {
 
 bool LocalSdk::RestartApplication() { return false; }
 
-void LocalSdk::RequestBootstrapExit(const std::string& reason) { PostEvent("BootstrapExitRequested", Dump({{"reason", reason}})); }
+void LocalSdk::RequestBootstrapExit(const std::string& reason) {
+  PostEvent("BootstrapExitRequested", Dump({{"reason", reason}}));
+}
 
 void LocalSdk::OnHostResume() { LogInfo("host resumed"); }
 void LocalSdk::OnHostPause() { LogInfo("host paused"); }

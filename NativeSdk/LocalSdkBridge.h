@@ -36,7 +36,8 @@ class LocalSdkBridge {
   LocalSdk& Sdk() const { return *sdk_; }
 
   // Defines the bridge class and the player class in registry (the desktop registry by default).
-  static void Register(const std::shared_ptr<engine::JavaClassRegistry>& registry = engine::JavaClassRegistry::Shared());
+  static void Register(
+      const std::shared_ptr<engine::JavaClassRegistry>& registry = engine::JavaClassRegistry::Shared());
 
  private:
   std::shared_ptr<LocalSdk> sdk_;

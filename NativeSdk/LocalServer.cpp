@@ -38,13 +38,14 @@ std::string Str(const json& node, const char* key) {
 }
 
 LocalServer::Order OrderOf(const json& node) {
-  return {Str(node, "transactionKey"), Str(node, "userId"), Str(node, "productId"), Str(node, "clientPurchaseId"),
-          Str(node, "rewardJson"), StateOf(Str(node, "state"))};
+  return {Str(node, "transactionKey"),   Str(node, "userId"),     Str(node, "productId"),
+          Str(node, "clientPurchaseId"), Str(node, "rewardJson"), StateOf(Str(node, "state"))};
 }
 
 json ToJson(const LocalServer::Order& order) {
-  return {{"transactionKey", order.transactionKey}, {"userId", order.userId}, {"productId", order.productId},
-          {"clientPurchaseId", order.clientPurchaseId}, {"rewardJson", order.rewardJson}, {"state", StateName(order.state)}};
+  return {{"transactionKey", order.transactionKey}, {"userId", order.userId},
+          {"productId", order.productId},           {"clientPurchaseId", order.clientPurchaseId},
+          {"rewardJson", order.rewardJson},         {"state", StateName(order.state)}};
 }
 
 json EmptyState() {
@@ -105,7 +106,8 @@ std::string LocalServer::NewTransactionKey(std::string_view kind) {
 }
 
 LocalServer::Order LocalServer::CreateVerifiedOrder(const std::string& userId, const std::string& productId,
-                                                    const std::string& clientPurchaseId, const std::string& rewardJson) {
+                                                    const std::string& clientPurchaseId,
+                                                    const std::string& rewardJson) {
   std::lock_guard guard(mutex_);
   Order order{NewTransactionKey("ltx"), userId, productId, clientPurchaseId, rewardJson, OrderState::Verified};
   state_["orders"].push_back(ToJson(order));
@@ -113,13 +115,15 @@ LocalServer::Order LocalServer::CreateVerifiedOrder(const std::string& userId, c
   return order;
 }
 
-std::optional<LocalServer::Order> LocalServer::FinishOrder(const std::string& userId, const std::string& transactionKey, bool consumed) {
+std::optional<LocalServer::Order> LocalServer::FinishOrder(const std::string& userId, const std::string& transactionKey,
+                                                           bool consumed) {
   std::lock_guard guard(mutex_);
   for (auto& node : state_["orders"]) {
     Order order = OrderOf(node);
     if (order.transactionKey != transactionKey || order.userId != userId) continue;
     // A consumed order stays consumed: a late "not handled" cannot reopen a granted purchase.
-    if (order.state != OrderState::Consumed) order.state = consumed ? OrderState::Consumed : OrderState::KeptForRecovery;
+    if (order.state != OrderState::Consumed)
+      order.state = consumed ? OrderState::Consumed : OrderState::KeptForRecovery;
     node = ToJson(order);
     Save();
     return order;
@@ -165,7 +169,9 @@ std::string LocalServer::RecordGiftCodeUse(const std::string& code, const std::s
   return key;
 }
 
-std::filesystem::path LocalServer::CloudFile(const std::string& userId) const { return folder_ / "cloud" / (Hex(userId) + ".json"); }
+std::filesystem::path LocalServer::CloudFile(const std::string& userId) const {
+  return folder_ / "cloud" / (Hex(userId) + ".json");
+}
 
 std::optional<std::string> LocalServer::CloudSnapshot(const std::string& userId) const {
   std::lock_guard guard(mutex_);

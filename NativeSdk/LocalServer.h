@@ -35,8 +35,8 @@ class LocalServer {
   explicit LocalServer(std::filesystem::path folder);
 
   // A verified order with a new, unique transaction key.
-  Order CreateVerifiedOrder(const std::string& userId, const std::string& productId, const std::string& clientPurchaseId,
-                            const std::string& rewardJson);
+  Order CreateVerifiedOrder(const std::string& userId, const std::string& productId,
+                            const std::string& clientPurchaseId, const std::string& rewardJson);
   // Marks the account's order finished; none when the account has no order with that key.
   std::optional<Order> FinishOrder(const std::string& userId, const std::string& transactionKey, bool consumed);
   // Orders of the account still to be delivered again: verified but never finished, or finished

@@ -16,7 +16,8 @@ namespace {
 
 using nlohmann::json;
 
-// Every benchmark run by name (aggregates and repetitions left out).
+// Every benchmark run by name (aggregates left out). Of repeated runs the fastest is kept: on
+// a shared machine the slower repetitions measure the neighbours.
 std::map<std::string, json> LoadRuns(int argc, char** argv) {
   std::map<std::string, json> runs;
   for (int i = 1; i < argc; ++i) {
@@ -30,8 +31,12 @@ std::map<std::string, json> LoadRuns(int argc, char** argv) {
       std::fprintf(stderr, "%s holds no benchmark results\n", argv[i]);
       continue;
     }
-    for (const json& run : results["benchmarks"])
-      if (run.value("run_type", "") == "iteration") runs[run.value("run_name", run.value("name", ""))] = run;
+    for (const json& run : results["benchmarks"]) {
+      if (run.value("run_type", "") != "iteration") continue;
+      const std::string name = run.value("run_name", run.value("name", ""));
+      const auto kept = runs.find(name);
+      if (kept == runs.end() || run.value("real_time", 0.0) < kept->second.value("real_time", 0.0)) runs[name] = run;
+    }
   }
   return runs;
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -50,36 +51,59 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& micros) {
   state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
 }
 
+// A native thread that makes one call each time the main thread asks, while the main thread
+// drains the dispatcher until the call's work has reached it.
+class NativeCaller {
+ public:
+  explicit NativeCaller(std::function<void()> call)
+      : thread_([this, call = std::move(call)] {
+          int seen = 0;
+          while (!stop_.load()) {
+            if (requested_.load() == seen) {
+              std::this_thread::yield();
+              continue;
+            }
+            ++seen;
+            call();
+          }
+        }) {}
+  ~NativeCaller() {
+    stop_ = true;
+    thread_.join();
+  }
+  // One call; returns once done() has moved past its value before the call.
+  void CallAndDrain(const std::atomic<int>& done) {
+    const int target = done.load() + 1;
+    ++requested_;
+    while (done.load() < target) EngineMainThreadDispatcher::Drain();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<int> requested_{0};
+  std::thread thread_;
+};
+
 void BM_EventHandOverLatency(benchmark::State& state) {
   MainThread main;
   std::atomic<long> sentAt{0};  // steady-clock ticks of the event in flight
-  std::atomic<bool> stop{false};
-  std::atomic<int> request{0}, delivered{0};
-  std::vector<double> micros;
-  TrelvoSDK::TrelvoSdkEngine::OnEvent.Add(TrelvoSDK::SdkEventHandler::Lambda([&](const std::string&, const std::string&) {
-    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now().time_since_epoch() - Clock::duration(sentAt.load())).count());
-    ++delivered;
-  }));
+  std::atomic<int> delivered{0};
+  std::vector<double> micros;  // main thread only
+  TrelvoSDK::TrelvoSdkEngine::OnEvent.Add(
+      TrelvoSDK::SdkEventHandler::Lambda([&](const std::string&, const std::string&) {
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(Clock::now().time_since_epoch() - Clock::duration(sentAt.load()))
+                .count());
+        ++delivered;
+      }));
   auto proxy = std::make_shared<TrelvoSDK::EngineEventProxy>();
-  std::thread native([&] {
-    int seen = 0;
-    while (!stop.load()) {
-      if (request.load() == seen) {
-        std::this_thread::yield();
-        continue;
-      }
-      ++seen;
+  {
+    NativeCaller native([&] {
       sentAt = Clock::now().time_since_epoch().count();
       proxy->Invoke("onEngineEvent", {"SdkLog", "{}"});
-    }
-  });
-  for (auto _ : state) {
-    const int target = delivered.load() + 1;
-    ++request;
-    while (delivered.load() < target) EngineMainThreadDispatcher::Drain();
+    });
+    for (auto _ : state) native.CallAndDrain(delivered);
   }
-  stop = true;
-  native.join();
   ReportPercentiles(state, micros);
 }
 BENCHMARK(BM_EventHandOverLatency)->UseRealTime();
@@ -87,30 +111,17 @@ BENCHMARK(BM_EventHandOverLatency)->UseRealTime();
 void BM_BlockingSnapshotRoundTrip(benchmark::State& state) {
   MainThread main;
   auto proxy = std::make_shared<TrelvoSDK::SnapshotProxy>(std::make_shared<FixedProvider>());
-  std::atomic<bool> stop{false};
-  std::atomic<int> request{0}, done{0};
-  std::vector<double> micros;  // written by the native thread, read after it joined
-  std::thread native([&] {
-    int seen = 0;
-    while (!stop.load()) {
-      if (request.load() == seen) {
-        std::this_thread::yield();
-        continue;
-      }
-      ++seen;
+  std::atomic<int> done{0};
+  std::vector<double> micros;  // written by the native thread, read after it has ended
+  {
+    NativeCaller native([&] {
       const auto start = Clock::now();
       proxy->Invoke("buildSnapshot", {});
       micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
       ++done;
-    }
-  });
-  for (auto _ : state) {
-    const int target = done.load() + 1;
-    ++request;
-    while (done.load() < target) EngineMainThreadDispatcher::Drain();
+    });
+    for (auto _ : state) native.CallAndDrain(done);
   }
-  stop = true;
-  native.join();
   ReportPercentiles(state, micros);
 }
 BENCHMARK(BM_BlockingSnapshotRoundTrip)->UseRealTime();

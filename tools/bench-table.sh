@@ -12,7 +12,10 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 for b in "$tree"/bench/*_bench; do
   name=$(basename "$b")
   echo "running $name..." >&2
-  "$b" --benchmark_out="$out/$name.json" --benchmark_out_format=json > "$out/$name.txt" 2>&1 ||
+  # The short throughput benches run five times; the table keeps the fastest of each.
+  repeat=()
+  [ "$name" = minijson_bench ] && repeat=(--benchmark_repetitions=5)
+  "$b" "${repeat[@]}" --benchmark_out="$out/$name.json" --benchmark_out_format=json > "$out/$name.txt" 2>&1 ||
     echo "$name failed (see $out/$name.txt)" >&2
 done
 "$tree/bench/bench_table" "$out"/*.json

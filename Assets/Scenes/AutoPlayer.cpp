@@ -1,5 +1,6 @@
 #include "AutoPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <utility>
@@ -275,8 +276,13 @@ void AutoPlayer::Play() {
     return;
   }
   if (releasePending || now < nextTapAt) return;
-  if (!UseMagnetIfInDanger(ReadBoard())) TapBestObject();
-  nextTapAt = now + TapInterval;
+  // The magnet is weighed only between two choices of an object, never in the middle of one.
+  if (scanFrom == 0 && UseMagnetIfInDanger(ReadBoard())) {
+    nextTapAt = now + TapInterval;
+    return;
+  }
+  // A choice that ran out of its rays goes on next frame, from where it stopped.
+  if (TapBestObject()) nextTapAt = now + TapInterval;
 }
 
 void AutoPlayer::Decide() {
@@ -321,7 +327,7 @@ AutoPlayer::Board AutoPlayer::ReadBoard() const {
   return board;
 }
 
-bool AutoPlayer::VisiblePoint(MatchingObject& object, engine::Vector2& point, float& distance) const {
+bool AutoPlayer::VisiblePoint(MatchingObject& object, engine::Vector2& point) const {
   const engine::Camera* camera = engine::Camera::Main();
   if (!camera) return false;
   const engine::Vector3 screen = camera->WorldToScreenPoint(object.GetTransform().Position());
@@ -332,41 +338,50 @@ bool AutoPlayer::VisiblePoint(MatchingObject& object, engine::Vector2& point, fl
   // What a player sees there: a panel over the bowl, or another object in front of this one.
   if (engine::HitTestUi(point)) return false;
   const auto hit = engine::Physics::RaycastFromScreen(point, camera);
-  if (!hit || hit->object != &object.Owner()) return false;
-  distance = hit->distance;
-  return true;
+  return hit && hit->object == &object.Owner();
 }
 
-void AutoPlayer::TapBestObject() {
+bool AutoPlayer::TapBestObject() {
   const double now = engine::Time::GameTime();
-  // A tap that left its object in the bowl was refused or missed; give that object a rest.
-  if (lastTarget && !lastTarget->Owner().IsDestroying())
-    leftAloneUntil[lastTarget->Owner().InstanceId()] = now + RetryAfter;
-  lastTarget = nullptr;
+  if (scanFrom == 0) {
+    // A tap that left its object in the bowl was refused or missed; give that object a rest.
+    if (lastTarget && !lastTarget->Owner().IsDestroying())
+      leftAloneUntil[lastTarget->Owner().InstanceId()] = now + RetryAfter;
+    lastTarget = nullptr;
+  }
 
+  // Every candidate ranked without a ray: best score, then the kind with most objects left, then
+  // the object nearest the camera. Rays go down the ranking only until one object is visible.
   const Board board = ReadBoard();
-  MatchingObject* best = nullptr;
-  engine::Vector2 bestPoint{0, 0};
-  // Best score, then the kind with most objects left, then the object nearest the camera.
-  std::tuple<int, int, float> bestKey{0, 0, 0.0f};
+  const engine::Camera* camera = engine::Camera::Main();
+  const engine::Vector3 eye = camera ? camera->GetTransform().Position() : engine::Vector3(0);
+  struct Candidate {
+    std::tuple<int, int, float> key;
+    MatchingObject* object;
+  };
+  std::vector<Candidate> ranked;
   for (MatchingObject* object : engine::Runtime::Current().FindComponents<MatchingObject>()) {
     if (object->Owner().IsDestroying() || object->isClicked || !IsObjectKind(object->type)) continue;
     const auto rest = leftAloneUntil.find(object->Owner().InstanceId());
     if (rest != leftAloneUntil.end() && rest->second > now) continue;
-    engine::Vector2 point{0, 0};
-    float distance = 0;
-    if (!VisiblePoint(*object, point, distance)) continue;
-    const std::tuple<int, int, float> key{TapScore(board, object->type), Get(board.inBowl, object->type), -distance};
-    if (!best || key > bestKey) {
-      best = object;
-      bestKey = key;
-      bestPoint = point;
-    }
+    const float distance = glm::distance(eye, object->GetTransform().Position());
+    ranked.push_back({{TapScore(board, object->type), Get(board.inBowl, object->type), -distance}, object});
   }
-  if (!best) return;
-  lastTarget = best;
-  PressAt(bestPoint);
-  ++report.taps;
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Candidate& a, const Candidate& b) { return a.key > b.key; });
+
+  for (int rays = 0; scanFrom < ranked.size(); ++scanFrom) {
+    if (rays++ == RaysPerFrame) return false;
+    engine::Vector2 point{0, 0};
+    if (!VisiblePoint(*ranked[scanFrom].object, point)) continue;
+    lastTarget = ranked[scanFrom].object;
+    scanFrom = 0;
+    PressAt(point);
+    ++report.taps;
+    return true;
+  }
+  // Nothing in view: try again at the next tap.
+  scanFrom = 0;
+  return true;
 }
 
 }  // namespace quarvel

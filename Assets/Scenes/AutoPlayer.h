@@ -48,6 +48,10 @@ class AutoPlayer : public engine::Component {
   static constexpr float RetryAfter = 1.0f;
   // A level that shows no controller or no end screen within this long is reported and left.
   static constexpr float StuckTime = 10.0f;
+  // The bot ranks its candidates first and casts rays down the ranking only until one object is
+  // visible, at most this many in one frame; a choice that needs more goes on in the next frame,
+  // so the bot never makes a frame slow.
+  static constexpr int RaysPerFrame = 8;
 
   struct Report {
     int level = 0;  // 1-based, as given on the command line
@@ -107,10 +111,12 @@ class AutoPlayer : public engine::Component {
   void Play();
   void Decide();
   void Finish(const std::string& result);
-  void TapBestObject();
+  // True once the choice is over (tapped, or nothing to tap); false when it ran out of rays for
+  // this frame and goes on in the next.
+  bool TapBestObject();
   Board ReadBoard() const;
   // The screen point at which a press reaches this object, or none when it is hidden.
-  bool VisiblePoint(MatchingObject& object, engine::Vector2& point, float& distance) const;
+  bool VisiblePoint(MatchingObject& object, engine::Vector2& point) const;
 
   std::vector<int> levels;
   std::size_t nextLevel = 0;
@@ -129,6 +135,7 @@ class AutoPlayer : public engine::Component {
   engine::Vector2 pressPoint{0, 0};
   engine::Ref<MatchingObject> lastTarget;
   std::map<int, double> leftAloneUntil;  // instance id → game time
+  std::size_t scanFrom = 0;              // rank the choice under way goes on from
 
   int lastLevel = 0;        // the level last reported, 0 before the first
   std::string lastResult;

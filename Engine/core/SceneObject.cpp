@@ -76,6 +76,7 @@ void SceneObject::AdoptTransform(std::unique_ptr<Transform> transform) {
   transform->localRotation_ = transform_->localRotation_;
   transform->localScale_ = transform_->localScale_;
   transform_ = std::move(transform);
+  Transform::NoteChange();
 }
 
 std::unique_ptr<SceneObject> SceneObject::Detach() {
@@ -98,6 +99,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
   const Vector3 worldScale = transform_->LossyScale();
 
   std::unique_ptr<SceneObject> self = Detach();
+  Transform::NoteChange();
   if (parent) {
     parent_ = parent;
     parent->children_.push_back(std::move(self));

@@ -13,16 +13,19 @@ Transform* Transform::Parent() const {
 
 void Transform::SetLocalPosition(Vector3 position) {
   localPosition_ = position;
+  NoteChange();
   OnLocalChanged();
 }
 
 void Transform::SetLocalRotation(Quaternion rotation) {
   localRotation_ = glm::normalize(rotation);
+  NoteChange();
   OnLocalChanged();
 }
 
 void Transform::SetLocalScale(Vector3 scale) {
   localScale_ = scale;
+  NoteChange();
   OnLocalChanged();
 }
 

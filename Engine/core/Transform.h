@@ -5,6 +5,9 @@
 // moved by physics or a tween is always seen at once.
 //   LocalMatrix = T(localPosition) * R(localRotation) * S(localScale)
 //   LocalToWorld = Parent.LocalToWorld * LocalMatrix
+#include <atomic>
+#include <cstdint>
+
 #include "core/Math.h"
 
 namespace engine {
@@ -42,6 +45,10 @@ class Transform {
   Vector3 TransformPoint(Vector3 local) const;
   Vector3 InverseTransformPoint(Vector3 world) const;
 
+  // Rises with every change of any transform's local values or parent, so that a reader of world
+  // poses (physics) that saw the same count last time knows that nothing has moved since.
+  static std::uint64_t ChangeCount() { return changeCount_.load(std::memory_order_relaxed); }
+
   Vector3 Forward() const;
   Vector3 Up() const;
   Vector3 Right() const;
@@ -52,10 +59,16 @@ class Transform {
   // Called after the local position, rotation or scale changed through a setter.
   virtual void OnLocalChanged() {}
   // Writes the local position without the change hook (for subclasses that derive it).
-  void StoreLocalPosition(Vector3 position) { localPosition_ = position; }
+  void StoreLocalPosition(Vector3 position) {
+    localPosition_ = position;
+    NoteChange();
+  }
+  static void NoteChange() { changeCount_.fetch_add(1, std::memory_order_relaxed); }
 
  private:
   friend class SceneObject;
+
+  static inline std::atomic<std::uint64_t> changeCount_{0};
 
   SceneObject* owner_;
   Vector3 localPosition_{0, 0, 0};

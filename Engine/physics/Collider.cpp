@@ -89,7 +89,12 @@ void AxialCollider::SetDirection(Axis axis) {
 }
 
 void ConvexHullCollider::SetPoints(std::vector<Vector3> points) {
-  if (points.size() < 4) Log::Warning("Convex hull collider with fewer than 4 points: it makes no body.");
+  SetPoints(std::make_shared<const std::vector<Vector3>>(std::move(points)));
+}
+
+void ConvexHullCollider::SetPoints(std::shared_ptr<const std::vector<Vector3>> points) {
+  if (!points) points = std::make_shared<const std::vector<Vector3>>();
+  if (points->size() < 4) Log::Warning("Convex hull collider with fewer than 4 points: it makes no body.");
   points_ = std::move(points);
   Changed();
 }

@@ -9,6 +9,7 @@
 //
 // The surface values of a body (friction, rolling friction, restitution) are those of its first
 // collider.
+#include <memory>
 #include <vector>
 
 #include "core/Component.h"
@@ -96,15 +97,22 @@ class CylinderCollider final : public AxialCollider {
   CylinderCollider() : AxialCollider(1.0f) {}
 };
 
-// The convex hull of a point cloud (a mesh's vertices will do).
+// The convex hull of a point cloud (a mesh's vertices will do). Physics keeps at most
+// MaxHullVertices of the hull's vertices (SimplifyHull), and every collider holding the same
+// shared points at the same scale shares one collision shape, built once: give all objects of a
+// kind one point set.
 class ConvexHullCollider final : public Collider {
  public:
-  const std::vector<Vector3>& Points() const { return points_; }
+  static constexpr int MaxHullVertices = 24;
+
+  const std::vector<Vector3>& Points() const { return *points_; }
+  const std::shared_ptr<const std::vector<Vector3>>& SharedPoints() const { return points_; }
   // Fewer than four points make no body.
   void SetPoints(std::vector<Vector3> points);
+  void SetPoints(std::shared_ptr<const std::vector<Vector3>> points);
 
  private:
-  std::vector<Vector3> points_;
+  std::shared_ptr<const std::vector<Vector3>> points_ = std::make_shared<const std::vector<Vector3>>();
 };
 
 }  // namespace engine

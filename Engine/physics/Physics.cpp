@@ -1,5 +1,7 @@
 #include "physics/Physics.h"
 
+#include <cmath>
+
 #include "core/Log.h"
 #include "core/Transform.h"
 
@@ -14,7 +16,7 @@ std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance) {
   return Raycast(ray.origin, ray.direction, maxDistance);
 }
 
-std::optional<RaycastHit> Physics::RaycastFromScreen(Vector2 screenPoint, const Camera* camera) {
+std::optional<RaycastHit> Physics::RaycastFromScreen(Vector2 screenPoint, const Camera* camera, float tolerance) {
   if (!camera) camera = Camera::Main();
   if (!camera) return std::nullopt;
   const Ray ray = camera->ScreenPointToRay(screenPoint);
@@ -23,7 +25,12 @@ std::optional<RaycastHit> Physics::RaycastFromScreen(Vector2 screenPoint, const 
   const float cosine = glm::dot(ray.direction, forward);
   if (!(cosine > 0)) return std::nullopt;
   const float skipped = camera->NearClipPlane() / cosine;
-  auto hit = Raycast(ray.GetPoint(skipped), ray.direction, (camera->FarClipPlane() - camera->NearClipPlane()) / cosine);
+  PhysicsWorld* world = PhysicsWorld::Current();
+  if (!world) return std::nullopt;
+  // A share of the screen height, as world units per unit of distance from the camera.
+  const float spread = tolerance * 2 * std::tan(glm::radians(camera->FieldOfView()) * 0.5f);
+  auto hit = world->Raycast(ray.GetPoint(skipped), ray.direction,
+                            (camera->FarClipPlane() - camera->NearClipPlane()) / cosine, spread);
   if (hit) hit->distance += skipped;
   return hit;
 }

@@ -18,8 +18,11 @@ class Physics {
   static std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance = Infinity);
   static std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = Infinity);
   // Through a screen point (pixels from the bottom left) of the main camera, or of the given
-  // camera; none without a camera.
-  static std::optional<RaycastHit> RaycastFromScreen(Vector2 screenPoint, const Camera* camera = nullptr);
+  // camera, between its near and far planes; none without a camera. With a tolerance (a share of
+  // the screen height), a ray that meets no rigid body takes one it passes that close to on
+  // screen (PhysicsWorld::Raycast's spread).
+  static std::optional<RaycastHit> RaycastFromScreen(Vector2 screenPoint, const Camera* camera = nullptr,
+                                                     float tolerance = 0);
 
   // The installed world's gravity (the default when none is installed).
   static Vector3 Gravity();

@@ -8,6 +8,8 @@
 #include "core/Time.h"
 #include "BulletCollision/NarrowPhaseCollision/btRaycastCallback.h"
 #include "physics/Collider.h"
+#include "physics/HullSimplifier.h"
+#include "physics/ShapeRay.h"
 #include "physics/PhysicsWorldImpl.h"
 #include "physics/RigidBody.h"
 
@@ -77,24 +79,61 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, Vector3 sc
     }
     made->setMargin(std::min(btScalar(0.04), btScalar(0.2f * std::min(r, halfHeight))));
     shape = std::move(made);
-  } else if (auto* hull = dynamic_cast<const ConvexHullCollider*>(&collider)) {
-    if (hull->Points().size() < 4) return nullptr;
-    auto made = std::make_unique<btConvexHullShape>();
-    Vector3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-    for (Vector3 p : hull->Points()) {
-      const Vector3 q = (p - hull->Center()) * scale;
-      made->addPoint(ToBullet(q), false);
-      lo = glm::min(lo, q);
-      hi = glm::max(hi, q);
-    }
-    made->recalcLocalAabb();
-    made->optimizeConvexHull();
-    // A hull's margin lies outside its points; a thin one keeps small objects from floating.
-    const Vector3 extent = hi - lo;
-    made->setMargin(std::min(btScalar(0.02), btScalar(0.05f * std::min({extent.x, extent.y, extent.z}))));
-    shape = std::move(made);
   }
   return shape;
+}
+
+// The hull of points (already in the body's frame), simplified to at most MaxHullVertices.
+std::shared_ptr<btCollisionShape> MakeHullShape(const std::vector<Vector3>& points) {
+  auto made = std::make_shared<PlanedHullShape>();
+  Vector3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  for (Vector3 p : SimplifyHull(points, ConvexHullCollider::MaxHullVertices)) {
+    made->addPoint(ToBullet(p), false);
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  made->recalcLocalAabb();
+  // A hull's margin lies outside its points; a thin one keeps small objects from floating.
+  const Vector3 extent = hi - lo;
+  made->setMargin(std::min(btScalar(0.02), btScalar(0.05f * std::min({extent.x, extent.y, extent.z}))));
+  made->ComputePlanes();
+  return made;
+}
+
+// Collects the bodies whose bounding boxes a ray crosses, with the fraction of the ray where it
+// enters each box.
+class RayBoxes final : public btBroadphaseRayCallback {
+ public:
+  // grown: half extents by which every box is grown (a tolerance around the ray).
+  RayBoxes(const btVector3& from, const btVector3& to, const btVector3& grown, std::vector<RayCandidate>& out)
+      : from_(from), to_(to), grown_(grown), out_(out) {
+    btVector3 direction = to - from;
+    direction.normalize();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = direction.dot(to - from);
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    btScalar entry = 1;
+    btVector3 normal;
+    // The tree already found the box crossed; a ray starting inside it enters at 0.
+    if (!btRayAabb(from_, to_, proxy->m_aabbMin - grown_, proxy->m_aabbMax + grown_, entry, normal)) entry = 0;
+    out_.push_back({object, entry});
+    return true;
+  }
+
+ private:
+  btVector3 from_, to_, grown_;
+  std::vector<RayCandidate>& out_;
+};
+
+// A dynamic or kinematic body (Bullet flags both kinds of massless body static).
+bool HasRigidBody(const btCollisionObject& object) {
+  const auto* body = static_cast<const PhysicsBody*>(object.getUserPointer());
+  return body && body->rigidBody;
 }
 
 bool SamePose(const btTransform& t) {
@@ -218,6 +257,33 @@ PhysicsBody* PhysicsWorld::Impl::FindBuilt(const RigidBody& rigidBody) {
   return body && body->rigidBody == &rigidBody ? body : nullptr;
 }
 
+std::shared_ptr<btCollisionShape> PhysicsWorld::Impl::HullShape(const ConvexHullCollider& hull, Vector3 scale) {
+  const std::shared_ptr<const std::vector<Vector3>>& points = hull.SharedPoints();
+  if (points->size() < 4) return nullptr;
+  const HullShapeKey key{points.get(), scale, hull.Center()};
+  if (auto found = hullShapes.find(key); found != hullShapes.end()) {
+    if (auto shape = found->second.shape.lock(); shape && found->second.points.lock() == points) return shape;
+  }
+  std::erase_if(hullShapes, [](const auto& entry) { return entry.second.shape.expired(); });
+  std::vector<Vector3> local;
+  local.reserve(points->size());
+  for (Vector3 p : *points) local.push_back((p - hull.Center()) * scale);
+  auto shape = MakeHullShape(local);
+  hullShapes[key] = HullShapeEntry{points, shape};
+  return shape;
+}
+
+void PhysicsWorld::Impl::WakeTouching(const btCollisionObject& body) {
+  for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
+    const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+    if (manifold->getNumContacts() == 0) continue;
+    const btCollisionObject* other = manifold->getBody0() == &body   ? manifold->getBody1()
+                                     : manifold->getBody1() == &body ? manifold->getBody0()
+                                                                     : nullptr;
+    if (other && !other->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(other)->activate(true);
+  }
+}
+
 void PhysicsWorld::Impl::Remove(int ownerId) {
   auto it = bodies.find(ownerId);
   if (it == bodies.end()) return;
@@ -228,6 +294,8 @@ void PhysicsWorld::Impl::Remove(int ownerId) {
     b.rigidBody->angularVelocity_ = ToVector(b.body->getAngularVelocity());
     b.rigidBody->sleeping_ = b.body->getActivationState() == ISLAND_SLEEPING;
   }
+  // A sleeping heap stays asleep on its own: what rested on this body would hang in the air.
+  WakeTouching(*b.body);
   world->removeRigidBody(b.body.get());
   bodies.erase(it);
 }
@@ -273,7 +341,8 @@ void PhysicsWorld::Impl::Build(SceneObject& owner) {
   for (Collider* c : colliders) {
     const Transform& t = c->GetTransform();
     const Vector3 scale = glm::abs(t.LossyScale());
-    auto shape = MakeShape(*c, scale);
+    const auto* hull = dynamic_cast<const ConvexHullCollider*>(c);
+    std::shared_ptr<btCollisionShape> shape = hull ? HullShape(*hull, scale) : MakeShape(*c, scale);
     if (!shape) continue;
     const Vector3 centre = t.TransformPoint(c->Center());
     poses.emplace_back(ToBullet(toOwner * t.Rotation()), ToBullet(toOwner * (centre - ownerPosition)));
@@ -284,7 +353,7 @@ void PhysicsWorld::Impl::Build(SceneObject& owner) {
   if (b.shapes.size() == 1 && SamePose(poses[0])) {
     b.shape = b.shapes[0].get();
   } else {
-    auto compound = std::make_unique<btCompoundShape>(b.shapes.size() > 4);
+    auto compound = std::make_shared<btCompoundShape>(b.shapes.size() > 4);
     for (std::size_t i = 0; i < b.shapes.size(); ++i) compound->addChildShape(poses[i], b.shapes[i].get());
     b.shape = compound.get();
     b.shapes.push_back(std::move(compound));
@@ -316,13 +385,15 @@ void PhysicsWorld::Impl::Build(SceneObject& owner) {
   }
   if (b.dynamic) {
     if (!rigidBody->UseGravity()) body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    // Small bodies falling fast would pass through thin walls between two substeps: past a
-    // fraction of their smallest half extent per substep, a swept sphere stops them.
+    // Small bodies falling fast would pass through thin walls between two substeps. Moving less
+    // than their smallest half extent per substep, the contact solver pushes them back out of
+    // what they entered; only beyond that does a swept sphere stop them, so the sweep runs for
+    // the few fast, small bodies and not for a whole falling heap.
     btVector3 lo, hi;
     b.shape->getAabb(btTransform::getIdentity(), lo, hi);
     const btVector3 half = (hi - lo) * 0.5f;
     const btScalar smallest = std::min({half.x(), half.y(), half.z()});
-    body.setCcdMotionThreshold(smallest * 0.5f);
+    body.setCcdMotionThreshold(smallest);
     body.setCcdSweptSphereRadius(smallest * 0.8f);
   }
 
@@ -375,6 +446,7 @@ void PhysicsWorld::StepOnce() {
 }
 
 void PhysicsWorld::Impl::ReadScene() {
+  if (sceneSeen == Transform::ChangeCount()) return;
   for (auto& [id, record] : bodies) {
     PhysicsBody& b = *record;
     SceneObject* owner = b.owner.Get();
@@ -396,9 +468,11 @@ void PhysicsWorld::Impl::ReadScene() {
     b.syncedPosition = position;
     b.syncedRotation = rotation;
   }
+  sceneSeen = Transform::ChangeCount();
 }
 
 void PhysicsWorld::Impl::WriteScene() {
+  const bool readBeforeWrite = sceneSeen == Transform::ChangeCount();
   for (auto& [id, record] : bodies) {
     PhysicsBody& b = *record;
     if (!b.dynamic || !b.body->isActive()) continue;
@@ -411,6 +485,8 @@ void PhysicsWorld::Impl::WriteScene() {
     b.syncedPosition = t.Position();
     b.syncedRotation = t.Rotation();
   }
+  // Only the world moved the scene, so the next read has nothing to pick up.
+  if (readBeforeWrite) sceneSeen = Transform::ChangeCount();
 }
 
 void PhysicsWorld::Impl::SubStep() {
@@ -421,7 +497,11 @@ void PhysicsWorld::Impl::SubStep() {
 }
 
 void PhysicsWorld::Impl::CollectContacts() {
-  std::set<std::pair<int, int>> now;
+  touchingNext.clear();
+  fresh.clear();
+  const auto wasTouching = [this](const std::pair<int, int>& key) {
+    return std::binary_search(touching.begin(), touching.end(), key);
+  };
   const int manifolds = dispatcher->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
@@ -432,19 +512,24 @@ void PhysicsWorld::Impl::CollectContacts() {
     if (!a || !b || a == b) continue;
     if (a->ownerId > b->ownerId) std::swap(a, b);
     const std::pair<int, int> key{a->ownerId, b->ownerId};
-    // Compound bodies have one manifold per child pair.
-    if (now.count(key)) continue;
-    if (touching.count(key)) {
-      now.insert(key);
+    if (wasTouching(key)) {
+      touchingNext.push_back(key);
       continue;
     }
     bool touches = false;
     for (int j = 0; j < points && !touches; ++j) touches = manifold->getContactPoint(j).getDistance() <= TouchDistance;
     if (!touches) continue;
-    now.insert(key);
-    begun.emplace_back(a->owner, b->owner);
+    touchingNext.push_back(key);
+    fresh.emplace_back(a, b);
   }
-  touching.swap(now);
+  // Compound bodies have one manifold per child pair: each pair counts once.
+  std::sort(touchingNext.begin(), touchingNext.end());
+  touchingNext.erase(std::unique(touchingNext.begin(), touchingNext.end()), touchingNext.end());
+  const auto ids = [](const std::pair<PhysicsBody*, PhysicsBody*>& p) { return std::make_pair(p.first->ownerId, p.second->ownerId); };
+  std::sort(fresh.begin(), fresh.end(), [&](const auto& x, const auto& y) { return ids(x) < ids(y); });
+  for (std::size_t k = 0; k < fresh.size(); ++k)
+    if (k == 0 || ids(fresh[k]) != ids(fresh[k - 1])) begun.emplace_back(fresh[k].first->owner, fresh[k].second->owner);
+  touching.swap(touchingNext);
 }
 
 void PhysicsWorld::Impl::DeliverContacts() {
@@ -473,41 +558,78 @@ void PhysicsWorld::Impl::DeliverContacts() {
 
 // ---- queries ----
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance) {
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, float spread) {
   Impl& m = *impl_;
   const float length = glm::length(direction);
   if (!(length > 1e-12f) || !(maxDistance > 0)) return std::nullopt;
   m.Flush();
-  m.ReadScene();
+  m.ReadScene();  // nothing to do unless something moved since the last step or query
   const Vector3 unit = direction / length;
   const float reach = std::min(maxDistance, LongestRay);
+  spread = std::max(0.0f, spread);
   const btVector3 from = ToBullet(origin);
   const btVector3 to = ToBullet(origin + unit * reach);
 
-  struct Closest : btCollisionWorld::ClosestRayResultCallback {
-    using ClosestRayResultCallback::ClosestRayResultCallback;
+  // The boxes the ray crosses (grown by the widest tolerance), nearest first. Each is tested in
+  // closed form, and only until the next box starts beyond the nearest hit: in a heap that is one
+  // or two shapes, not every body along the ray.
+  std::vector<RayCandidate>& boxes = m.rayCandidates;
+  boxes.clear();
+  const btVector3 widest(spread * reach, spread * reach, spread * reach);
+  RayBoxes gather(from, to, widest, boxes);
+  m.broadphase->rayTest(from, to, gather, -widest, widest);
+  std::sort(boxes.begin(), boxes.end(), [](const RayCandidate& a, const RayCandidate& b) { return a.entry < b.entry; });
+
+  struct Found {
+    const btCollisionObject* object = nullptr;
+    btScalar fraction = 1;
+    btVector3 normal{0, 0, 0};
     int child = -1;
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-      // A compound reports the index of its child shape here.
-      child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-      return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+  } exact, near;
+  const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+  for (const RayCandidate& box : boxes) {
+    if (box.entry > exact.fraction) break;
+    const btCollisionObject& object = *box.object;
+    const btTransform& pose = object.getWorldTransform();
+    const btTransform back = pose.inverse();
+    ShapeRayHit shapeHit;
+    switch (RayTestShape(*object.getCollisionShape(), back * from, back * to, 0, shapeHit)) {
+      case ShapeRayResult::Hit:
+        if (shapeHit.fraction < exact.fraction) exact = {&object, shapeHit.fraction, pose.getBasis() * shapeHit.normal, shapeHit.child};
+        continue;
+      case ShapeRayResult::Unsupported: {
+        btCollisionWorld::ClosestRayResultCallback single(from, to);
+        // The exact ray test: the default one is off by up to a collision margin on boxes.
+        single.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        btCollisionWorld::rayTestSingle(fromPose, toPose, box.object, object.getCollisionShape(), pose, single);
+        if (single.hasHit() && single.m_closestHitFraction < exact.fraction)
+          exact = {&object, single.m_closestHitFraction, single.m_hitNormalWorld, -1};
+        continue;
+      }
+      case ShapeRayResult::Miss: break;
     }
-  } callback(from, to);
-  // The exact ray test: the default one is off by up to a collision margin on boxes.
-  callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  m.world->rayTest(from, to, callback);
-  if (!callback.hasHit()) return std::nullopt;
-  auto* body = static_cast<PhysicsBody*>(callback.m_collisionObject->getUserPointer());
+    // Missed by a little: a rigid body within the tolerance (growing with the distance, as
+    // a fixed number of pixels on screen does) is the nearest-by candidate.
+    if (spread <= 0 || !HasRigidBody(object) || near.object) continue;
+    const btScalar grow = spread * std::max(btScalar(0), (pose.getOrigin() - from).dot(to - from) / (to - from).length());
+    if (RayTestShape(*object.getCollisionShape(), back * from, back * to, grow, shapeHit) == ShapeRayResult::Hit)
+      near = {&object, shapeHit.fraction, pose.getBasis() * shapeHit.normal, shapeHit.child};
+  }
+  // The body the ray meets wins; a body it passes close by wins over the floor behind it.
+  const bool exactIsBody = exact.object && HasRigidBody(*exact.object);
+  const Found& found = !exactIsBody && near.object ? near : exact;
+  if (!found.object) return std::nullopt;
+  auto* body = static_cast<PhysicsBody*>(found.object->getUserPointer());
   if (!body || !body->owner) return std::nullopt;
   RaycastHit hit;
   hit.object = body->owner.Get();
   const bool compound = body->shape->isCompound();
-  const std::size_t index = compound && callback.child >= 0 ? static_cast<std::size_t>(callback.child) : 0;
+  const std::size_t index = compound && found.child >= 0 ? static_cast<std::size_t>(found.child) : 0;
   hit.collider = index < body->colliders.size() ? body->colliders[index] : body->colliders.front();
   hit.rigidBody = body->rigidBody;
-  hit.point = ToVector(callback.m_hitPointWorld);
-  hit.normal = glm::normalize(ToVector(callback.m_hitNormalWorld));
-  hit.distance = static_cast<float>(callback.m_closestHitFraction) * reach;
+  hit.point = ToVector(from.lerp(to, found.fraction));
+  hit.normal = glm::normalize(ToVector(found.normal));
+  hit.distance = static_cast<float>(found.fraction) * reach;
   return hit;
 }
 

@@ -73,7 +73,11 @@ class PhysicsWorld {
   // Exactly one substep, scene sync and contact calls included (benchmarks, tools).
   void StepOnce();
 
-  std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance);
+  // The first body along the ray. With a spread above 0, a ray that meets no rigid body (only
+  // static ones, or nothing) takes the first rigid body it passes within spread × distance of:
+  // a tolerance that stays the same size on screen. Either way one pass over the bodies whose
+  // boxes the ray crosses.
+  std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance, float spread = 0);
 
   // Bodies in the simulation (static ones included), and how many dynamic ones are awake.
   int BodyCount();

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 namespace engine {
 
 class Runtime;
+class ConvexHullCollider;
 
 // One simulated body: a rigid body's object with every collider under it, or the static
 // colliders of one object.
@@ -23,7 +25,7 @@ struct PhysicsBody {
   int ownerId = 0;
   RigidBody* rigidBody = nullptr;     // valid while built: its deactivation removes the body
   std::vector<Collider*> colliders;   // in compound child order
-  std::vector<std::unique_ptr<btCollisionShape>> shapes;  // children first, the top shape last
+  std::vector<std::shared_ptr<btCollisionShape>> shapes;  // children first, the top shape last
   btCollisionShape* shape = nullptr;
   std::unique_ptr<btRigidBody> body;
   // The owner's world pose as last read from or written to the scene.
@@ -31,6 +33,29 @@ struct PhysicsBody {
   Quaternion syncedRotation{1, 0, 0, 0};
   bool dynamic = false;
   bool kinematic = false;
+};
+
+// A hull shape as built for one shared point set at one scale and centre offset.
+struct HullShapeKey {
+  const void* points = nullptr;
+  Vector3 scale{1, 1, 1};
+  Vector3 center{0, 0, 0};
+  friend bool operator<(const HullShapeKey& a, const HullShapeKey& b) {
+    const auto tie = [](const HullShapeKey& k) {
+      return std::make_tuple(k.points, k.scale.x, k.scale.y, k.scale.z, k.center.x, k.center.y, k.center.z);
+    };
+    return tie(a) < tie(b);
+  }
+};
+struct HullShapeEntry {
+  std::weak_ptr<const std::vector<Vector3>> points;  // so that a reused address is not mistaken
+  std::weak_ptr<btCollisionShape> shape;
+};
+
+// A body whose bounding box a ray crosses, and where along the ray (0..1) it enters the box.
+struct RayCandidate {
+  btCollisionObject* object;
+  btScalar entry;
 };
 
 struct PhysicsWorld::Impl {
@@ -44,8 +69,15 @@ struct PhysicsWorld::Impl {
   std::map<int, std::unique_ptr<PhysicsBody>> bodies;  // by owner instance id: a stable order
   std::vector<Ref<SceneObject>> dirty;
   std::set<int> dirtyIds;
-  std::set<std::pair<int, int>> touching;               // owner ids, smaller first
+  std::map<HullShapeKey, HullShapeEntry> hullShapes;
+  std::vector<RayCandidate> rayCandidates;  // kept between rays, so that a ray allocates nothing  // shared by the bodies of one kind
+  // Touching pairs of owner ids, smaller first, sorted; the next substep's pairs are collected
+  // into the second buffer, kept between substeps so that collecting allocates nothing.
+  std::vector<std::pair<int, int>> touching, touchingNext;
+  std::vector<std::pair<PhysicsBody*, PhysicsBody*>> fresh;  // pairs that began this substep
   std::vector<std::pair<Ref<SceneObject>, Ref<SceneObject>>> begun;
+  // Transform::ChangeCount when the scene was last read or written: equal means nothing moved.
+  std::uint64_t sceneSeen = ~std::uint64_t(0);
   double accumulator = 0;
   std::int64_t subSteps = 0;
 
@@ -54,6 +86,8 @@ struct PhysicsWorld::Impl {
   PhysicsBody* Find(int ownerId);
   PhysicsBody* FindBuilt(const RigidBody& rigidBody);
   void Remove(int ownerId);
+  void WakeTouching(const btCollisionObject& body);
+  std::shared_ptr<btCollisionShape> HullShape(const ConvexHullCollider& hull, Vector3 scale);
   void Flush();
   void Build(SceneObject& owner);
   void ReadScene();

@@ -9,7 +9,7 @@
 namespace engine {
 
 SceneObject* PressWorldAt(Vector2 screenPoint) {
-  auto hit = Physics::RaycastFromScreen(screenPoint);
+  auto hit = Physics::RaycastFromScreen(screenPoint, nullptr, PressTolerance);
   if (!hit || !hit->object) return nullptr;
   SceneObject* pressed = hit->object;
   const auto components = pressed->GetComponents<Component>();

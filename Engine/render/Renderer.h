@@ -1,6 +1,7 @@
 #pragma once
-// Draws the current runtime's scene with OpenGL 3.3: lit meshes through the main camera, then the
-// canvases on top in their order. Needs a current GL context (a Window, or any other surface).
+// Draws the current runtime's scene with OpenGL 3.3: lit and shadowed meshes through the main
+// camera, then the canvases on top in their order, into a multisampled framebuffer of its own that
+// is then copied to the window. Needs a current GL context (a Window, or any other surface).
 //
 // Meshes and textures are uploaded on first use and keyed by address: a shared mesh or texture is
 // uploaded once however many renderers use it. An entry whose source is gone (or, for textures,

@@ -42,8 +42,10 @@ class LocalSdkFixture : public EngineFixture {
     TrelvoSDK::TrelvoSdkEngine::ResetForTests();
     nativesdk::LocalSdkBridge::Register(registry);
     engine::JavaInterop::SetBackend(registry);
-    TrelvoSDK::TrelvoSdkEngine::OnEvent.Add(TrelvoSDK::SdkEventHandler::Lambda(
-        [this](const std::string& event, const std::string& payload) { received.push_back({event, payload}); }));
+    TrelvoSDK::TrelvoSdkEngine::OnEvent.Add(
+        TrelvoSDK::SdkEventHandler::Lambda([this](const std::string& event, const std::string& payload) {
+          received.push_back({event, payload});
+        }));
   }
   ~LocalSdkFixture() override {
     TrelvoSDK::TrelvoSdkEngine::ResetForTests();

@@ -31,7 +31,8 @@ TEST_F(LocalSdkTest, AnInvalidConfigFailsTheStartWithAClearMessage) {
       {"[1]", "invalid SDK config: the config must be a JSON object"},
       {R"({"payments":{"delayMs":"fast"}})", "invalid SDK config: \"payments.delayMs\" must be an integer"},
       {R"({"account":{"userId":5}})", "invalid SDK config: \"account.userId\" must be a string"},
-      {R"({"signIn":{"outcome":"maybe"}})", "invalid SDK config: \"signIn.outcome\" must be one of ready, init_failure, blocked (got \"maybe\")"},
+      {R"({"signIn":{"outcome":"maybe"}})",
+       "invalid SDK config: \"signIn.outcome\" must be one of ready, init_failure, blocked (got \"maybe\")"},
       {R"({"giftCodes":[{"reward":{}}]})", "invalid SDK config: \"giftCodes[0].code\" is required"},
   };
   for (const auto& c : cases) {
@@ -47,7 +48,9 @@ TEST_F(LocalSdkTest, AnInvalidConfigFailsTheStartWithAClearMessage) {
 }
 
 TEST_F(LocalSdkTest, SignInReportsTheConfiguredAccountAfterItsDelayAndLogsNoSecret) {
-  ASSERT_TRUE(Start(R"({"clientSecret":"hunter2-secret","account":{"userId":"u-42","displayName":"Ada"},"signIn":{"delayMs":60}})", false));
+  ASSERT_TRUE(Start(
+      R"({"clientSecret":"hunter2-secret","account":{"userId":"u-42","displayName":"Ada"},"signIn":{"delayMs":60}})",
+      false));
   Step();
   EXPECT_EQ(Count("BootstrapReady"), 0);  // not before the delay
   ASSERT_TRUE(WaitFor("BootstrapReady"));
@@ -59,9 +62,10 @@ TEST_F(LocalSdkTest, SignInReportsTheConfiguredAccountAfterItsDelayAndLogsNoSecr
     if (entry.text.rfind("[TrelvoSDK-local]", 0) != 0) continue;
     EXPECT_EQ(entry.text.rfind("[TrelvoSDK-local] ", 0), 0u);
   }
-  EXPECT_TRUE(log().Contains(engine::LogLevel::Info,
-                             "[TrelvoSDK-local] initialized: app quarvel-local (client secret set), account u-42 \"Ada\", sign-in ready "
-                             "after 60 ms, payments on (sheet), catalog revision 1 with 0 products, 0 gift codes"));
+  EXPECT_TRUE(log().Contains(
+      engine::LogLevel::Info,
+      "[TrelvoSDK-local] initialized: app quarvel-local (client secret set), account u-42 \"Ada\", sign-in ready "
+      "after 60 ms, payments on (sheet), catalog revision 1 with 0 products, 0 gift codes"));
 }
 
 TEST_F(LocalSdkTest, ConfiguredStartFailuresArriveAsEvents) {
@@ -83,7 +87,9 @@ TEST_F(LocalSdkTest, ConfiguredPurchaseOutcomesArriveWithTheirPayloads) {
     const char* event;
     json expected;  // members the event's payload must hold
   } cases[] = {
-      {"verified", "PurchaseVerified", {{"authorityMode", "DIRECT_GAMECENTER"}, {"rewardJson", "{\"1\":500}"}, {"productId", "pack_small"}}},
+      {"verified",
+       "PurchaseVerified",
+       {{"authorityMode", "DIRECT_GAMECENTER"}, {"rewardJson", "{\"1\":500}"}, {"productId", "pack_small"}}},
       {"canceled", "PurchaseCanceled", {{"productId", "pack_small"}}},
       {"pending", "PurchasePending", {{"productId", "pack_small"}}},
       {"start_failure", "PurchaseStartFailed", {{"errorCode", "AUTH_NETWORK"}}},
@@ -91,7 +97,8 @@ TEST_F(LocalSdkTest, ConfiguredPurchaseOutcomesArriveWithTheirPayloads) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.outcome);
-    Restart(QuickConfig(std::string(Catalog) + R"(,"payments":{"delayMs":0,"billingResponseCode":3,"outcome":")" + c.outcome + "\"}"));
+    Restart(QuickConfig(std::string(Catalog) + R"(,"payments":{"delayMs":0,"billingResponseCode":3,"outcome":")" +
+                        c.outcome + "\"}"));
     ASSERT_TRUE(TrelvoSdkEngine::CanUsePayments());
     ASSERT_TRUE(TrelvoSdkEngine::StartConsumablePurchase("pack_small", "client-1"));
     ASSERT_TRUE(WaitFor("PaymentUiStateChanged", 2)) << Names();
@@ -240,7 +247,8 @@ TEST_F(LocalSdkTest, CloudSnapshotsAreUploadedToTheServerFolderAndRestoredAtTheN
 }
 
 TEST_F(LocalSdkTest, TheShippedConfigIsValid) {
-  const auto file = std::filesystem::path(QUARVEL_SOURCE_DIR) / "Assets/StreamingAssets/config/trelvosdk_direct_config.json";
+  const auto file =
+      std::filesystem::path(QUARVEL_SOURCE_DIR) / "Assets/StreamingAssets/config/trelvosdk_direct_config.json";
   const auto config = nativesdk::LocalConfig::Parse(engine::FileIo::ReadAll(file));
   EXPECT_FALSE(config.products.empty());
   EXPECT_FALSE(config.giftCodes.empty());

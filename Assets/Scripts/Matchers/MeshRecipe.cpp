@@ -7,6 +7,7 @@
 
 #include "core/SceneObject.h"
 #include "physics/Collider.h"
+#include "physics/HullSimplifier.h"
 #include "resources/MeshPrimitives.h"
 #include "resources/Resources.h"
 
@@ -190,85 +191,129 @@ Mesh BuildRecipeMesh(const MeshRecipe& recipe, const std::string& name) {
   return mesh;
 }
 
-int AddRecipeColliders(engine::SceneObject& root, const MeshRecipe& recipe) {
-  if (recipe.collider == "hull") {
-    // Decor stays out of the hull, so a stem or a leaf does not prop the object up on its tip.
+std::vector<RecipeCollider> BuildRecipeColliders(const MeshRecipe& recipe) {
+  using Kind = RecipeCollider::Kind;
+  constexpr int MaxVertices = engine::ConvexHullCollider::MaxHullVertices;
+  const auto placedPoints = [](const MeshRecipePart& part) {
+    const engine::Matrix4 placement = MeshPrimitives::Placement(Triple(part.position, {0, 0, 0}), PartRotation(part));
     std::vector<Vector3> points;
-    for (const MeshRecipePart& part : recipe.parts) {
-      if (part.decor) continue;
-      const engine::Matrix4 placement = MeshPrimitives::Placement(Triple(part.position, {0, 0, 0}), PartRotation(part));
-      for (const Vector3& p : PartMesh(part).positions) points.push_back(Vector3(placement * engine::Vector4(p, 1.0f)));
-    }
-    root.AddComponent<engine::ConvexHullCollider>().SetPoints(std::move(points));
-    return 1;
+    for (const Vector3& p : PartMesh(part).positions) points.push_back(Vector3(placement * engine::Vector4(p, 1.0f)));
+    return points;
+  };
+  const auto hullOf = [](std::vector<Vector3> points, int part) {
+    RecipeCollider hull;
+    hull.kind = Kind::Hull;
+    hull.part = part;
+    hull.points = std::make_shared<const std::vector<Vector3>>(engine::SimplifyHull(points, MaxVertices));
+    return hull;
+  };
+
+  // Decor stays out of the hull, so a stem or a leaf does not prop the object up on its tip.
+  std::vector<Vector3> all;
+  float partsVolume = 0;
+  int solid = 0, first = -1;
+  for (std::size_t i = 0; i < recipe.parts.size(); ++i) {
+    if (recipe.parts[i].decor) continue;
+    std::vector<Vector3> points = placedPoints(recipe.parts[i]);
+    if (recipe.collider != "hull") partsVolume += engine::HullVolume(points);
+    all.insert(all.end(), points.begin(), points.end());
+    ++solid;
+    if (first < 0) first = static_cast<int>(i);
   }
-  int added = 0;
+  if (recipe.collider == "hull" || (solid > 1 && engine::HullVolume(all) <= MergeSlack * partsVolume))
+    return {hullOf(std::move(all), first)};
+
+  std::vector<RecipeCollider> colliders;
   for (std::size_t i = 0; i < recipe.parts.size(); ++i) {
     const MeshRecipePart& part = recipe.parts[i];
     if (part.decor) continue;
-    const Vector3 position = Triple(part.position, {0, 0, 0});
-    const Vector3 rotation = Triple(part.rotation, {0, 0, 0});
-    const bool placed = rotation != Vector3(0, 0, 0);
+    RecipeCollider c;
+    c.part = static_cast<int>(i);
+    c.position = Triple(part.position, {0, 0, 0});
+    c.placed = Triple(part.rotation, {0, 0, 0}) != Vector3(0, 0, 0);
+    c.rotation = PartRotation(part);
     // An unrotated part needs no object of its own: the collider's centre carries the offset.
-    engine::SceneObject* holder = &root;
-    Vector3 center = position;
-    if (placed) {
-      holder = &engine::SceneObject::Create("Collider" + std::to_string(i + 1), &root);
-      holder->GetTransform().SetLocalPosition(position);
-      holder->GetTransform().SetLocalRotation(PartRotation(part));
-      center = {0, 0, 0};
-    }
-    const Vector3 size = Triple(part.size, {1, 1, 1});
+    c.center = c.placed ? Vector3(0, 0, 0) : c.position;
+    c.size = Triple(part.size, {1, 1, 1});
     // Faceted shapes are no longer the round primitive physics knows.
-    const bool round = NearlyEqual(size.x, size.z) && part.segments == 0;
-    engine::Collider* collider = nullptr;
+    const bool round = NearlyEqual(c.size.x, c.size.z) && part.segments == 0;
+    bool primitive = true;
     switch (*ShapeOf(part.shape)) {
-      case Shape::Box: {
-        auto& box = holder->AddComponent<engine::BoxCollider>();
-        box.SetSize(size);
-        collider = &box;
-        break;
-      }
+      case Shape::Box: c.kind = Kind::Box; break;
       case Shape::Sphere:
-        if (round && NearlyEqual(size.x, size.y)) {
-          auto& sphere = holder->AddComponent<engine::SphereCollider>();
-          sphere.SetRadius(size.x * 0.5f);
-          collider = &sphere;
-        }
+        c.kind = Kind::Sphere;
+        primitive = round && NearlyEqual(c.size.x, c.size.y);
         break;
       case Shape::Cylinder:
-        if (round) {
-          auto& cylinder = holder->AddComponent<engine::CylinderCollider>();
-          cylinder.SetRadius(size.x * 0.5f);
-          cylinder.SetHeight(size.y);
-          collider = &cylinder;
-        }
+        c.kind = Kind::Cylinder;
+        primitive = round;
         break;
       case Shape::Capsule:
-        if (round) {
-          auto& capsule = holder->AddComponent<engine::CapsuleCollider>();
-          capsule.SetRadius(size.x * 0.5f);
-          capsule.SetHeight(size.y);
-          collider = &capsule;
-        }
+        c.kind = Kind::Capsule;
+        primitive = round;
         break;
       case Shape::Cone:
       case Shape::Torus:
-      case Shape::Lathe: break;
+      case Shape::Lathe: primitive = false; break;
     }
-    if (!collider) {
+    if (!primitive) {
       // Physics has no such primitive: the part's own vertices make its hull.
       std::vector<Vector3> points = PartMesh(part).positions;
-      for (Vector3& p : points) p += center;
-      auto& hull = holder->AddComponent<engine::ConvexHullCollider>();
-      hull.SetPoints(std::move(points));
-      collider = &hull;
-    } else {
-      collider->SetCenter(center);
+      for (Vector3& p : points) p += c.center;
+      RecipeCollider hull = hullOf(std::move(points), c.part);
+      hull.placed = c.placed;
+      hull.position = c.position;
+      hull.rotation = c.rotation;
+      c = std::move(hull);
     }
-    ++added;
+    colliders.push_back(std::move(c));
   }
-  return added;
+  return colliders;
+}
+
+int AddRecipeColliders(engine::SceneObject& root, const std::vector<RecipeCollider>& colliders) {
+  for (const RecipeCollider& c : colliders) {
+    engine::SceneObject* holder = &root;
+    if (c.placed) {
+      holder = &engine::SceneObject::Create("Collider" + std::to_string(c.part + 1), &root);
+      holder->GetTransform().SetLocalPosition(c.position);
+      holder->GetTransform().SetLocalRotation(c.rotation);
+    }
+    switch (c.kind) {
+      case RecipeCollider::Kind::Box: {
+        auto& box = holder->AddComponent<engine::BoxCollider>();
+        box.SetSize(c.size);
+        box.SetCenter(c.center);
+        break;
+      }
+      case RecipeCollider::Kind::Sphere: {
+        auto& sphere = holder->AddComponent<engine::SphereCollider>();
+        sphere.SetRadius(c.size.x * 0.5f);
+        sphere.SetCenter(c.center);
+        break;
+      }
+      case RecipeCollider::Kind::Cylinder: {
+        auto& cylinder = holder->AddComponent<engine::CylinderCollider>();
+        cylinder.SetRadius(c.size.x * 0.5f);
+        cylinder.SetHeight(c.size.y);
+        cylinder.SetCenter(c.center);
+        break;
+      }
+      case RecipeCollider::Kind::Capsule: {
+        auto& capsule = holder->AddComponent<engine::CapsuleCollider>();
+        capsule.SetRadius(c.size.x * 0.5f);
+        capsule.SetHeight(c.size.y);
+        capsule.SetCenter(c.center);
+        break;
+      }
+      case RecipeCollider::Kind::Hull: holder->AddComponent<engine::ConvexHullCollider>().SetPoints(c.points); break;
+    }
+  }
+  return static_cast<int>(colliders.size());
+}
+
+int AddRecipeColliders(engine::SceneObject& root, const MeshRecipe& recipe) {
+  return AddRecipeColliders(root, BuildRecipeColliders(recipe));
 }
 
 std::shared_ptr<const MeshRecipe> LoadMeshRecipe(std::string_view path, std::string* error) {

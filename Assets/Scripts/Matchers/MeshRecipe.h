@@ -17,7 +17,10 @@
 // `collider` "parts" (the default) gives each part that is not `decor` a collider of its own,
 // the primitive itself where physics has one (round, not faceted) and a convex hull of the part
 // otherwise; "hull" gives the whole object one convex hull of its parts that are not `decor`,
-// which heaps better for small round things.
+// which heaps better for small round things. Parts whose common hull is hardly larger than the
+// parts themselves (MergeSlack) get that one hull too: one convex shape collides far faster than
+// a compound, and the object looks no different. Hulls keep at most
+// engine::ConvexHullCollider::MaxHullVertices vertices, simplified once per recipe.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -84,9 +87,30 @@ bool ParseColor(std::string_view text, engine::Color& color);
 // The combined mesh with one colour per vertex. The recipe must be valid.
 engine::Mesh BuildRecipeMesh(const MeshRecipe& recipe, const std::string& name);
 
-// Adds the recipe's colliders to root: a part at the origin without rotation gets its collider
-// on root itself, any other one on a child object placed like the part, so that a rigid body on
-// root makes them one compound. Returns how many colliders were added.
+// The colliders of a recipe, worked out once and shared by every object made from it: hull points
+// are shared, so physics builds one collision shape per kind.
+struct RecipeCollider {
+  enum class Kind { Box, Sphere, Cylinder, Capsule, Hull };
+  Kind kind = Kind::Box;
+  int part = 0;              // index of the part it comes from (the first one for a merged hull)
+  bool placed = false;       // on a child object placed like the part, for a rotated part
+  engine::Vector3 position{0, 0, 0};
+  engine::Quaternion rotation{1, 0, 0, 0};
+  engine::Vector3 size{1, 1, 1};    // full size of a box; x the diameter, y the height otherwise
+  engine::Vector3 center{0, 0, 0};  // in the holder's frame
+  std::shared_ptr<const std::vector<engine::Vector3>> points;  // hulls only
+};
+
+// A merged hull may be this much larger (by volume) than the parts it replaces.
+inline constexpr float MergeSlack = 1.15f;
+
+// The recipe's colliders. The recipe must be valid.
+std::vector<RecipeCollider> BuildRecipeColliders(const MeshRecipe& recipe);
+
+// Adds the colliders to root: a part at the origin without rotation gets its collider on root
+// itself, any other one on a child object placed like the part, so that a rigid body on root
+// makes them one compound. Returns how many colliders were added.
+int AddRecipeColliders(engine::SceneObject& root, const std::vector<RecipeCollider>& colliders);
 int AddRecipeColliders(engine::SceneObject& root, const MeshRecipe& recipe);
 
 // The recipe at a resource path ("Meshes/Apple"); null, with `error` set, when it is missing,

@@ -17,10 +17,12 @@ namespace quarvel {
 std::shared_ptr<engine::Template> MakeObjectTemplate(MatchingType type, const std::string& name,
                                                      std::shared_ptr<const MeshRecipe> recipe,
                                                      std::shared_ptr<const engine::Mesh> mesh) {
-  return std::make_shared<engine::Template>(name, [type, recipe = std::move(recipe), mesh = std::move(mesh)](
+  // Worked out once for the kind: every object of it shares the colliders' hull points.
+  auto colliders = std::make_shared<const std::vector<RecipeCollider>>(BuildRecipeColliders(*recipe));
+  return std::make_shared<engine::Template>(name, [type, colliders = std::move(colliders), mesh = std::move(mesh)](
                                                       engine::SceneObject& root) {
     root.AddComponent<engine::MeshRenderer>(mesh);
-    AddRecipeColliders(root, *recipe);
+    AddRecipeColliders(root, *colliders);
     // The body takes its surface from its first collider, wherever that sits under root.
     if (auto* first = root.GetComponentInChildren<engine::Collider>(true)) {
       first->SetFriction(ObjectPhysics::Friction);

@@ -2,11 +2,16 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <new>
 
 #include "Meta/TextUnits.h"
 
@@ -89,6 +94,38 @@ void JsonObject::Set(std::string key, JsonValue value) {
   } else if (!slots_.empty()) {
     IndexInsert(members_.size() - 1);
   }
+}
+
+JsonObject JsonObject::FromMembers(std::vector<JsonMember> members) {
+  JsonObject object;
+  object.members_ = std::move(members);
+  std::vector<JsonMember>& m = object.members_;
+  // Repeated keys are rare: look for one first, and fold them only when there is one.
+  bool repeated = false;
+  if (m.size() <= LinearLimit) {
+    for (std::size_t i = 1; i < m.size() && !repeated; ++i)
+      for (std::size_t j = 0; j < i && !repeated; ++j) repeated = m[i].key == m[j].key;
+  } else {
+    // The index, built here with a check for a key already in it.
+    std::size_t capacity = 32;
+    while (capacity < m.size() * 2) capacity *= 2;
+    object.slots_.assign(capacity, 0);
+    const std::size_t mask = capacity - 1;
+    for (std::size_t i = 0; i < m.size() && !repeated; ++i) {
+      std::size_t slot = HashKey(m[i].key) & mask;
+      while (object.slots_[slot] != 0 && !repeated) {
+        repeated = m[object.slots_[slot] - 1].key == m[i].key;
+        slot = (slot + 1) & mask;
+      }
+      object.slots_[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+  if (!repeated) return object;
+  std::vector<JsonMember> all = std::move(m);
+  object.members_.clear();
+  object.slots_.clear();
+  for (JsonMember& member : all) object.Set(std::move(member.key), std::move(member.value));
+  return object;
 }
 
 bool JsonObject::Remove(std::string_view key) {
@@ -214,6 +251,14 @@ bool IsOverflow(std::string_view t) {
   return lead + exponent > 0;
 }
 
+// True when any of the eight bytes is a quote, a backslash or not ASCII: the bytes a string's
+// scan must stop at (a byte-parallel test, no branch per byte).
+inline bool StopsString(std::uint64_t eight) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  const auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  return ((hasZero(eight ^ (ones * '"')) | hasZero(eight ^ (ones * '\\'))) | (eight & highs)) != 0;
+}
+
 class Parser {
  public:
   explicit Parser(std::string_view s) : s_(s) {}
@@ -251,22 +296,31 @@ class Parser {
   }
 
   void SkipWhitespace() {
-    while (p_ < s_.size()) {
-      const unsigned char b = static_cast<unsigned char>(s_[p_]);
-      if (b < 0x80) {
-        if (b != ' ' && (b < 0x09 || b > 0x0D)) {
-          return;
-        }
-        ++p_;
-        ++i_;
-        continue;
+    // ASCII white space is one unit per byte, so only the bytes are counted here; runs of
+    // indentation go eight spaces at a time.
+    const char* const data = s_.data();
+    const std::size_t size = s_.size();
+    std::size_t p = p_;
+    while (true) {
+      while (p + 8 <= size) {
+        std::uint64_t eight;
+        std::memcpy(&eight, data + p, 8);
+        if (eight != 0x2020202020202020ull) break;
+        p += 8;
       }
+      while (p < size) {
+        const unsigned char b = static_cast<unsigned char>(data[p]);
+        if (b != ' ' && (b < 0x09 || b > 0x0D)) break;
+        ++p;
+      }
+      i_ += p - p_;
+      p_ = p;
+      if (p >= size || static_cast<unsigned char>(data[p]) < 0x80) return;
       const text::DecodedChar d = text::DecodeAt(s_, p_);
-      if (!d.valid || !IsUnicodeWhiteSpace(d.codePoint)) {
-        return;
-      }
+      if (!d.valid || !IsUnicodeWhiteSpace(d.codePoint)) return;
       p_ += d.bytes;
       i_ += d.units;
+      p = p_;
     }
   }
 
@@ -288,6 +342,18 @@ class Parser {
   }
 
   char32_t Peek() {
+    // Straight on a token (no white space before it) in most places of most texts: kept small
+    // so that it inlines, with the rest out of line.
+    if (p_ < s_.size()) {
+      const unsigned char b = static_cast<unsigned char>(s_[p_]);
+      if (b > ' ' && b < 0x80) {
+        return b;
+      }
+    }
+    return PeekAfterWhitespace();
+  }
+
+  [[gnu::noinline]] char32_t PeekAfterWhitespace() {
     SkipWhitespace();
     if (AtEnd()) {
       Fail("unexpected end");
@@ -322,12 +388,14 @@ class Parser {
   JsonValue ReadObject(int depth) {
     CheckDepth(depth);
     Expect('{');
-    JsonObject object;
     if (Peek() == '}') {
       ++p_;
       ++i_;
-      return JsonValue(std::move(object));
+      return JsonValue(JsonObject());
     }
+    // Members gather on the parser's stack and move into an object of the right size at the
+    // closing brace, so that an object is allocated once instead of growing member by member.
+    const std::size_t base = memberStack_.size();
     while (true) {
       if (Peek() != '"') {
         Fail("expected key at " + std::to_string(i_));
@@ -335,8 +403,7 @@ class Parser {
       std::string key;
       ReadString(key);
       Expect(':');
-      JsonValue value = ReadValue(depth);
-      object.Set(std::move(key), std::move(value));
+      memberStack_.push_back(JsonMember{std::move(key), ReadValue(depth)});
       const char32_t c = Peek();
       const std::size_t at = i_;
       Advance(Current());
@@ -344,25 +411,34 @@ class Parser {
         continue;
       }
       if (c == '}') {
-        return JsonValue(std::move(object));
+        return JsonValue(JsonObject::FromMembers(TakeFrom(memberStack_, base)));
       }
       Fail("expected ',' or '}' at " + std::to_string(at));
     }
   }
 
+  // The entries from base to the end of a stack, moved out of it.
+  template <class T>
+  static std::vector<T> TakeFrom(std::vector<T>& stack, std::size_t base) {
+    const auto first = stack.begin() + static_cast<std::ptrdiff_t>(base);
+    std::vector<T> taken(std::make_move_iterator(first), std::make_move_iterator(stack.end()));
+    stack.erase(first, stack.end());
+    return taken;
+  }
+
   JsonValue ReadArray(int depth) {
     CheckDepth(depth);
     Expect('[');
-    JsonList list;
     if (Peek() == ']') {
       ++p_;
       ++i_;
-      return JsonValue(std::move(list));
+      return JsonValue(JsonList());
     }
+    const std::size_t base = valueStack_.size();
     char32_t c = 0;
     std::size_t at = 0;
     do {
-      list.push_back(ReadValue(depth));
+      valueStack_.push_back(ReadValue(depth));
       c = Peek();
       at = i_;
       Advance(Current());
@@ -370,7 +446,7 @@ class Parser {
     if (c != ']') {
       Fail("expected ',' or ']' at " + std::to_string(at));
     }
-    return JsonValue(std::move(list));
+    return JsonValue(TakeFrom(valueStack_, base));
   }
 
   // True when at least n code units follow the cursor.
@@ -386,6 +462,41 @@ class Parser {
 
   void ReadString(std::string& out) {
     Expect('"');
+    // Most strings hold no escape and only well-formed characters that are no surrogates: they
+    // are found to the closing quote and copied in one go. Anything else goes on below from the
+    // first such character.
+    const std::size_t start = p_;
+    std::size_t units = 0;
+    while (p_ < s_.size()) {
+      std::uint64_t eight;
+      if (p_ + 8 <= s_.size() && (std::memcpy(&eight, s_.data() + p_, 8), !StopsString(eight))) {
+        p_ += 8;
+        units += 8;
+        continue;
+      }
+      const unsigned char b = static_cast<unsigned char>(s_[p_]);
+      if (b < 0x80) {
+        if (b == '"' || b == '\\') {
+          break;
+        }
+        ++p_;
+        ++units;
+        continue;
+      }
+      const text::DecodedChar d = text::DecodeAt(s_, p_);
+      if (!d.valid || text::IsHighSurrogate(d.codePoint) || text::IsLowSurrogate(d.codePoint)) {
+        break;
+      }
+      p_ += d.bytes;
+      units += d.units;
+    }
+    out.assign(s_.data() + start, p_ - start);
+    i_ += units;
+    if (p_ < s_.size() && s_[p_] == '"') {
+      ++p_;
+      ++i_;
+      return;
+    }
     text::UnitWriter writer(out);
     while (true) {
       // Copy runs of plain ASCII in one go; everything else goes unit by unit.
@@ -540,12 +651,55 @@ class Parser {
   std::string_view s_;
   std::size_t p_ = 0;  // byte index into s_
   std::size_t i_ = 0;  // the same position in UTF-16 code units, as messages report it
+  std::vector<JsonMember> memberStack_;  // members of the objects being read, innermost last
+  std::vector<JsonValue> valueStack_;    // elements of the lists being read
 };
 
 // ---------------------------------------------------------------------------------------------
 // Writer
 
-void WriteDouble(std::string& out, double value) {
+// The writer's text: a growing buffer written through a cursor, without the per-character
+// capacity checks and the zero filling of a std::string; handed over as a string at the end.
+class Output {
+ public:
+  Output() = default;
+  ~Output() { std::free(data_); }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  // Room for n more bytes at the cursor.
+  char* Room(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - cursor_) < n) Grow(n);
+    return cursor_;
+  }
+  void Advance(std::size_t n) { cursor_ += n; }
+  void Put(char c) {
+    *Room(1) = c;
+    ++cursor_;
+  }
+  void Put(std::string_view text) {
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    cursor_ += text.size();
+  }
+  std::string Text() const { return std::string(data_, static_cast<std::size_t>(cursor_ - data_)); }
+
+ private:
+  void Grow(std::size_t n) {
+    const std::size_t used = static_cast<std::size_t>(cursor_ - data_);
+    const std::size_t capacity = std::max<std::size_t>({256, 2 * static_cast<std::size_t>(end_ - data_), used + n});
+    char* grown = static_cast<char*>(std::realloc(data_, capacity));
+    if (!grown) throw std::bad_alloc();
+    data_ = grown;
+    cursor_ = grown + used;
+    end_ = grown + capacity;
+  }
+
+  char* data_ = nullptr;
+  char* cursor_ = nullptr;
+  char* end_ = nullptr;
+};
+
+void WriteDouble(Output& out, double value) {
   if (!std::isfinite(value)) {
     throw FormatError("cannot serialize non-finite double");
   }
@@ -568,89 +722,99 @@ void WriteDouble(std::string& out, double value) {
   int exponent = 0;
   std::from_chars(sci.data() + k + 1 + (sci[k + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
   if (negative) {
-    out += '-';
+    out.Put('-');
   }
   if (exponent >= 15 || exponent < -4) {
     // Mantissa, "E", sign and at least two exponent digits: 1E+15, 1.5E-07, 1E+308.
-    out += digits[0];
+    out.Put(digits[0]);
     if (digits.size() > 1) {
-      out += '.';
-      out.append(digits, 1);
+      out.Put('.');
+      out.Put(std::string_view(digits).substr(1));
     }
-    out += 'E';
-    out += exponent < 0 ? '-' : '+';
+    out.Put('E');
+    out.Put(exponent < 0 ? '-' : '+');
     const int magnitude = exponent < 0 ? -exponent : exponent;
     if (magnitude < 10) {
-      out += '0';
+      out.Put('0');
     }
-    out += std::to_string(magnitude);
+    out.Put(std::to_string(magnitude));
   } else if (exponent < 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out += digits;
+    out.Put("0.");
+    out.Put(std::string(static_cast<std::size_t>(-exponent - 1), '0'));
+    out.Put(digits);
   } else {
     const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
     if (digits.size() <= integerDigits) {
-      out += digits;
-      out.append(integerDigits - digits.size(), '0');
+      out.Put(digits);
+      out.Put(std::string(integerDigits - digits.size(), '0'));
     } else {
-      out.append(digits, 0, integerDigits);
-      out += '.';
-      out.append(digits, integerDigits);
+      out.Put(std::string_view(digits).substr(0, integerDigits));
+      out.Put('.');
+      out.Put(std::string_view(digits).substr(integerDigits));
     }
   }
 }
 
-void WriteString(std::string& out, std::string_view s) {
+// Bytes that WriteString escapes: control characters, the quote and the backslash.
+constexpr auto Escaped = [] {
+  std::array<bool, 256> escaped{};
+  for (int c = 0; c < 0x20; ++c) escaped[static_cast<std::size_t>(c)] = true;
+  escaped['"'] = escaped['\\'] = true;
+  return escaped;
+}();
+
+void WriteString(Output& out, std::string_view s) {
   static constexpr char Hex[] = "0123456789abcdef";
-  out += '"';
+  out.Put('"');
   std::size_t runStart = 0;
   for (std::size_t k = 0; k < s.size(); ++k) {
     const unsigned char c = static_cast<unsigned char>(s[k]);
-    if (c >= 0x20 && c != '"' && c != '\\') {
+    if (!Escaped[c]) {
       continue;
     }
-    out.append(s, runStart, k - runStart);
+    out.Put(s.substr(runStart, k - runStart));
     runStart = k + 1;
     switch (c) {
       case '\t':
-        out += "\\t";
+        out.Put("\\t");
         break;
       case '\n':
-        out += "\\n";
+        out.Put("\\n");
         break;
       case '\r':
-        out += "\\r";
+        out.Put("\\r");
         break;
       case '"':
-        out += "\\\"";
+        out.Put("\\\"");
         break;
       case '\\':
-        out += "\\\\";
+        out.Put("\\\\");
         break;
-      default:
-        out += "\\u00";
-        out += Hex[c >> 4];
-        out += Hex[c & 0x0F];
+      default: {
+        char* at = out.Room(6);
+        std::memcpy(at, "\\u00", 4);
+        at[4] = Hex[c >> 4];
+        at[5] = Hex[c & 0x0F];
+        out.Advance(6);
         break;
+      }
     }
   }
-  out.append(s, runStart, s.size() - runStart);
-  out += '"';
+  out.Put(s.substr(runStart));
+  out.Put('"');
 }
 
-void Write(std::string& out, const JsonValue& value) {
+void Write(Output& out, const JsonValue& value) {
   switch (value.GetKind()) {
     case JsonValue::Kind::Null:
-      out += "null";
+      out.Put("null");
       return;
     case JsonValue::Kind::Boolean:
-      out += value.AsBoolean() ? "true" : "false";
+      out.Put(value.AsBoolean() ? "true" : "false");
       return;
     case JsonValue::Kind::Integer: {
-      char buffer[24];
-      const auto result = std::to_chars(buffer, buffer + sizeof buffer, value.AsInteger());
-      out.append(buffer, result.ptr);
+      char* at = out.Room(24);
+      out.Advance(static_cast<std::size_t>(std::to_chars(at, at + 24, value.AsInteger()).ptr - at));
       return;
     }
     case JsonValue::Kind::Double:
@@ -660,31 +824,31 @@ void Write(std::string& out, const JsonValue& value) {
       WriteString(out, value.AsText());
       return;
     case JsonValue::Kind::List: {
-      out += '[';
+      out.Put('[');
       bool first = true;
       for (const JsonValue& element : value.AsList()) {
         if (!first) {
-          out += ',';
+          out.Put(',');
         }
         first = false;
         Write(out, element);
       }
-      out += ']';
+      out.Put(']');
       return;
     }
     case JsonValue::Kind::Object: {
-      out += '{';
+      out.Put('{');
       bool first = true;
       for (const JsonMember& member : value.AsObject()) {
         if (!first) {
-          out += ',';
+          out.Put(',');
         }
         first = false;
         WriteString(out, member.key);
-        out += ':';
+        out.Put(':');
         Write(out, member.value);
       }
-      out += '}';
+      out.Put('}');
       return;
     }
   }
@@ -731,9 +895,9 @@ bool MiniJson::TryParse(const char* text, JsonValue& value) {
 }
 
 std::string MiniJson::Serialize(const JsonValue& value) {
-  std::string out;
+  Output out;
   Write(out, value);
-  return out;
+  return out.Text();
 }
 
 bool MiniJson::IsBlank(std::string_view text) {

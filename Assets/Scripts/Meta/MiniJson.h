@@ -46,6 +46,9 @@ class JsonObject {
   bool Contains(std::string_view key) const { return IndexOf(key) != npos; }
   // Replaces the value of an existing key in place, or appends a new member.
   void Set(std::string key, JsonValue value);
+  // An object of these members as Set would build it one by one: a repeated key keeps its first
+  // position and takes its last value. Cheaper than Set for many members at once.
+  static JsonObject FromMembers(std::vector<JsonMember> members);
   bool Remove(std::string_view key);
 
   friend bool operator==(const JsonObject& a, const JsonObject& b);

@@ -13,7 +13,9 @@ std::string NumberText(N number) {
 
 }  // namespace
 
-JsonObject SdkPayload::Parse(const char* payloadJson) { return payloadJson ? Parse(std::string_view(payloadJson)) : JsonObject(); }
+JsonObject SdkPayload::Parse(const char* payloadJson) {
+  return payloadJson ? Parse(std::string_view(payloadJson)) : JsonObject();
+}
 
 JsonObject SdkPayload::Parse(std::string_view payloadJson) {
   JsonValue value;

@@ -15,7 +15,8 @@ std::string TextOrEmpty(const engine::JavaValue& value) { return value.IsNull() 
 EngineEventProxy::EngineEventProxy() : engine::JavaProxy(std::string(InterfaceName)) {
   AddMethod("onEngineEvent", [](const engine::JavaArgs& args) {
     if (args.size() != 2) throw engine::JavaException("onEngineEvent takes (String event, String payloadJson)");
-    EngineMainThreadDispatcher::Enqueue([event = TextOrEmpty(args[0]), payload = TextOrEmpty(args[1])] { TrelvoSdkEngine::Emit(event, payload); });
+    EngineMainThreadDispatcher::Enqueue(
+        [event = TextOrEmpty(args[0]), payload = TextOrEmpty(args[1])] { TrelvoSdkEngine::Emit(event, payload); });
     return engine::JavaValue();
   });
 }

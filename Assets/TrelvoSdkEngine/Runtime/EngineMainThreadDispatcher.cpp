@@ -107,7 +107,8 @@ bool EngineMainThreadDispatcher::InitializeOnMainThread() {
 }
 
 void EngineMainThreadDispatcher::EnsureExists() {
-  if (!InitializeOnMainThread()) engine::Log::Error("[TrelvoSDK] dispatcher initialization requires Engine main thread.");
+  if (!InitializeOnMainThread())
+    engine::Log::Error("[TrelvoSDK] dispatcher initialization requires Engine main thread.");
 }
 
 void EngineMainThreadDispatcher::Enqueue(WorkItem action) {
@@ -115,7 +116,10 @@ void EngineMainThreadDispatcher::Enqueue(WorkItem action) {
   if (!Ready()) {
     // Standard error rather than the engine log: the log belongs to the main thread's world,
     // and this is a programming error of the host seen on a native thread.
-    std::fputs("[TrelvoSDK] dispatcher is not initialized; initialize TrelvoSdkEngine on Engine main thread before callbacks.\n", stderr);
+    std::fputs(
+        "[TrelvoSDK] dispatcher is not initialized; initialize TrelvoSdkEngine on Engine main thread before "
+        "callbacks.\n",
+        stderr);
     return;
   }
   auto& s = State();
@@ -150,7 +154,8 @@ bool EngineMainThreadDispatcher::TryEnqueueBlocking(WorkItem action, int timeout
   }
 
   std::unique_lock wait(record->mutex);
-  const bool done = record->doneSignal.wait_for(wait, std::chrono::milliseconds(timeoutMilliseconds), [&] { return record->done; });
+  const bool done =
+      record->doneSignal.wait_for(wait, std::chrono::milliseconds(timeoutMilliseconds), [&] { return record->done; });
   if (!done) {
     wait.unlock();
     record->canceled.exchange(1);
@@ -162,7 +167,9 @@ bool EngineMainThreadDispatcher::TryEnqueueBlocking(WorkItem action, int timeout
   return true;
 }
 
-void EngineMainThreadDispatcher::EnqueueBlocking(WorkItem action) { TryEnqueueBlocking(std::move(action), MainThreadDispatchTimeoutMs); }
+void EngineMainThreadDispatcher::EnqueueBlocking(WorkItem action) {
+  TryEnqueueBlocking(std::move(action), MainThreadDispatchTimeoutMs);
+}
 
 bool EngineMainThreadDispatcher::IsMainThread() {
   const int recorded = State().mainThreadId.load();

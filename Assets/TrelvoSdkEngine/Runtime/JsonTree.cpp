@@ -14,7 +14,9 @@ const nlohmann::json* Member(const nlohmann::json& node, std::string_view key) {
   return it == node.end() ? nullptr : &*it;
 }
 
-std::string Dump(const nlohmann::json& node) { return node.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string Dump(const nlohmann::json& node) {
+  return node.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 std::string Text(const nlohmann::json& node) { return node.is_string() ? node.get<std::string>() : Dump(node); }
 

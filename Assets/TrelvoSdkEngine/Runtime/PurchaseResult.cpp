@@ -14,7 +14,8 @@ PurchaseResult PurchaseResult::Parse(std::string_view payloadJson) {
   result.RewardJson = JsonTree::MemberText(root, "rewardJson");
   result.GrantId = JsonTree::MemberText(root, "grantId");
   // The projection is written back as JSON whatever it holds; only a missing member is none.
-  if (const auto* projection = JsonTree::Member(root, "projection")) result.ProjectionJson = JsonTree::Dump(*projection);
+  if (const auto* projection = JsonTree::Member(root, "projection"))
+    result.ProjectionJson = JsonTree::Dump(*projection);
   return result;
 }
 

@@ -18,23 +18,30 @@ std::string TextArg(const engine::JavaArgs& args, std::size_t index) {
 
 SnapshotProxy::SnapshotProxy(std::shared_ptr<TrelvoSdkSnapshotProvider> provider, int timeoutMilliseconds)
     : engine::JavaProxy(std::string(InterfaceName)), provider_(std::move(provider)), timeoutMs_(timeoutMilliseconds) {
+  if (!provider_) throw std::invalid_argument("a snapshot proxy needs a provider");
   AddMethod("buildSnapshot", [this](const engine::JavaArgs&) { return engine::JavaValue(BuildSnapshot()); });
-  AddMethod("migrateSnapshot", [this](const engine::JavaArgs& a) { return engine::JavaValue(MigrateSnapshot(TextArg(a, 0))); });
-  AddMethod("tryApplySnapshot", [this](const engine::JavaArgs& a) { return engine::JavaValue(TryApplySnapshot(TextArg(a, 0), TextArg(a, 1))); });
+  AddMethod("migrateSnapshot",
+            [this](const engine::JavaArgs& a) { return engine::JavaValue(MigrateSnapshot(TextArg(a, 0))); });
+  AddMethod("tryApplySnapshot", [this](const engine::JavaArgs& a) {
+    return engine::JavaValue(TryApplySnapshot(TextArg(a, 0), TextArg(a, 1)));
+  });
   AddMethod("applySnapshot", [this](const engine::JavaArgs& a) {
     ApplySnapshot(TextArg(a, 0));
     return engine::JavaValue();
   });
-  AddMethod("hasPersistableData", [this](const engine::JavaArgs& a) { return engine::JavaValue(HasPersistableData(TextArg(a, 0))); });
+  AddMethod("hasPersistableData",
+            [this](const engine::JavaArgs& a) { return engine::JavaValue(HasPersistableData(TextArg(a, 0))); });
 }
 
 void SnapshotProxy::OnMainThread(WorkItem work, const char* timeoutMessage) const {
-  if (!EngineMainThreadDispatcher::TryEnqueueBlocking(std::move(work), timeoutMs_)) throw std::runtime_error(timeoutMessage);
+  if (!EngineMainThreadDispatcher::TryEnqueueBlocking(std::move(work), timeoutMs_))
+    throw std::runtime_error(timeoutMessage);
 }
 
 std::string SnapshotProxy::BuildSnapshot() {
   auto result = std::make_shared<std::string>();
-  OnMainThread([provider = provider_, result] { *result = provider->BuildSnapshot(); }, "Engine main-thread snapshot build timed out.");
+  OnMainThread([provider = provider_, result] { *result = provider->BuildSnapshot(); },
+               "Engine main-thread snapshot build timed out.");
   if (IsBlank(*result)) throw std::runtime_error("Snapshot provider returned an empty snapshot.");
   return *result;
 }
@@ -60,7 +67,8 @@ bool SnapshotProxy::TryApplySnapshot(const std::string& expectedLocalJson, const
 }
 
 void SnapshotProxy::ApplySnapshot(const std::string& dataJson) {
-  OnMainThread([provider = provider_, dataJson] { provider->ApplySnapshot(dataJson); }, "Engine main-thread snapshot apply timed out.");
+  OnMainThread([provider = provider_, dataJson] { provider->ApplySnapshot(dataJson); },
+               "Engine main-thread snapshot apply timed out.");
 }
 
 bool SnapshotProxy::HasPersistableData(const std::string& dataJson) {

@@ -18,7 +18,8 @@ class TrelvoSdkSnapshotProvider;
 
 class SnapshotProxy final : public engine::JavaProxy {
  public:
-  static constexpr std::string_view InterfaceName = "com.trelvo.sdk.engine.TrelvoSdkEngineBridge$EngineSnapshotProvider";
+  static constexpr std::string_view InterfaceName =
+      "com.trelvo.sdk.engine.TrelvoSdkEngineBridge$EngineSnapshotProvider";
 
   explicit SnapshotProxy(std::shared_ptr<TrelvoSdkSnapshotProvider> provider,
                          int timeoutMilliseconds = EngineMainThreadDispatcher::MainThreadDispatchTimeoutMs);

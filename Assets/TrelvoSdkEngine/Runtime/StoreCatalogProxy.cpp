@@ -6,9 +6,12 @@
 namespace TrelvoSDK {
 
 StoreCatalogProxy::StoreCatalogProxy(std::string requestId, StoreCatalogCompleted completed)
-    : engine::JavaProxy(std::string(InterfaceName)), requestId_(std::move(requestId)), completed_(std::move(completed)) {
+    : engine::JavaProxy(std::string(InterfaceName)),
+      requestId_(std::move(requestId)),
+      completed_(std::move(completed)) {
   AddMethod("onStoreCatalogResult", [this](const engine::JavaArgs& args) {
-    if (args.size() != 2) throw engine::JavaException("onStoreCatalogResult takes (String requestId, String resultJson)");
+    if (args.size() != 2)
+      throw engine::JavaException("onStoreCatalogResult takes (String requestId, String resultJson)");
     OnStoreCatalogResult(args[0], args[1]);
     return engine::JavaValue();
   });
@@ -21,7 +24,9 @@ void StoreCatalogProxy::OnStoreCatalogResult(const engine::JavaValue& requestId,
   TrelvoSdkEngine::ForgetStoreCatalogProxy(this);
   std::string payload = resultJson.IsNull() ? std::string() : resultJson.AsString();
   if (payload.empty()) payload = "{}";
-  if (completed) EngineMainThreadDispatcher::Enqueue([completed = std::move(completed), payload = std::move(payload)] { completed(payload); });
+  if (completed)
+    EngineMainThreadDispatcher::Enqueue(
+        [completed = std::move(completed), payload = std::move(payload)] { completed(payload); });
 }
 
 }  // namespace TrelvoSDK

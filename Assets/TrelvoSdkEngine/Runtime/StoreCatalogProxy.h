@@ -13,7 +13,8 @@ using StoreCatalogCompleted = std::function<void(const std::string& resultJson)>
 
 class StoreCatalogProxy final : public engine::JavaProxy {
  public:
-  static constexpr std::string_view InterfaceName = "com.trelvo.sdk.engine.TrelvoSdkEngineBridge$EngineStoreCatalogCallback";
+  static constexpr std::string_view InterfaceName =
+      "com.trelvo.sdk.engine.TrelvoSdkEngineBridge$EngineStoreCatalogCallback";
 
   StoreCatalogProxy(std::string requestId, StoreCatalogCompleted completed);
 

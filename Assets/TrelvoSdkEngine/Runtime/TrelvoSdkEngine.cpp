@@ -72,7 +72,8 @@ std::string NewRequestId() {
 
 void CompleteLater(StoreCatalogCompleted completed) {
   if (!completed) return;
-  EngineMainThreadDispatcher::Enqueue([completed = std::move(completed)] { completed(std::string(TrelvoSdkEngine::StoreCatalogNotReadyJson)); });
+  EngineMainThreadDispatcher::Enqueue(
+      [completed = std::move(completed)] { completed(std::string(TrelvoSdkEngine::StoreCatalogNotReadyJson)); });
 }
 
 }  // namespace
@@ -116,10 +117,16 @@ bool TrelvoSdkEngine::StartConsumablePurchase(const std::string& productId, cons
   return CallBool("startConsumablePurchase", productId, clientPurchaseId);
 }
 
-void TrelvoSdkEngine::RegisterConsumableProducts(const std::string& productsJson) { CallVoid("registerConsumableProducts", productsJson); }
+void TrelvoSdkEngine::RegisterConsumableProducts(const std::string& productsJson) {
+  CallVoid("registerConsumableProducts", productsJson);
+}
 bool TrelvoSdkEngine::CanUsePayments() { return CallBool("canUsePayments"); }
-std::string TrelvoSdkEngine::GetLocalizedProductPrice(const std::string& productId) { return CallText("", "getLocalizedProductPrice", productId); }
-void TrelvoSdkEngine::FinishPurchase(const std::string& transactionKey, bool localHandled) { CallVoid("finishPurchase", transactionKey, localHandled); }
+std::string TrelvoSdkEngine::GetLocalizedProductPrice(const std::string& productId) {
+  return CallText("", "getLocalizedProductPrice", productId);
+}
+void TrelvoSdkEngine::FinishPurchase(const std::string& transactionKey, bool localHandled) {
+  CallVoid("finishPurchase", transactionKey, localHandled);
+}
 
 void TrelvoSdkEngine::SetSnapshotProvider(std::shared_ptr<TrelvoSdkSnapshotProvider> provider) {
   if (!State().bridge) return;
@@ -134,7 +141,9 @@ bool TrelvoSdkEngine::CheckpointCloudLocal() { return CallBool("checkpointCloudL
 std::string TrelvoSdkEngine::GetCachedRemoteSnapshot() { return CallText("{}", "getCachedRemoteSnapshot"); }
 
 void TrelvoSdkEngine::RedeemCode(const std::string& code) { CallVoid("redeemCode", code); }
-void TrelvoSdkEngine::TrackEvent(const std::string& name, const std::string& propertiesJson) { CallVoid("trackEvent", name, propertiesJson); }
+void TrelvoSdkEngine::TrackEvent(const std::string& name, const std::string& propertiesJson) {
+  CallVoid("trackEvent", name, propertiesJson);
+}
 void TrelvoSdkEngine::FlushTelemetry() { CallVoid("flushTelemetry"); }
 
 void TrelvoSdkEngine::RequestStoreCatalog(StoreCatalogCompleted completed) {
@@ -206,7 +215,8 @@ void TrelvoSdkEngine::ForgetStoreCatalogProxy(const StoreCatalogProxy* proxy) {
   auto& s = State();
   {
     std::lock_guard guard(s.catalogLock);
-    auto it = std::find_if(s.catalogProxies.begin(), s.catalogProxies.end(), [&](const auto& p) { return p.get() == proxy; });
+    auto it =
+        std::find_if(s.catalogProxies.begin(), s.catalogProxies.end(), [&](const auto& p) { return p.get() == proxy; });
     if (it == s.catalogProxies.end()) return;
     keep = std::move(*it);
     s.catalogProxies.erase(it);

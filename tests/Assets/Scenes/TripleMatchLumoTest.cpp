@@ -26,6 +26,8 @@
 #include "core/Screen.h"
 #include "core/Scenes.h"
 #include "input/TestInputDriver.h"
+#include "physics/Collider.h"
+#include "physics/Physics.h"
 #include "resources/Resources.h"
 #include "ui/UiText.h"
 
@@ -64,6 +66,41 @@ TEST_F(TripleMatchLumoTest, PlaysTheHandedOverLevelToAWin) {
   EXPECT_EQ(endScreen->RibbonText->Text(), "Level complete");
   EXPECT_EQ(SaveManager::Data()->coins, 30);
   EXPECT_EQ(SaveManager::Data()->bestBeatenLevel, 0);
+}
+
+TEST_F(TripleMatchLumoTest, ATapJustBesideAThinObjectTakesItATapOnEmptyFloorTakesNothing) {
+  auto level = std::make_shared<Level>();
+  level->name = "Test";
+  level->Objects = {{MatchingType::SPOON, 3, 0}};
+  level->Time = 100;
+  LevelToLoad::level = level;
+  LevelToLoad::index = 0;
+  Load();
+  StepFor(3.0);
+  const engine::Camera& camera = *engine::Camera::Main();
+  // The spoon's outline on screen, from its collision hull: its rightmost point.
+  MatchingObject* spoon = InBowl().front();
+  engine::Vector2 right{-1e9f, 0}, left{1e9f, 0};
+  for (const engine::ConvexHullCollider* hull : spoon->Owner().GetComponentsInChildren<engine::ConvexHullCollider>()) {
+    for (engine::Vector3 p : hull->Points()) {
+      const engine::Vector3 s = camera.WorldToScreenPoint(hull->GetTransform().TransformPoint(p));
+      if (s.x > right.x) right = {s.x, s.y};
+      if (s.x < left.x) left = {s.x, s.y};
+    }
+  }
+  ASSERT_GT(right.x, left.x);
+  const engine::Vector2 beside = right + engine::Vector2(4, 0);
+  const auto ray = engine::Physics::RaycastFromScreen(beside);
+  ASSERT_TRUE(!ray || ray->object != &spoon->Owner()) << "4 px beside the outline must be off the spoon";
+
+  // Empty floor well away from every spoon first: nothing is taken.
+  driver.Tap(left - engine::Vector2(150, 0));
+  EXPECT_EQ(InBowl().size(), 3u);
+  EXPECT_FALSE(spoon->isClicked);
+  const engine::Ref<MatchingObject> taken(spoon);
+  driver.Tap(beside);
+  EXPECT_TRUE(!taken || taken->Owner().IsDestroying());
+  EXPECT_EQ(InBowl().size(), 2u);
 }
 
 TEST_F(TripleMatchLumoTest, WithoutAHandOverPlaysTheFrontierLevel) {

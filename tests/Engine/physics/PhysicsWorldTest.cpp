@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 
 
 #include "PhysicsFixture.h"
@@ -219,6 +220,35 @@ TEST_F(PhysicsWorlds, BodiesLeaveTheWorldWhenSwitchedOff) {
   SceneObject::Destroy(&body.Owner());
   Step();
   EXPECT_EQ(world().BodyCount(), bowlBodies);
+}
+
+TEST_F(PhysicsWorlds, TakingABodyOutOfASleepingStackDropsWhatRestedOnIt) {
+  MakeBowl();
+  const struct {
+    const char* name;
+    void (*take)(RigidBody&);
+  } cases[] = {
+      {"destroyed", [](RigidBody& b) { SceneObject::Destroy(&b.Owner()); }},
+      {"deactivated", [](RigidBody& b) { b.Owner().SetActive(false); }},
+      {"rigid body disabled", [](RigidBody& b) { b.SetEnabled(false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Three boxes 0.3 high, stacked on the floor.
+    std::vector<RigidBody*> stack;
+    for (int i = 0; i < 3; ++i) stack.push_back(&MakeBody("box" + std::to_string(i), TestShape::Box, {0, 0.15f + 0.3f * i, 0}));
+    StepFor(4.0);
+    ASSERT_EQ(world().AwakeBodyCount(), 0);
+    const float top = stack[2]->GetTransform().Position().y;
+    c.take(*stack[1]);
+    StepFor(1.0);
+    // The top box fell onto the bottom one instead of sleeping on in the air.
+    EXPECT_NEAR(stack[2]->GetTransform().Position().y, top - 0.3f, 0.03f);
+    SceneObject::Destroy(&stack[0]->Owner());
+    SceneObject::Destroy(&stack[2]->Owner());
+    if (std::string(c.name) != "destroyed") SceneObject::Destroy(&stack[1]->Owner());
+    Step();
+  }
 }
 
 TEST_F(PhysicsWorlds, MovingObjectsInCodeMovesTheirBodies) {

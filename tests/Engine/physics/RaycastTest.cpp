@@ -107,6 +107,45 @@ TEST_F(Raycasts, APressReachesEveryComponentOfTheBodysObject) {
   EXPECT_EQ(log1.presses, 2);
 }
 
+TEST_F(Raycasts, APressJustBesideAThinObjectTakesItOneOnEmptyFloorTakesNothing) {
+  SceneObject& floor = *MakeBowl().Find("Floor");
+  Camera& camera = MakeCamera();
+  // A spoon's handle lying on the floor: 3 cm wide, a few pixels on screen.
+  auto& spoon = SceneObject::Create("spoon");
+  spoon.GetTransform().SetPosition({0, 0.01f, 0});
+  spoon.AddComponent<BoxCollider>().SetSize({0.8f, 0.02f, 0.03f});
+  spoon.AddComponent<RigidBody>().SetKinematic(true);
+  auto& log = spoon.AddComponent<ContactRecorder>();
+  Step();
+  const auto onScreen = [&](Vector3 p) {
+    const Vector3 s = camera.WorldToScreenPoint(p);
+    return Vector2(s.x, s.y);
+  };
+  // Straight out from the handle's long edge, on screen.
+  const Vector2 edge = onScreen({0.2f, 0.02f, 0.015f});
+  const Vector2 outward = glm::normalize(onScreen({0.2f, 0.02f, 0.2f}) - edge);
+  const struct {
+    const char* name;
+    float pixels;  // beyond the edge
+    bool taken;
+  } cases[] = {{"on the handle", -1, true}, {"3 pixels beside it", 3, true}, {"6 pixels beside it", 6, true},
+               {"on the floor 40 pixels away", 40, false}};
+  int presses = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Vector2 point = edge + outward * c.pixels;
+    if (c.pixels > 0) {
+      // Really beside it: the ray itself meets the floor.
+      auto ray = Physics::RaycastFromScreen(point);
+      ASSERT_TRUE(ray);
+      EXPECT_EQ(ray->object, &floor);
+    }
+    EXPECT_EQ(PressWorldAt(point), c.taken ? &spoon : &floor);
+    presses += c.taken;
+    EXPECT_EQ(log.presses, presses);
+  }
+}
+
 TEST_F(Raycasts, PressesNeedAMainCamera) {
   MakeBowl();
   EXPECT_EQ(PressWorldAt({100, 100}), nullptr);

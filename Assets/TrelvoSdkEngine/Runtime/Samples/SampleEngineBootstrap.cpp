@@ -72,7 +72,8 @@ void SampleEngineBootstrap::InitializeSdk(const std::string& configJson) {
   }
   // Subscribed after initialising, so a failure event emitted during it is not seen here.
   TrelvoSdkEngine::OnEvent.Add(SdkEventHandler::Of<&SampleEngineBootstrap::HandleEvent>(this));
-  if (!TrelvoSdkEngine::InstallBuiltinUi()) engine::Log::Warning("[TrelvoSDK] built-in UI unavailable; host UI fallback is active.");
+  if (!TrelvoSdkEngine::InstallBuiltinUi())
+    engine::Log::Warning("[TrelvoSDK] built-in UI unavailable; host UI fallback is active.");
   _snapshotProvider = std::make_shared<SampleSnapshotProvider>();
   TrelvoSdkEngine::SetSnapshotProvider(_snapshotProvider);
   TrelvoSdkEngine::Bootstrap();
@@ -97,8 +98,10 @@ void SampleEngineBootstrap::HandlePurchaseResult(const std::string& event, const
     return;
   }
   if (event == SdkEvents::PurchaseVerified) {
-    const bool applied = _snapshotProvider && _snapshotProvider->ApplyDirectReward(result.TransactionKey, result.RewardJson.value_or(""));
-    engine::Log::Info(fmt::format("[TrelvoSDK] grant reward handled={}: {}", applied ? "True" : "False", result.RewardJson.value_or("")));
+    const bool applied = _snapshotProvider &&
+                         _snapshotProvider->ApplyDirectReward(result.TransactionKey, result.RewardJson.value_or(""));
+    engine::Log::Info(fmt::format("[TrelvoSDK] grant reward handled={}: {}", applied ? "True" : "False",
+                                  result.RewardJson.value_or("")));
     if (!applied) return;  // the purchase stays unfinished
   } else {
     engine::Log::Info("[TrelvoSDK] refresh projection: " + result.ProjectionJson.value_or(""));
@@ -120,7 +123,8 @@ void SampleEngineBootstrap::RequestLogout() {
   StartRoutine(LoadConfig());
 }
 
-bool SampleEngineBootstrap::ApplyStoreCatalogSnapshot(const std::string& remoteJson, const std::string& localFallbackJson) {
+bool SampleEngineBootstrap::ApplyStoreCatalogSnapshot(const std::string& remoteJson,
+                                                      const std::string& localFallbackJson) {
   const std::string cacheKey(StoreCatalogCacheKey);
   std::string chosen = "{\"products\":[]}";
   if (IsCatalogJson(remoteJson)) {
@@ -174,6 +178,8 @@ void SampleEngineBootstrap::OnQuit() {
   TrelvoSdkEngine::OnHostDestroy();
 }
 
-void SampleEngineBootstrap::OnDestroyed() { TrelvoSdkEngine::OnEvent.Remove(SdkEventHandler::Of<&SampleEngineBootstrap::HandleEvent>(this)); }
+void SampleEngineBootstrap::OnDestroyed() {
+  TrelvoSdkEngine::OnEvent.Remove(SdkEventHandler::Of<&SampleEngineBootstrap::HandleEvent>(this));
+}
 
 }  // namespace TrelvoSDK::Samples

@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -61,8 +61,10 @@ std::string ArrayText(const std::vector<std::string>& entries) {
 template <class T>
 T IntegerPart(const nlohmann::json& node) {
   if (node.is_number_integer()) {
-    if (node.is_number_unsigned()) return static_cast<T>(std::min<std::uint64_t>(node.get<std::uint64_t>(), std::numeric_limits<T>::max()));
-    return static_cast<T>(std::clamp<std::int64_t>(node.get<std::int64_t>(), std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    if (node.is_number_unsigned())
+      return static_cast<T>(std::min<std::uint64_t>(node.get<std::uint64_t>(), std::numeric_limits<T>::max()));
+    return static_cast<T>(std::clamp<std::int64_t>(node.get<std::int64_t>(), std::numeric_limits<T>::min(),
+                                                   std::numeric_limits<T>::max()));
   }
   if (!node.is_number()) return 0;
   const double value = std::trunc(node.get<double>());
@@ -84,7 +86,8 @@ void ApplyInt(const nlohmann::json& root, std::initializer_list<std::string_view
 }
 
 void ApplyFlag(const nlohmann::json& root, std::initializer_list<std::string_view> path, std::string_view name) {
-  if (const auto* node = At(root, path)) Preferences::SetInt(Key(name), node->is_boolean() && node->get<bool>() ? 1 : 0);
+  if (const auto* node = At(root, path))
+    Preferences::SetInt(Key(name), node->is_boolean() && node->get<bool>() ? 1 : 0);
 }
 
 void ApplyList(const nlohmann::json& root, std::string_view name) {
@@ -94,27 +97,30 @@ void ApplyList(const nlohmann::json& root, std::string_view name) {
   for (const auto& item : *node) {
     if (!item.is_string()) continue;
     auto entry = item.get<std::string>();
-    if (!entry.empty() && std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(std::move(entry));
+    if (!entry.empty() && std::find(entries.begin(), entries.end(), entry) == entries.end())
+      entries.push_back(std::move(entry));
   }
   StoreList(name, entries);
 }
 
 std::int64_t NowUnixMilliseconds() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace
 
 std::string Provider::BuildSnapshot() {
   return fmt::format(
-      "{{\"schemaVersion\":1,\"progress\":{{\"curLevel\":{},\"maxLevel\":{},\"tutorialStep\":{},\"currentSkinIndex\":{}}},"
+      "{{\"schemaVersion\":1,\"progress\":{{\"curLevel\":{},\"maxLevel\":{},\"tutorialStep\":{},\"currentSkinIndex\":{}"
+      "}},"
       "\"flags\":{{\"noAds\":{},\"itemUnlockStates\":{{\"skin_a\":{}}},\"skinStates\":{{\"skin_a\":{}}}}},"
       "\"wallet\":{{\"coins\":{},\"itemCounts\":{{\"booster_1\":{}}},\"savedAt\":{}}},"
       "\"processedTransactions\":{},\"processedGrants\":{}}}",
       Int("curLevel", BaselineCurLevel), Int("maxLevel", BaselineMaxLevel), Int("tutorialStep", BaselineTutorialStep),
-      Int("currentSkinIndex", 0), Int("noAds", 0) != 0, Int("skinAUnlocked", 1) != 0, Int("skinAState", BaselineSkinAState),
-      Int("coins", BaselineCoins), Int("booster1", BaselineBooster1), SavedAt(), ArrayText(List(KeyTransactions)),
-      ArrayText(List(KeyGrants)));
+      Int("currentSkinIndex", 0), Int("noAds", 0) != 0, Int("skinAUnlocked", 1) != 0,
+      Int("skinAState", BaselineSkinAState), Int("coins", BaselineCoins), Int("booster1", BaselineBooster1), SavedAt(),
+      ArrayText(List(KeyTransactions)), ArrayText(List(KeyGrants)));
 }
 
 void Provider::ApplySnapshot(const std::string& dataJson) {
@@ -128,14 +134,16 @@ void Provider::ApplySnapshot(const std::string& dataJson) {
   ApplyInt(root, {"flags", "skinStates", "skin_a"}, "skinAState");
   ApplyInt(root, {"wallet", "coins"}, "coins");
   ApplyInt(root, {"wallet", "itemCounts", "booster_1"}, "booster1");
-  if (const auto* savedAt = At(root, {"wallet", "savedAt"})) Preferences::SetString(Key("savedAt"), std::to_string(IntegerPart<std::int64_t>(*savedAt)));
+  if (const auto* savedAt = At(root, {"wallet", "savedAt"}))
+    Preferences::SetString(Key("savedAt"), std::to_string(IntegerPart<std::int64_t>(*savedAt)));
   ApplyList(root, KeyTransactions);
   ApplyList(root, KeyGrants);
   Preferences::Save();
 }
 
 bool Provider::HasPersistableData(const std::string& /*dataJson*/) {
-  for (std::string_view name : {std::string_view("savedAt"), std::string_view("curLevel"), std::string_view("noAds"), KeyTransactions, KeyGrants})
+  for (std::string_view name : {std::string_view("savedAt"), std::string_view("curLevel"), std::string_view("noAds"),
+                                KeyTransactions, KeyGrants})
     if (Preferences::HasKey(Key(name))) return true;
   return false;
 }
@@ -150,7 +158,8 @@ bool Provider::ApplyDirectReward(const std::string& transactionKey, const std::s
     const auto amount = IntegerPart<int>(*gold);
     if (amount > 0) {
       const std::int64_t coins = std::int64_t{Int("coins", BaselineCoins)} + amount;
-      Preferences::SetInt(Key("coins"), static_cast<int>(std::min<std::int64_t>(coins, std::numeric_limits<int>::max())));
+      Preferences::SetInt(Key("coins"),
+                          static_cast<int>(std::min<std::int64_t>(coins, std::numeric_limits<int>::max())));
       const std::int64_t previous = SavedAt();
       const std::int64_t next = previous == std::numeric_limits<std::int64_t>::max() ? previous : previous + 1;
       Preferences::SetString(Key("savedAt"), std::to_string(std::max(NowUnixMilliseconds(), next)));

@@ -196,6 +196,48 @@ TEST_F(ObjectContent, EveryKindHasATemplateOfThatKind) {
   EXPECT_EQ(library->GetMatcherByType(MatchingType::EMPTY), nullptr);
 }
 
+TEST_F(ObjectContent, ObjectsOfAKindShareOneSimplifiedHullPointSet) {
+  auto library = LoadMatchersLibrary("MatchersLibrary");
+  ASSERT_NE(library, nullptr);
+  for (int kind = FirstKind; kind <= LastKind; ++kind) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    const engine::Template* matcher = library->GetMatcherByType(static_cast<MatchingType>(kind));
+    ASSERT_NE(matcher, nullptr);
+    const auto first = matcher->Instantiate().GetComponentsInChildren<engine::ConvexHullCollider>();
+    const auto second = matcher->Instantiate().GetComponentsInChildren<engine::ConvexHullCollider>();
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+      EXPECT_EQ(first[i]->SharedPoints(), second[i]->SharedPoints());
+      EXPECT_GE(first[i]->Points().size(), 4u);
+      EXPECT_LE(first[i]->Points().size(), static_cast<std::size_t>(engine::ConvexHullCollider::MaxHullVertices));
+    }
+  }
+}
+
+TEST_F(ObjectContent, PartsThatMakeANearlyConvexWholeGetOneHull) {
+  const struct {
+    const char* name;
+    const char* json;
+    int colliders;
+  } cases[] = {
+      // Two boxes side by side are one box.
+      {"two touching boxes", R"({"parts":[{"shape":"box","size":[0.2,0.2,0.2],"position":[-0.1,0,0]},
+                                         {"shape":"box","size":[0.2,0.2,0.2],"position":[0.1,0,0]}]})", 1},
+      // A dumbbell is not: its hull would fill the gap between the balls.
+      {"two balls apart", R"({"parts":[{"shape":"sphere","size":[0.2,0.2,0.2],"position":[-0.3,0,0]},
+                                      {"shape":"sphere","size":[0.2,0.2,0.2],"position":[0.3,0,0]}]})", 2},
+      {"the mixed recipe", MixedRecipe, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& root = engine::SceneObject::Create("Root");
+    EXPECT_EQ(AddRecipeColliders(root, Recipe(c.json)), c.colliders);
+    if (c.colliders == 1) {
+      EXPECT_NE(root.GetComponent<engine::ConvexHullCollider>(), nullptr);
+    }
+  }
+}
+
 TEST_F(ObjectContent, LibraryLeavesOutWhatItCannotMake) {
   engine::Resources::Register<MatchersLibraryAsset>(
       "Test/Library", engine::RecordSerializer::FromJson<MatchersLibraryAsset>(R"({"Matchers":[

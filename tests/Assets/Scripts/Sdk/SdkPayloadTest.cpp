@@ -20,8 +20,8 @@ TEST(SdkPayloadTest, StrWritesScalarsInInvariantForm) {
   const struct {
     const char* key;
     const char* expected;
-  } cases[] = {{"s", "x"}, {"i", "-12"}, {"big", "9007199254740993"}, {"d", "2.5"}, {"t", "True"},
-               {"f", "False"}, {"n", ""}, {"missing", ""}, {"rewardJson", "{\"gold\":5}"}};
+  } cases[] = {{"s", "x"}, {"i", "-12"},    {"big", "9007199254740993"},   {"d", "2.5"}, {"t", "True"}, {"f", "False"},
+               {"n", ""},  {"missing", ""}, {"rewardJson", "{\"gold\":5}"}};
   for (const auto& c : cases) EXPECT_EQ(SdkPayload::Str(payload, c.key), c.expected) << c.key;
 }
 

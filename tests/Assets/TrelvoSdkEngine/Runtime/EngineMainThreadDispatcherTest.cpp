@@ -47,7 +47,8 @@ TEST_F(DispatcherTest, AnotherThreadCannotBecomeTheMainThread) {
   });
   EXPECT_FALSE(accepted);
   EXPECT_TRUE(EngineMainThreadDispatcher::IsMainThread());
-  EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "[TrelvoSDK] dispatcher initialization requires Engine main thread."));
+  EXPECT_TRUE(
+      log().Contains(engine::LogLevel::Error, "[TrelvoSDK] dispatcher initialization requires Engine main thread."));
 }
 
 TEST_F(DispatcherTest, EnqueueBeforeInitialisationDropsTheItemWithAStandardErrorLine) {
@@ -55,7 +56,9 @@ TEST_F(DispatcherTest, EnqueueBeforeInitialisationDropsTheItemWithAStandardError
   ::testing::internal::CaptureStderr();
   OnNativeThread([&] { EngineMainThreadDispatcher::Enqueue([&] { ran = true; }); });
   const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "[TrelvoSDK] dispatcher is not initialized; initialize TrelvoSdkEngine on Engine main thread before callbacks.\n");
+  EXPECT_EQ(err,
+            "[TrelvoSDK] dispatcher is not initialized; initialize TrelvoSdkEngine on Engine main thread before "
+            "callbacks.\n");
   ASSERT_TRUE(EngineMainThreadDispatcher::InitializeOnMainThread());
   Step();
   EXPECT_FALSE(ran);
@@ -121,7 +124,8 @@ TEST_F(DispatcherTest, BlockingWithNothingToRunOrOnTheMainThreadNeverWaits) {
   EXPECT_TRUE(EngineMainThreadDispatcher::TryEnqueueBlocking(nullptr, 0));
   EXPECT_TRUE(EngineMainThreadDispatcher::TryEnqueueBlocking([&] { order.push_back("blocking"); }, 0));
   EXPECT_EQ(order, (std::vector<std::string>{"blocking"}));
-  EXPECT_THROW(EngineMainThreadDispatcher::TryEnqueueBlocking([] { throw std::logic_error("own"); }, 0), std::logic_error);
+  EXPECT_THROW(EngineMainThreadDispatcher::TryEnqueueBlocking([] { throw std::logic_error("own"); }, 0),
+               std::logic_error);
   Step();
   EXPECT_EQ(order, (std::vector<std::string>{"blocking", "queued"}));
 }
@@ -133,7 +137,8 @@ TEST_F(DispatcherTest, BlockingFromAWorkerWaitsForTheMainThreadAndCarriesFailure
   bool returned = false;
   std::string outer, inner;
   std::thread worker([&] {
-    returned = EngineMainThreadDispatcher::TryEnqueueBlocking([&] { ranOnMain = EngineMainThreadDispatcher::IsMainThread(); }, 5000);
+    returned = EngineMainThreadDispatcher::TryEnqueueBlocking(
+        [&] { ranOnMain = EngineMainThreadDispatcher::IsMainThread(); }, 5000);
     try {
       EngineMainThreadDispatcher::TryEnqueueBlocking([] { throw std::runtime_error("provider broke"); }, 5000);
     } catch (const MainThreadDispatchError& e) {
@@ -156,14 +161,16 @@ TEST_F(DispatcherTest, BlockingWithTheMainLoopStoppedTimesOutAtTheLimitAndTheIte
   bool returned = true;
   const auto started = std::chrono::steady_clock::now();
   OnNativeThread([&] {
-    returned = EngineMainThreadDispatcher::TryEnqueueBlocking([&] { ran = true; }, EngineMainThreadDispatcher::MainThreadDispatchTimeoutMs);
+    returned = EngineMainThreadDispatcher::TryEnqueueBlocking([&] { ran = true; },
+                                                              EngineMainThreadDispatcher::MainThreadDispatchTimeoutMs);
   });
   const auto waited = std::chrono::steady_clock::now() - started;
   EXPECT_FALSE(returned);
   EXPECT_GE(waited, std::chrono::milliseconds(10000));
-  EXPECT_TRUE(log().Contains(engine::LogLevel::Warning,
-                             "[TrelvoSDK] main-thread dispatch timed out after 10000ms (the engine main loop is probably "
-                             "paused); the queued work is discarded on resume"));
+  EXPECT_TRUE(
+      log().Contains(engine::LogLevel::Warning,
+                     "[TrelvoSDK] main-thread dispatch timed out after 10000ms (the engine main loop is probably "
+                     "paused); the queued work is discarded on resume"));
   Step();
   EXPECT_FALSE(ran);
 }

@@ -4,6 +4,10 @@
 
 #include <chrono>
 #include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 #include "SdkFixture.h"
@@ -86,8 +90,12 @@ TEST_F(SampleTest, ApplyStoresPresentMembersOnlyAndReadsNumbersFlagsAndListsLeni
       R"("processedTransactions":["a","","a;b\"","a",3],"processedGrants":{"not":"array"}})");
   const std::string built = provider.BuildSnapshot();
   EXPECT_NE(built.find(R"("progress":{"curLevel":7,"maxLevel":0,"tutorialStep":5,)"), std::string::npos) << built;
-  EXPECT_NE(built.find(R"("flags":{"noAds":true,"itemUnlockStates":{"skin_a":true},"skinStates":{"skin_a":4}})"), std::string::npos) << built;
-  EXPECT_NE(built.find(R"("wallet":{"coins":500,"itemCounts":{"booster_1":2},"savedAt":1700000000123})"), std::string::npos) << built;
+  EXPECT_NE(built.find(R"("flags":{"noAds":true,"itemUnlockStates":{"skin_a":true},"skinStates":{"skin_a":4}})"),
+            std::string::npos)
+      << built;
+  EXPECT_NE(built.find(R"("wallet":{"coins":500,"itemCounts":{"booster_1":2},"savedAt":1700000000123})"),
+            std::string::npos)
+      << built;
   // Entries are read back split on ";", so an entry holding one comes back as two.
   EXPECT_NE(built.find(R"("processedTransactions":["a","b\""],"processedGrants":[])"), std::string::npos) << built;
 }
@@ -102,7 +110,10 @@ TEST_F(SampleTest, ADirectRewardAddsItsGoldOncePerKey) {
     EXPECT_TRUE(provider.ApplyDirectReward(std::string("tk-") + reward, reward));
   }
   EXPECT_EQ(Coins(), 220);
-  EXPECT_EQ(provider.BuildSnapshot().find(R"("processedTransactions":["tk-1","tk-{\"gold\":0}","tk-{\"gems\":3}","tk-not json"])") != std::string::npos, true);
+  EXPECT_EQ(
+      provider.BuildSnapshot().find(
+          R"("processedTransactions":["tk-1","tk-{\"gold\":0}","tk-{\"gems\":3}","tk-not json"])") != std::string::npos,
+      true);
 }
 
 TEST_F(SampleTest, CatalogRegistrationKeepsEnabledConsumablesAndRejectsABadEntryWhole) {
@@ -113,12 +124,17 @@ TEST_F(SampleTest, CatalogRegistrationKeepsEnabledConsumablesAndRejectsABadEntry
     bool accepted;
     const char* registered;
   } cases[] = {
-      {"consumables", R"({"products":[{"productId":"c\"1","productKind":"consumable"},{"productId":"c2","productKind":"consumable","enabled":true}]})", true,
+      {"consumables",
+       R"({"products":[{"productId":"c\"1","productKind":"consumable"},{"productId":"c2","productKind":"consumable","enabled":true}]})",
+       true,
        R"(registerConsumableProducts("[{"productId":"c\"1","productKind":"consumable"},{"productId":"c2","productKind":"consumable"}]"))"},
-      {"disabled and non-consumable", R"({"products":[{"productId":"a","productKind":"consumable","enabled":false},{"productId":"b","productKind":"non_consumable"}]})", true,
-       R"(registerConsumableProducts("[]"))"},
+      {"disabled and non-consumable",
+       R"({"products":[{"productId":"a","productKind":"consumable","enabled":false},{"productId":"b","productKind":"non_consumable"}]})",
+       true, R"(registerConsumableProducts("[]"))"},
       {"empty text", "", true, R"(registerConsumableProducts("[]"))"},
-      {"unknown kind", R"({"products":[{"productId":"a","productKind":"consumable"},{"productId":"b","productKind":"subscription"}]})", false, nullptr},
+      {"unknown kind",
+       R"({"products":[{"productId":"a","productKind":"consumable"},{"productId":"b","productKind":"subscription"}]})",
+       false, nullptr},
       {"missing id", R"({"products":[{"productKind":"consumable"}]})", false, nullptr},
   };
   for (const auto& c : cases) {
@@ -131,7 +147,9 @@ TEST_F(SampleTest, CatalogRegistrationKeepsEnabledConsumablesAndRejectsABadEntry
       EXPECT_EQ(bridge->Calls().back(), c.registered);
     } else {
       EXPECT_EQ(bridge->Calls().size(), before);
-      EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, "[TrelvoSDK] store snapshot rejected; keeping the previous catalog: invalid store product entry"));
+      EXPECT_TRUE(log().Contains(
+          engine::LogLevel::Warning,
+          "[TrelvoSDK] store snapshot rejected; keeping the previous catalog: invalid store product entry"));
     }
   }
 }
@@ -163,7 +181,8 @@ TEST_F(SampleTest, CreationReadsTheConfigAndStartsTheSdk) {
   EXPECT_EQ(calls[1], "initialize(null, \"{\"mode\":\"local\"}\")");
   EXPECT_EQ(calls[2], "installBuiltinUi()");
   EXPECT_EQ(calls[3], "setSnapshotProvider(Proxy com.trelvo.sdk.engine.TrelvoSdkEngineBridge$EngineSnapshotProvider)");
-  EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, "[TrelvoSDK] built-in UI unavailable; host UI fallback is active."));
+  EXPECT_TRUE(
+      log().Contains(engine::LogLevel::Warning, "[TrelvoSDK] built-in UI unavailable; host UI fallback is active."));
 }
 
 TEST_F(SampleTest, AMissingConfigOrAFailedInitializeStopsTheStart) {
@@ -175,8 +194,25 @@ TEST_F(SampleTest, AMissingConfigOrAFailedInitializeStopsTheStart) {
   failures = {{"initialize", "bad"}};
   WriteConfig("{}");
   StartSample();
-  EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "[TrelvoSDK] initialization failed; check trelvosdk_direct_config.json"));
+  EXPECT_TRUE(
+      log().Contains(engine::LogLevel::Error, "[TrelvoSDK] initialization failed; check trelvosdk_direct_config.json"));
   EXPECT_EQ(TrelvoSdkEngine::OnEvent.Count(), 0u);
+}
+
+TEST_F(SampleTest, AConfigReadThatDoesNotFinishInFiveSecondsAbandonsTheStart) {
+  // A pipe that nobody writes to: the read cannot finish.
+  std::filesystem::create_directories(streaming.Path() / "config");
+  const auto pipe = streaming.Path() / "config/trelvosdk_direct_config.json";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  engine::SceneObject::Create("Sample").AddComponent<SampleEngineBootstrap>();
+  StepFor(4.9);
+  EXPECT_TRUE(log().Lines(engine::LogLevel::Error).empty());
+  StepFor(0.2);
+  EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "[TrelvoSDK] config load timed out; aborting bootstrap"));
+  EXPECT_EQ(bridgesMade, 0);
+  // Lets the abandoned reader finish.
+  const int writer = ::open(pipe.c_str(), O_WRONLY);
+  if (writer >= 0) ::close(writer);
 }
 
 TEST_F(SampleTest, VerifiedPurchasesAreGrantedOnceAndServerGrantsSeenBeforeOnlyFinishAgain) {
@@ -193,9 +229,10 @@ TEST_F(SampleTest, VerifiedPurchasesAreGrantedOnceAndServerGrantsSeenBeforeOnlyF
 
   auto calls = bridge->Calls();
   calls.erase(calls.begin(), calls.begin() + 5);
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       R"(finishPurchase("tk-9", true))", R"(saveCloudNow("purchase_result"))", R"(finishPurchase("tk-9", true))",
-                       R"(finishPurchase("tk-10", true))", R"(saveCloudNow("purchase_result"))", R"(finishPurchase("tk-11", true))"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{R"(finishPurchase("tk-9", true))", R"(saveCloudNow("purchase_result"))",
+                                      R"(finishPurchase("tk-9", true))", R"(finishPurchase("tk-10", true))",
+                                      R"(saveCloudNow("purchase_result"))", R"(finishPurchase("tk-11", true))"}));
 }
 
 TEST_F(SampleTest, LogOutKeepsASignedInAccountOrStartsAgainWithAFreshBridge) {
@@ -224,7 +261,8 @@ TEST_F(SampleTest, HostLifeCycleCallsReachTheSdk) {
   runtime().DeliverQuit();
   auto calls = bridge->Calls();
   calls.erase(calls.begin(), calls.begin() + static_cast<long>(before));
-  EXPECT_EQ(calls, (std::vector<std::string>{"onHostPause()", "onHostStop()", "onHostResume()", "onHostPause()", "onHostStop()", "onHostDestroy()"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"onHostPause()", "onHostStop()", "onHostResume()", "onHostPause()",
+                                             "onHostStop()", "onHostDestroy()"}));
   engine::SceneObject::Destroy(&sample.Owner());
   Step();
   EXPECT_EQ(TrelvoSdkEngine::OnEvent.Count(), 0u);

@@ -38,13 +38,38 @@ struct FakeBridge {
 };
 
 inline const std::vector<std::string>& BridgeMethodNames() {
-  static const std::vector<std::string> names = {
-      "attachEngine", "initialize", "installBuiltinUi", "bootstrap", "loginInteractive", "acceptLegalDocuments",
-      "isSignedIn", "getUserId", "getDisplayName", "startPurchase", "startConsumablePurchase",
-      "registerConsumableProducts", "canUsePayments", "getLocalizedProductPrice", "finishPurchase",
-      "setSnapshotProvider", "markCloudDirty", "saveCloudNow", "checkpointCloudLocal", "getCachedRemoteSnapshot",
-      "redeemCode", "trackEvent", "flushTelemetry", "requestStoreCatalog", "signOut", "signOutAndRestart",
-      "restartApplication", "requestBootstrapExit", "onHostResume", "onHostPause", "onHostStop", "onHostDestroy"};
+  static const std::vector<std::string> names = {"attachEngine",
+                                                 "initialize",
+                                                 "installBuiltinUi",
+                                                 "bootstrap",
+                                                 "loginInteractive",
+                                                 "acceptLegalDocuments",
+                                                 "isSignedIn",
+                                                 "getUserId",
+                                                 "getDisplayName",
+                                                 "startPurchase",
+                                                 "startConsumablePurchase",
+                                                 "registerConsumableProducts",
+                                                 "canUsePayments",
+                                                 "getLocalizedProductPrice",
+                                                 "finishPurchase",
+                                                 "setSnapshotProvider",
+                                                 "markCloudDirty",
+                                                 "saveCloudNow",
+                                                 "checkpointCloudLocal",
+                                                 "getCachedRemoteSnapshot",
+                                                 "redeemCode",
+                                                 "trackEvent",
+                                                 "flushTelemetry",
+                                                 "requestStoreCatalog",
+                                                 "signOut",
+                                                 "signOutAndRestart",
+                                                 "restartApplication",
+                                                 "requestBootstrapExit",
+                                                 "onHostResume",
+                                                 "onHostPause",
+                                                 "onHostStop",
+                                                 "onHostDestroy"};
   return names;
 }
 

@@ -9,7 +9,8 @@ using TrelvoSDK::Json;
 using TrelvoSDK::PurchaseResult;
 
 TEST(SdkJsonTest, ObjectWritesFlatPairsWithoutSpacesAndEscapesOnlyTextValues) {
-  EXPECT_EQ(Json::Object({"ok", false, "errorCode", "CONFIG_INVALID"}), "{\"ok\":false,\"errorCode\":\"CONFIG_INVALID\"}");
+  EXPECT_EQ(Json::Object({"ok", false, "errorCode", "CONFIG_INVALID"}),
+            "{\"ok\":false,\"errorCode\":\"CONFIG_INVALID\"}");
   EXPECT_EQ(Json::Object({"a", nullptr, "n", 42, "d", 1.5, "t", true}), "{\"a\":null,\"n\":42,\"d\":1.5,\"t\":true}");
   EXPECT_EQ(Json::Object({"k\"", "say \"hi\"\\\n\r"}), "{\"k\"\":\"say \\\"hi\\\"\\\\\\n\\r\"}");
   EXPECT_EQ(Json::Object({}), "{}");

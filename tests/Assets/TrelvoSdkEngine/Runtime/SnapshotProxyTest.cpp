@@ -33,7 +33,8 @@ class SnapshotProxyTest : public SdkFixture {
 
   // Calls the proxy method by name from a native thread while the main loop runs; returns the
   // answer, or the failure's message prefixed with "failed: ".
-  std::string CallFromNative(SnapshotProxy& proxy, const char* method, engine::JavaArgs args, bool mainLoopRuns = true) {
+  std::string CallFromNative(SnapshotProxy& proxy, const char* method, engine::JavaArgs args,
+                             bool mainLoopRuns = true) {
     std::atomic<bool> done{false};
     std::string outcome;
     std::thread native([&] {

@@ -56,10 +56,18 @@ TEST_F(TrelvoSdkEngineTest, InitializeCreatesTheBridgeAttachesAProxyAndPassesAct
 
 // Every wrapper calls its bridge method by name, with its arguments in order and booleans boxed.
 TEST_F(TrelvoSdkEngineTest, WrappersCallTheirBridgeMethods) {
-  answers = {{"installBuiltinUi", true}, {"isSignedIn", true}, {"getUserId", "u-1"}, {"getDisplayName", "Ann"},
-             {"startConsumablePurchase", true}, {"canUsePayments", true}, {"getLocalizedProductPrice", "$1.99"},
-             {"checkpointCloudLocal", true}, {"getCachedRemoteSnapshot", "{\"a\":1}"}, {"signOut", true},
-             {"signOutAndRestart", true}, {"restartApplication", true}};
+  answers = {{"installBuiltinUi", true},
+             {"isSignedIn", true},
+             {"getUserId", "u-1"},
+             {"getDisplayName", "Ann"},
+             {"startConsumablePurchase", true},
+             {"canUsePayments", true},
+             {"getLocalizedProductPrice", "$1.99"},
+             {"checkpointCloudLocal", true},
+             {"getCachedRemoteSnapshot", "{\"a\":1}"},
+             {"signOut", true},
+             {"signOutAndRestart", true},
+             {"restartApplication", true}};
   InitializeOk();
   struct Case {
     std::function<std::string()> call;  // the wrapper's result as text ("" for none)
@@ -69,35 +77,103 @@ TEST_F(TrelvoSdkEngineTest, WrappersCallTheirBridgeMethods) {
   auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
   const Case cases[] = {
       {[&] { return flag(TrelvoSdkEngine::InstallBuiltinUi()); }, "installBuiltinUi()", "true"},
-      {[] { TrelvoSdkEngine::Bootstrap(); return std::string(); }, "bootstrap()", ""},
-      {[] { TrelvoSdkEngine::LoginInteractive(); return std::string(); }, "loginInteractive()", ""},
-      {[] { TrelvoSdkEngine::AcceptLegalDocuments(); return std::string(); }, "acceptLegalDocuments()", ""},
+      {[] {
+         TrelvoSdkEngine::Bootstrap();
+         return std::string();
+       },
+       "bootstrap()", ""},
+      {[] {
+         TrelvoSdkEngine::LoginInteractive();
+         return std::string();
+       },
+       "loginInteractive()", ""},
+      {[] {
+         TrelvoSdkEngine::AcceptLegalDocuments();
+         return std::string();
+       },
+       "acceptLegalDocuments()", ""},
       {[&] { return flag(TrelvoSdkEngine::IsSignedIn()); }, "isSignedIn()", "true"},
       {[] { return TrelvoSdkEngine::GetUserId(); }, "getUserId()", "u-1"},
       {[] { return TrelvoSdkEngine::GetDisplayName(); }, "getDisplayName()", "Ann"},
-      {[] { TrelvoSdkEngine::StartPurchase("p1"); return std::string(); }, "startPurchase(\"p1\")", ""},
-      {[&] { return flag(TrelvoSdkEngine::StartConsumablePurchase("p1", "c1")); }, "startConsumablePurchase(\"p1\", \"c1\")", "true"},
-      {[] { TrelvoSdkEngine::RegisterConsumableProducts("[]"); return std::string(); }, "registerConsumableProducts(\"[]\")", ""},
+      {[] {
+         TrelvoSdkEngine::StartPurchase("p1");
+         return std::string();
+       },
+       "startPurchase(\"p1\")", ""},
+      {[&] { return flag(TrelvoSdkEngine::StartConsumablePurchase("p1", "c1")); },
+       "startConsumablePurchase(\"p1\", \"c1\")", "true"},
+      {[] {
+         TrelvoSdkEngine::RegisterConsumableProducts("[]");
+         return std::string();
+       },
+       "registerConsumableProducts(\"[]\")", ""},
       {[&] { return flag(TrelvoSdkEngine::CanUsePayments()); }, "canUsePayments()", "true"},
       {[] { return TrelvoSdkEngine::GetLocalizedProductPrice("p1"); }, "getLocalizedProductPrice(\"p1\")", "$1.99"},
-      {[] { TrelvoSdkEngine::FinishPurchase("tk", false); return std::string(); }, "finishPurchase(\"tk\", false)", ""},
-      {[] { TrelvoSdkEngine::SetSnapshotProvider(std::make_shared<NullProvider>()); return std::string(); },
+      {[] {
+         TrelvoSdkEngine::FinishPurchase("tk", false);
+         return std::string();
+       },
+       "finishPurchase(\"tk\", false)", ""},
+      {[] {
+         TrelvoSdkEngine::SetSnapshotProvider(std::make_shared<NullProvider>());
+         return std::string();
+       },
        "setSnapshotProvider(Proxy com.trelvo.sdk.engine.TrelvoSdkEngineBridge$EngineSnapshotProvider)", ""},
-      {[] { TrelvoSdkEngine::MarkCloudDirty("coins"); return std::string(); }, "markCloudDirty(\"coins\")", ""},
-      {[] { TrelvoSdkEngine::SaveCloudNow("level_win"); return std::string(); }, "saveCloudNow(\"level_win\")", ""},
+      {[] {
+         TrelvoSdkEngine::MarkCloudDirty("coins");
+         return std::string();
+       },
+       "markCloudDirty(\"coins\")", ""},
+      {[] {
+         TrelvoSdkEngine::SaveCloudNow("level_win");
+         return std::string();
+       },
+       "saveCloudNow(\"level_win\")", ""},
       {[&] { return flag(TrelvoSdkEngine::CheckpointCloudLocal()); }, "checkpointCloudLocal()", "true"},
       {[] { return TrelvoSdkEngine::GetCachedRemoteSnapshot(); }, "getCachedRemoteSnapshot()", "{\"a\":1}"},
-      {[] { TrelvoSdkEngine::RedeemCode("GIFT"); return std::string(); }, "redeemCode(\"GIFT\")", ""},
-      {[] { TrelvoSdkEngine::TrackEvent("tap", "{}"); return std::string(); }, "trackEvent(\"tap\", \"{}\")", ""},
-      {[] { TrelvoSdkEngine::FlushTelemetry(); return std::string(); }, "flushTelemetry()", ""},
+      {[] {
+         TrelvoSdkEngine::RedeemCode("GIFT");
+         return std::string();
+       },
+       "redeemCode(\"GIFT\")", ""},
+      {[] {
+         TrelvoSdkEngine::TrackEvent("tap", "{}");
+         return std::string();
+       },
+       "trackEvent(\"tap\", \"{}\")", ""},
+      {[] {
+         TrelvoSdkEngine::FlushTelemetry();
+         return std::string();
+       },
+       "flushTelemetry()", ""},
       {[&] { return flag(TrelvoSdkEngine::SignOut()); }, "signOut()", "true"},
       {[&] { return flag(TrelvoSdkEngine::SignOutAndRestart()); }, "signOutAndRestart()", "true"},
       {[&] { return flag(TrelvoSdkEngine::RestartApplication()); }, "restartApplication()", "true"},
-      {[] { TrelvoSdkEngine::RequestBootstrapExit("back"); return std::string(); }, "requestBootstrapExit(\"back\")", ""},
-      {[] { TrelvoSdkEngine::OnHostResume(); return std::string(); }, "onHostResume()", ""},
-      {[] { TrelvoSdkEngine::OnHostPause(); return std::string(); }, "onHostPause()", ""},
-      {[] { TrelvoSdkEngine::OnHostStop(); return std::string(); }, "onHostStop()", ""},
-      {[] { TrelvoSdkEngine::OnHostDestroy(); return std::string(); }, "onHostDestroy()", ""},
+      {[] {
+         TrelvoSdkEngine::RequestBootstrapExit("back");
+         return std::string();
+       },
+       "requestBootstrapExit(\"back\")", ""},
+      {[] {
+         TrelvoSdkEngine::OnHostResume();
+         return std::string();
+       },
+       "onHostResume()", ""},
+      {[] {
+         TrelvoSdkEngine::OnHostPause();
+         return std::string();
+       },
+       "onHostPause()", ""},
+      {[] {
+         TrelvoSdkEngine::OnHostStop();
+         return std::string();
+       },
+       "onHostStop()", ""},
+      {[] {
+         TrelvoSdkEngine::OnHostDestroy();
+         return std::string();
+       },
+       "onHostDestroy()", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expectedCall);
@@ -165,7 +241,8 @@ TEST_F(TrelvoSdkEngineTest, InitializeOffTheMainThreadIsRefusedWithoutAnEvent) {
   EXPECT_FALSE(result);
   EXPECT_TRUE(recorder.seen.empty());
   EXPECT_EQ(bridgesMade, 0);
-  EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "[TrelvoSDK] Initialize must be called from the Engine main thread."));
+  EXPECT_TRUE(
+      log().Contains(engine::LogLevel::Error, "[TrelvoSDK] Initialize must be called from the Engine main thread."));
 }
 
 TEST_F(TrelvoSdkEngineTest, AColdStartResetMakesAFreshBridgeAndProxyAndKeepsHandlers) {
@@ -190,7 +267,8 @@ TEST_F(TrelvoSdkEngineTest, NativeEventsReachEveryHandlerInOrderOnTheMainThreadA
   InitializeOk();
   std::vector<std::string> seen;
   bool allOnMain = true;
-  TrelvoSdkEngine::OnEvent.Add(SdkEventHandler::Lambda([](const std::string&, const std::string&) { throw std::runtime_error("bad handler"); }));
+  TrelvoSdkEngine::OnEvent.Add(
+      SdkEventHandler::Lambda([](const std::string&, const std::string&) { throw std::runtime_error("bad handler"); }));
   TrelvoSdkEngine::OnEvent.Add(SdkEventHandler::Lambda([&](const std::string& event, const std::string& payload) {
     seen.push_back(event + " " + payload);
     allOnMain = allOnMain && TrelvoSDK::EngineMainThreadDispatcher::IsMainThread();
