@@ -3,6 +3,7 @@
 # every Assets/Art/Icons/<Name>.svg becomes Assets/Resources/Sprites/Icons/<Name>.png, and every
 # Assets/Art/Skin/<Name>.svg (the interface skin) Assets/Resources/Sprites/Skin/<Name>.png at the
 # size its drawing declares, so that the nine-slice borders in UiSkin.json stay in its pixels.
+# (The object kinds' icons are rendered from their meshes instead: `quarvel-icons bake`.)
 # The baked files are committed; the build never runs this. Needs rsvg-convert (librsvg2-bin,
 # installed by tools/setup-deps.sh).
 #

@@ -16,6 +16,7 @@
 #include "Logic/MatchingPadCell.h"
 #include "Matchers/ObjectTemplates.h"
 #include "UI/EndLevelScreen.h"
+#include "UI/FlyingIconFeedback.h"
 #include "UI/Kit/UiKit.h"
 #include "UI/Kit/UiSkin.h"
 #include "UI/MatchingFlyingIcon.h"
@@ -29,6 +30,9 @@
 #include "UI/UIGoalsPad.h"
 #include "UI/UIGoalsPadCell.h"
 #include "UI/UILevelNumber.h"
+#include "UI/UIParticleBurst.h"
+#include "UI/UITimerAlarm.h"
+#include "UI/UITrayWarning.h"
 #include "UI/UITimer.h"
 #include "Util/CalmingWall.h"
 #include "Util/ObjectPooler.h"
@@ -93,6 +97,7 @@ const Color WallColor{0.68f, 0.66f, 0.88f, 1.0f};
 const Color PanelColor{1.0f, 0.96f, 0.88f, 0.92f};
 const Color CellColor{0.86f, 0.80f, 0.70f, 1.0f};
 const Color TextColor{0.16f, 0.22f, 0.38f, 1.0f};
+const Color TrayWarningColor{0.90f, 0.22f, 0.20f, 0.0f};
 const Color LevelNumberColor{0.45f, 0.40f, 0.52f, 1.0f};
 
 std::shared_ptr<const engine::FontAsset> LevelFont() {
@@ -194,15 +199,19 @@ SceneObject& Marker(const char* name, Vector3 position) {
   return marker;
 }
 
-std::shared_ptr<engine::Template> FlyerTemplate() {
-  return std::make_shared<engine::Template>("FlyingIcon", [](SceneObject& root) {
+std::shared_ptr<engine::Template> FlyerTemplate(UIParticleBurst& burst) {
+  return std::make_shared<engine::Template>("FlyingIcon", [&burst](SceneObject& root) {
     root.SetLayer(SceneObject::UiLayer);
     root.ReplaceTransform<engine::RectangleTransform>().SetSizeDelta({TrayCellSize, TrayCellSize});
     auto& iconObject = engine::CreateUiObject("Icon", &root);
     engine::RectangleOf(iconObject)->SetSizeDelta({TrayCellSize - 16, TrayCellSize - 16});
     auto& icon = Decoration(iconObject, Color{1, 1, 1, 0});
     icon.SetPreserveAspect(true);
-    root.AddComponent<MatchingFlyingIcon>().Icon = &icon;
+    auto& flyer = root.AddComponent<MatchingFlyingIcon>();
+    flyer.Icon = &icon;
+    auto& feedback = root.AddComponent<FlyingIconFeedback>();
+    feedback.icon = &flyer;
+    feedback.burst = &burst;
   });
 }
 
@@ -228,10 +237,17 @@ std::shared_ptr<engine::Template> GoalTemplate() {
 }
 
 MatchingPad& BuildTray(SceneObject& canvas) {
+  const Vector2 traySize{TrayCellSpacing * TrayCells + 40, TrayCellSize + 40};
+  // Behind the tray, a red glow shows round its edge while one free cell is left.
+  auto& warningObject = engine::CreateUiObject("TrayWarning", &canvas);
+  Place(warningObject, {0.5f, 0}, {0, 300}, traySize + Vector2(28, 28));
+  auto& warning = warningObject.AddComponent<UITrayWarning>();
+  warning.glow = &Decoration(warningObject, TrayWarningColor);
   auto& trayObject = engine::CreateUiObject("MatchingPad", &canvas);
-  Place(trayObject, {0.5f, 0}, {0, 300}, {TrayCellSpacing * TrayCells + 40, TrayCellSize + 40});
+  Place(trayObject, {0.5f, 0}, {0, 300}, traySize);
   Decoration(trayObject, PanelColor);
   auto& tray = trayObject.AddComponent<MatchingPad>();
+  warning.tray = &tray;
   for (int i = 0; i < TrayCells; ++i) {
     auto& cellObject = engine::CreateUiObject("Cell" + std::to_string(i), &trayObject);
     Place(cellObject, {0.5f, 0.5f}, {TrayCellSpacing * (static_cast<float>(i) - (TrayCells - 1) / 2.0f), 0},
@@ -268,6 +284,9 @@ UITimer& BuildTimerText(SceneObject& canvas) {
   Place(textObject, {0.5f, 0}, {0, 62}, {420, 110});
   auto& uiTimer = timerObject.AddComponent<UITimer>();
   uiTimer.timer = &Label(textObject, 96);
+  auto& alarm = timerObject.AddComponent<UITimerAlarm>();
+  alarm.text = uiTimer.timer;
+  alarm.normalColor = TextColor;
   return uiTimer;
 }
 
@@ -406,6 +425,10 @@ void BuildTripleMatchLumo() {
   MatchingPad& tray = BuildTray(hud);
   auto sprites = LoadSpriteLibrary();
   UIBoostersPad& boostersPad = BuildBoostersPad(hud, sprites);
+  // Over the tray and under the curtain: a three's confetti.
+  auto& burstObject = engine::CreateUiObject("Bursts", &canvasObject);
+  Stretch(burstObject);
+  auto& burst = burstObject.AddComponent<UIParticleBurst>();
   UICurtain& curtain = BuildCurtain(canvasObject);
   EndLevelScreen& endScreen = BuildEndLevelScreen(canvasObject);
   auto& returnToMenu = canvasObject.AddComponent<ReturnToMenu>();
@@ -420,7 +443,7 @@ void BuildTripleMatchLumo() {
   animation.UI = &ui;
   animation.UICurtain = &curtain;
   animation.EndLevelScreen = &endScreen;
-  animation.FlyerTemplate = FlyerTemplate();
+  animation.FlyerTemplate = FlyerTemplate(burst);
   animation.UIGoalTemplate = GoalTemplate();
   animation.SpriteLibrary = sprites;
   tray.AnimationController = &animation;
@@ -430,6 +453,7 @@ void BuildTripleMatchLumo() {
   goals.UIGoalsPad = &goalsPad;
   auto& timer = level.AddComponent<LevelTimer>();
   timer.uiTimer = &uiTimer;
+  uiTimer.Owner().GetComponent<UITimerAlarm>()->timer = &timer;
   auto& boosters = level.AddComponent<PlayerBoosters>();
   boosters.UIBoostersPad = &boostersPad;
   auto& controller = level.AddComponent<LevelController>();

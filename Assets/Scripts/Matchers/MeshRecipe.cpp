@@ -127,6 +127,11 @@ std::string ValidateRecipe(const MeshRecipe& recipe) {
   };
   if (!recipe.collider.empty() && recipe.collider != "parts" && recipe.collider != "hull")
     problems = "unknown collider \"" + recipe.collider + "\" (parts or hull)";
+  if (!recipe.iconView.empty() && (recipe.iconView.size() != 2 || !Finite(recipe.iconView) ||
+                                   std::abs(recipe.iconView[0]) > 90)) {
+    if (!problems.empty()) problems += "; ";
+    problems += "iconView must be [elevation, yaw] in degrees, the elevation within -90..90";
+  }
   if (recipe.parts.empty()) {
     if (!problems.empty()) problems += "; ";
     problems += "no parts";
@@ -173,6 +178,10 @@ std::string ValidateRecipe(const MeshRecipe& recipe) {
     if (!part.color.empty() && !ParseColor(part.color, color)) report(i, "colour \"" + part.color + "\" is not #RRGGBB");
   }
   return problems;
+}
+
+engine::Vector2 IconView(const MeshRecipe& recipe) {
+  return recipe.iconView.size() == 2 ? engine::Vector2(recipe.iconView[0], recipe.iconView[1]) : engine::Vector2(30, 25);
 }
 
 Mesh BuildRecipeMesh(const MeshRecipe& recipe, const std::string& name) {

@@ -21,6 +21,10 @@
 // parts themselves (MergeSlack) get that one hull too: one convex shape collides far faster than
 // a compound, and the object looks no different. Hulls keep at most
 // engine::ConvexHullCollider::MaxHullVertices vertices, simplified once per recipe.
+//
+// `iconView` [elevation, yaw] (degrees) is where the tray icon, rendered from the mesh, sees the
+// object from: above its front by the elevation (90 looks straight down), turned by the yaw
+// about Y. Without it the icon looks from [30, 25].
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,11 +66,13 @@ struct MeshRecipePart {
 struct MeshRecipe {
   std::string collider;  // "parts" (or empty) or "hull"
   std::vector<MeshRecipePart> parts;
+  std::vector<float> iconView;  // empty: the default view
 
   template <class V>
   void VisitFields(V& v) {
     v("collider", collider);
     v("parts", parts);
+    v("iconView", iconView);
   }
 };
 
@@ -76,6 +82,9 @@ struct MeshRecipe {
 // be won.
 inline constexpr float MinPartSize = 0.001f;  // each size component; a lathe profile's radius and height span
 inline constexpr float MaxPartSize = 10.0f;   // each size component, |position|, |profile value|
+
+// The icon's view of a valid recipe: x the elevation, y the yaw, in degrees.
+engine::Vector2 IconView(const MeshRecipe& recipe);
 
 // What is wrong with a recipe, part by part ("part 2: unknown shape \"blob\""); empty when it
 // can be built.

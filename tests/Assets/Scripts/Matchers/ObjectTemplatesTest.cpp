@@ -143,6 +143,9 @@ TEST(MeshRecipeValidation, NamesWhatIsWrong) {
       {"lathe stretched too far", R"({"parts":[{"shape":"lathe","profile":[0,0,0.5,1],"size":[1,100,1]}]})",
        "part 1: size must be three numbers from 0.001 to 10"},
       {"good lathe", R"({"parts":[{"shape":"lathe","profile":[0,0,0.3,0.1,0.2,0.4]}]})", ""},
+      {"icon view", R"({"iconView":[60,-20],"parts":[{"shape":"box","size":[1,1,1]}]})", ""},
+      {"short icon view", R"({"iconView":[60],"parts":[{"shape":"box","size":[1,1,1]}]})", "iconView must be"},
+      {"steep icon view", R"({"iconView":[95,0],"parts":[{"shape":"box","size":[1,1,1]}]})", "iconView must be"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,6 +154,35 @@ TEST(MeshRecipeValidation, NamesWhatIsWrong) {
       EXPECT_EQ(problems, "");
     else
       EXPECT_NE(problems.find(c.expected), std::string::npos) << problems;
+  }
+}
+
+// Six times the volume a mesh encloses, positive when its triangles face outwards the way the
+// primitives' do: a part turned inside out (a lathe profile run the wrong way) is lit and
+// shadowed from the inside.
+float SignedVolume(const engine::Mesh& mesh) {
+  float volume = 0;
+  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const Vector3& a = mesh.positions[mesh.indices[i]];
+    volume += glm::dot(a, glm::cross(mesh.positions[mesh.indices[i + 1]], mesh.positions[mesh.indices[i + 2]]));
+  }
+  return volume;
+}
+
+TEST_F(ObjectContent, EveryPartOfEveryRecipeFacesOutwards) {
+  const float outwards = SignedVolume(engine::MeshPrimitives::Sphere(0.5f, 16, 12));
+  ASSERT_NE(outwards, 0.0f);
+  const auto library = engine::Resources::Load<MatchersLibraryAsset>("MatchersLibrary");
+  ASSERT_NE(library, nullptr);
+  for (const auto& entry : library->Matchers) {
+    const auto recipe = LoadMeshRecipe(entry.recipe);
+    ASSERT_NE(recipe, nullptr) << entry.recipe;
+    for (std::size_t i = 0; i < recipe->parts.size(); ++i) {
+      MeshRecipe single;
+      single.parts = {recipe->parts[i]};
+      const float volume = SignedVolume(BuildRecipeMesh(single, entry.recipe));
+      EXPECT_GT(volume * outwards, 0.0f) << entry.recipe << " part " << i + 1 << " (" << recipe->parts[i].shape << ")";
+    }
   }
 }
 
