@@ -1,4 +1,4 @@
-// The game: parses the command line and runs the main loop with the gameplay scene.
+// The game: parses the command line and runs the main loop from the boot scene.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -10,8 +10,10 @@
 #include "NativeSdk/WorkerThread.h"
 #include "Runtime/TrelvoSdkEngine.h"
 #include "Scenes/AutoPlayer.h"
+#include "Scenes/Boot.h"
 #include "Scenes/MainMenuScene.h"
 #include "Scenes/TripleMatchLumo.h"
+#include "Sdk/SdkBootstrap.h"
 #include "Util/RandomSource.h"
 #include "app/App.h"
 #include "app/LaunchOptions.h"
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
   engine::AppIdentity identity;
   identity.productName = "Quarvel";
   identity.version = QUARVEL_VERSION;
-  const int exitCode = engine::App::Run(*options, identity, [&] {
+  const int status = engine::App::Run(*options, identity, [&] {
     // On a desktop the SDK's native side is the local stand-in, reached by its Java class name.
     nativesdk::LocalSdkBridge::Register();
     if (options->seed) {
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
       quarvel::RandomSource::SetSeedOverride(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
     }
     quarvel::GameApp::Boot();  // frame rate, the save file, the coin-gain toast
+    quarvel::RegisterBoot();
     quarvel::RegisterTripleMatchLumo();
     quarvel::RegisterMainMenu();
     if (options->Autoplay()) {
@@ -81,13 +84,12 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
       });
     }
-    // Until a boot scene signs the player in first, the game opens on the menu; the bot starts
-    // from there too.
-    engine::Scenes::LoadAsync(std::string(quarvel::MainMenuScene));
+    // The boot scene signs the player in and then opens the menu; the bot starts from there.
+    engine::Scenes::LoadAsync(std::string(quarvel::SdkBootstrap::BootScene));
   });
-  // The SDK's worker threads end before the process's static state goes away. One still inside a
-  // snapshot hand-over would wait for a main loop that has ended, so the wait is short.
+  // The native side's workers must be gone before the process's statics are: dropping the bridge
+  // stops them, and one still inside a snapshot hand-over gives up within the hand-over limit.
   TrelvoSDK::TrelvoSdkEngine::ResetForColdStart();
-  nativesdk::WorkerThread::WaitForAll(std::chrono::seconds(1));
-  return exitCode;
+  nativesdk::WorkerThread::WaitForAll(std::chrono::seconds(12));
+  return status;
 }

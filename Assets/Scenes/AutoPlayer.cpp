@@ -17,6 +17,7 @@
 #include "Meta/ItemIds.h"
 #include "Meta/LevelProgress.h"
 #include "Meta/MiniJson.h"
+#include "Sdk/SdkAccount.h"
 #include "UI/EndLevelScreen.h"
 #include "UI/MainMenuHud.h"
 #include "UI/UIBoostersPad.h"
@@ -105,6 +106,11 @@ int AutoPlayer::TapScore(const Board& board, MatchingType kind) {
 }
 
 void AutoPlayer::OnFrame() {
+  if (!signedIn) {
+    if (!SdkAccount::IsReady()) return;
+    signedIn = true;
+    startFrame = engine::Time::FrameCount();
+  }
   const double now = engine::Time::GameTime();
   if (releasePending) {
     // Down in one frame, up in the next, like a quick finger.
@@ -294,7 +300,7 @@ void AutoPlayer::Decide() {
   const bool trayFull = controller->MatchingPad && controller->MatchingPad->CheckIfGameOver();
   report.result = goalsMet ? "win" : trayFull ? "lose_tray" : "lose_time";
   engine::Log::Info("[AutoPlay] " + report.name + ": " + report.result + " at frame " +
-                    std::to_string(engine::Time::FrameCount()));
+                    std::to_string(engine::Time::FrameCount() - startFrame));
   phase = Phase::Decided;
   phaseStart = now;
 }

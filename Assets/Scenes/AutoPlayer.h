@@ -123,6 +123,10 @@ class AutoPlayer : public engine::Component {
   ReportSink sink;
 
   Phase phase = Phase::Next;
+  // The bot starts once the player is signed in; its frames count from there, so a replay does
+  // not depend on how long the sign-in took.
+  bool signedIn = false;
+  long startFrame = 0;
   Report report;
   int sceneHandle = 0;
   double phaseStart = 0;  // game time the phase began

@@ -23,6 +23,15 @@ struct GameRun {
   std::string err;
 };
 
+std::vector<std::string> BotLines(const std::string& err) {
+  std::vector<std::string> bot;
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("[AutoPlay] ") != std::string::npos) bot.push_back(line);
+  }
+  return bot;
+}
+
 class AutoPlay : public testing::Test {
  protected:
   // args go to the shell as they stand; the tests keep them free of quoting needs.
@@ -80,7 +89,8 @@ TEST_F(AutoPlay, TheSameSeedReplaysTheSameGameFrameForFrame) {
   EXPECT_EQ(first.lines, second.lines);
   // The log names the frame of each decision: on the real clock those would differ run to run.
   EXPECT_NE(first.err.find("[AutoPlay] Level03: win at frame "), std::string::npos) << first.err;
-  EXPECT_EQ(first.err, second.err);
+  // The bot's own lines, that is: the native side logs from threads of its own, in its own time.
+  EXPECT_EQ(BotLines(first.err), BotLines(second.err));
 }
 
 // The heap's objects calm each other down as they land: chatter that only --verbose shows.

@@ -27,13 +27,13 @@ State& S() {
   return state;
 }
 
-std::int64_t UtcNowMs() {
+}  // namespace
+
+std::int64_t SaveManager::UtcNowMs() {
   if (S().utcClock) return S().utcClock();
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
-
-}  // namespace
 
 SaveData* SaveManager::Data() { return S().data.get(); }
 engine::Event<const std::string&>& SaveManager::Saved() { return S().saved; }

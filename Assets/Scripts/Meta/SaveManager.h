@@ -71,6 +71,8 @@ class SaveManager {
   // Milliseconds since 1970-01-01 UTC used to stamp saves; tests fix it. Null restores the
   // system clock.
   static void SetUtcClock(std::function<std::int64_t()> clock);
+  // Milliseconds since 1970-01-01 UTC by that clock.
+  static std::int64_t UtcNowMs();
 
   // Back to the state of a fresh process (test fixtures): no record, no handlers, system clock.
   static void Reset();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <random>
 #include <set>
 
@@ -47,11 +46,6 @@ std::string NewClientPurchaseId() {
     id += Hex[byte & 0x0F];
   }
   return id;
-}
-
-std::int64_t UtcNowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 const PendingPurchase* FindSnapshot(const SaveData* record, std::string_view clientPurchaseId) {
@@ -123,7 +117,7 @@ void PurchaseService::Buy(const StoreCatalog::Product& product) {
   }
   const std::string clientPurchaseId = NewClientPurchaseId();
   record->pendingPurchases.push_back(
-      PendingPurchase{clientPurchaseId, S().backend->AccountId(), product.productId, product.rewards, UtcNowMs()});
+      PendingPurchase{clientPurchaseId, S().backend->AccountId(), product.productId, product.rewards, SaveManager::UtcNowMs()});
   if (!SaveManager::Save("purchase_snapshot")) {
     // No payment without a snapshot on the disk: one in memory alone would not survive a crash.
     EraseSnapshots(*record, clientPurchaseId);

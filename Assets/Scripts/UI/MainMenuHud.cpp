@@ -10,7 +10,9 @@
 #include "Meta/SaveManager.h"
 #include "UI/Kit/UiKit.h"
 #include "UI/Kit/UiSkin.h"
+#include "UI/GiftCodePanel.h"
 #include "UI/MainMenu.h"
+#include "UI/SettingsPanel.h"
 #include "UI/ShopPanel.h"
 #include "core/Application.h"
 #include "core/SceneObject.h"
@@ -64,6 +66,11 @@ void MainMenuHud::OnDestroyed() {
   inventoryChanged.Reset();
   saveReplaced.Reset();
 }
+
+void MainMenuHud::OpenGiftCode() { GiftCodePanel::Open(); }
+
+// Dialogs sit on the menu's whole canvas, above the safe-area frame.
+void MainMenuHud::OpenSettings() { SettingsPanel::Open(*engine::RectangleOf(Owner())); }
 
 void MainMenuHud::Build() {
   const auto skin = UiSkin::Get();

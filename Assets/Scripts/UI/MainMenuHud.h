@@ -50,10 +50,8 @@ class MainMenuHud : public engine::Component {
   void Refresh();
   // The shop on the menu's canvas.
   void OpenShop();
-  // The gift-code and settings panels open here once those screens exist; until then their
-  // buttons do nothing.
-  void OpenGiftCode() {}
-  void OpenSettings() {}
+  void OpenGiftCode();
+  void OpenSettings();
   // Scrolls the grid so that the level's row sits in the middle of its viewport (clamped).
   void ScrollToLevel(int index);
 

@@ -53,6 +53,9 @@ struct BlockingRecord {
   bool done = false;  // under mutex
   WorkItem action;
   std::exception_ptr dispatchError;  // written before done is set
+  // The failure's message, read on the main thread: the waiting thread never touches the
+  // exception object itself, whose reference count lives in the runtime library.
+  std::string dispatchMessage;
 
   void SetDone() {
     {
@@ -75,10 +78,10 @@ std::string MessageOf(const std::exception_ptr& failure) {
 
 }  // namespace
 
-MainThreadDispatchError::MainThreadDispatchError(std::exception_ptr inner)
-    : std::runtime_error("Engine main-thread dispatch failed."), inner_(std::move(inner)) {}
-
-std::string MainThreadDispatchError::InnerMessage() const { return inner_ ? MessageOf(inner_) : ""; }
+MainThreadDispatchError::MainThreadDispatchError(std::exception_ptr inner, std::string innerMessage)
+    : std::runtime_error("Engine main-thread dispatch failed."),
+      inner_(std::move(inner)),
+      innerMessage_(std::move(innerMessage)) {}
 
 bool EngineMainThreadDispatcher::InitializeOnMainThread() {
   auto& s = State();
@@ -147,6 +150,7 @@ bool EngineMainThreadDispatcher::TryEnqueueBlocking(WorkItem action, int timeout
           record->action();
         } catch (...) {
           record->dispatchError = std::current_exception();
+          record->dispatchMessage = MessageOf(record->dispatchError);
         }
       }
       record->SetDone();
@@ -163,7 +167,7 @@ bool EngineMainThreadDispatcher::TryEnqueueBlocking(WorkItem action, int timeout
                          "ms (the engine main loop is probably paused); the queued work is discarded on resume");
     return false;
   }
-  if (record->dispatchError) throw MainThreadDispatchError(record->dispatchError);
+  if (record->dispatchError) throw MainThreadDispatchError(record->dispatchError, record->dispatchMessage);
   return true;
 }
 

@@ -26,13 +26,14 @@ using WorkItem = std::function<void()>;
 // thread.
 class MainThreadDispatchError : public std::runtime_error {
  public:
-  explicit MainThreadDispatchError(std::exception_ptr inner);
+  MainThreadDispatchError(std::exception_ptr inner, std::string innerMessage);
   const std::exception_ptr& Inner() const { return inner_; }
   // The inner failure's message ("" when it is not a std::exception).
-  std::string InnerMessage() const;
+  const std::string& InnerMessage() const { return innerMessage_; }
 
  private:
   std::exception_ptr inner_;
+  std::string innerMessage_;
 };
 
 class EngineMainThreadDispatcher {

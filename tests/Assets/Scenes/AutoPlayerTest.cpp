@@ -12,6 +12,7 @@
 #include "Meta/MiniJson.h"
 #include "SceneFixture.h"
 #include "Scenes/MainMenuScene.h"
+#include "Sdk/SdkAccount.h"
 #include "core/Application.h"
 #include "resources/Resources.h"
 
@@ -79,8 +80,13 @@ TEST(AutoPlayerMagnet, PressesTheMagnetOnlyWhenTheTrayIsInDangerAndOneIsThere) {
 
 class AutoPlayerTest : public testing::SceneFixture {
  protected:
-  AutoPlayerTest() { RegisterMainMenu(); }
+  // The bot waits for a signed-in player; these tests have no SDK, so the player is signed in.
+  AutoPlayerTest() {
+    SdkAccount::SetReady("player", "");
+    RegisterMainMenu();
+  }
   ~AutoPlayerTest() override {
+    SdkAccount::Reset();
     engine::Resources::Unregister<Level>("Levels/Level01");
     engine::Application::Reset();
   }

@@ -73,9 +73,11 @@ inline const std::vector<std::string>& BridgeMethodNames() {
   return names;
 }
 
-class SdkFixture : public EngineFixture {
+// On any engine fixture (the game's service suites put it on theirs).
+template <class Base = EngineFixture>
+class SdkFixtureOn : public Base {
  protected:
-  SdkFixture() {
+  SdkFixtureOn() {
     TrelvoSDK::EngineMainThreadDispatcher::ResetForTests();
     TrelvoSDK::TrelvoSdkEngine::ResetForTests();
     engine::JavaInterop::SetBackend(registry);
@@ -108,7 +110,7 @@ class SdkFixture : public EngineFixture {
     registry->Define(std::string(TrelvoSDK::TrelvoSdkEngine::PlayerClass))
         .StaticField(std::string(TrelvoSDK::TrelvoSdkEngine::CurrentActivityField), [] { return engine::JavaValue(); });
   }
-  ~SdkFixture() override {
+  ~SdkFixtureOn() override {
     TrelvoSDK::TrelvoSdkEngine::ResetForTests();
     TrelvoSDK::EngineMainThreadDispatcher::ResetForTests();
     engine::JavaInterop::SetBackend(nullptr);
@@ -124,5 +126,7 @@ class SdkFixture : public EngineFixture {
   int bridgesMade = 0;
   std::shared_ptr<engine::JavaClassRegistry> registry = std::make_shared<engine::JavaClassRegistry>();
 };
+
+using SdkFixture = SdkFixtureOn<>;
 
 }  // namespace quarvel::testing

@@ -1,0 +1,104 @@
+#include "UI/SettingsPanel.h"
+
+#include <memory>
+
+#include "Sdk/SdkAccount.h"
+#include "Sdk/SdkBootstrap.h"
+#include "UI/Kit/UiKit.h"
+#include "UI/Kit/UiModal.h"
+#include "UI/Kit/UiSkin.h"
+#include "UI/Toast/Toast.h"
+#include "core/Application.h"
+#include "core/Object.h"
+#include "tween/Tween.h"
+#include "tween/Tweens.h"
+#include "ui/Button.h"
+#include "ui/RectangleTransform.h"
+#include "ui/UiText.h"
+
+namespace quarvel {
+
+namespace {
+
+// What one open dialog keeps while it lives.
+struct LogOutState {
+  bool armed = false;
+  engine::Ref<engine::Button> button;
+  std::shared_ptr<engine::Tween> disarmTimer;
+
+  void CancelTimer() {
+    if (disarmTimer) disarmTimer->Kill();
+    disarmTimer.reset();
+  }
+  void SetLabel(std::string_view text) const {
+    if (!button) return;
+    if (engine::UiText* label = UiKit::LabelOf(*button)) label->SetText(std::string(text));
+  }
+};
+
+void OnLogOutTap(const std::shared_ptr<LogOutState>& state) {
+  if (!SdkBootstrap::CanLogOut()) {
+    auto options = std::make_shared<ToastOptions>();
+    options->anchor = ToastAnchor::Center;
+    options->mergeKey = "logout";
+    Toast::Show(std::string(SettingsPanel::TextBusy), std::move(options));
+    return;
+  }
+  if (!state->armed) {
+    state->armed = true;
+    state->SetLabel(SettingsPanel::TextConfirm);
+    const std::weak_ptr<LogOutState> weak = state;
+    state->disarmTimer = engine::Tweens::DelayedCall(SettingsPanel::ConfirmSeconds, [weak] {
+      const auto s = weak.lock();
+      if (!s) return;
+      s->disarmTimer.reset();
+      s->armed = false;
+      s->SetLabel(SettingsPanel::TextLogOut);
+    });
+    return;
+  }
+  state->CancelTimer();
+  const engine::Ref<engine::Button> button = state->button;
+  if (button) button->SetInteractable(false);
+  SdkBootstrap::LogOut();
+  // The log-out may have torn the screen down; the panel stays armed so a refused sign-out can
+  // be tried again at once.
+  if (button) button->SetInteractable(true);
+}
+
+}  // namespace
+
+std::string SettingsPanel::AccountLine() {
+  if (!SdkAccount::IsReady()) return "Not signed in";
+  return SdkAccount::DisplayName().empty() ? "Signed in with Google" : "Signed in as " + SdkAccount::DisplayName();
+}
+
+UiModal& SettingsPanel::Open(engine::RectangleTransform& canvas) {
+  const auto skin = UiSkin::Get();
+  UiModal& modal = UiModal::Open(canvas, "Settings", {880, 760});
+  engine::RectangleTransform& content = modal.Content();
+
+  engine::UiText& account = UiKit::Text(content, "Account", AccountLine(), skin->sizeBody, false);
+  UiKit::Place(account.Rectangle(), {0.5f, 1}, {0, -90}, {780, 90});
+  UiKit::AutoSize(account, skin->sizeCaption, skin->sizeBody);
+
+  auto state = std::make_shared<LogOutState>();
+  engine::Button& logOut = UiKit::PrimaryButton(content, "LogOutButton", std::string(TextLogOut), [state] {
+    OnLogOutTap(state);
+  });
+  UiKit::Place(*engine::RectangleOf(logOut.Owner()), {0.5f, 0.5f}, {0, -10}, {620, 200});
+  UiKit::AutoSize(*UiKit::LabelOf(logOut), skin->sizeCaption, skin->sizeButton);
+  state->button = &logOut;
+
+  engine::UiText& version = UiKit::Text(content, "Version", "Version " + engine::Application::Version(),
+                                        skin->sizeCaption, false);
+  engine::Color faded = version.GetColor();
+  faded.a *= 0.75f;
+  version.SetColor(faded);
+  UiKit::Place(version.Rectangle(), {0.5f, 0}, {0, 30}, {760, 70});
+
+  modal.Closed().Add(engine::Delegate<void()>::Lambda([state] { state->CancelTimer(); }));
+  return modal;
+}
+
+}  // namespace quarvel
