@@ -15,7 +15,8 @@ namespace engine {
 
 class FrameHost {
  public:
-  static constexpr double FixedStepSeconds = 1.0 / 60.0;
+  static constexpr int FixedStepsPerSecond = 60;
+  static constexpr double FixedStepSeconds = 1.0 / FixedStepsPerSecond;
 
   // Makes the runtime and its systems in stage order: input (a press the UI does not take goes
   // down a ray from the main camera to the object hit), physics, tweens and the platform's

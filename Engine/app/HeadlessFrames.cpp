@@ -16,7 +16,9 @@ void RunHeadlessFrames(FrameHost& host, const HeadlessRun& run) {
     const auto frameStart = std::chrono::steady_clock::now();
     host.Frame(run.fixedStep ? FrameHost::FixedStepSeconds : realTime.Take());
     if (run.frameLimit && host.FrameCount() >= *run.frameLimit) break;
-    if (!run.fixedStep) {
+    if (run.fixedStep) {
+      if (Application::AwaitingOutside()) PaceFrame(frameStart, FrameHost::FixedStepsPerSecond);
+    } else {
       const int target = Application::TargetFrameRate();
       PaceFrame(frameStart, target > 0 ? target : 60);
     }

@@ -3,7 +3,8 @@
 // quits, the frame limit is reached or a stop is requested.
 //
 // With a fixed step every frame advances exactly FrameHost::FixedStepSeconds and frames run as
-// fast as the machine allows; otherwise frames follow the wall clock at
+// fast as the machine allows, or in real time while the application awaits something outside
+// the process (Application::AwaitingOutside); otherwise frames follow the wall clock at
 // Application::TargetFrameRate, or 60 a second when that is -1 (with no swap to wait on, an
 // unpaced loop would only burn a core).
 #include <functional>

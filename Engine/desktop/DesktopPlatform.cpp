@@ -111,7 +111,9 @@ void DesktopPlatform::RunWindowFrames(FrameHost& host) {
     if (lastFrame && settings_.screenshot) render_->RequestCapture(*settings_.screenshot);
     host.Frame(settings_.fixedStep ? FrameHost::FixedStepSeconds : realTime.Take());
     if (lastFrame) break;
-    if (!settings_.fixedStep) {
+    if (settings_.fixedStep) {
+      if (Application::AwaitingOutside()) PaceFrame(frameStart, FrameHost::FixedStepsPerSecond);
+    } else {
       const int target = Application::TargetFrameRate();
       if (target > 0) PaceFrame(frameStart, target);
     }

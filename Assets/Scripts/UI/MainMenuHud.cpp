@@ -13,6 +13,7 @@
 #include "UI/GiftCodePanel.h"
 #include "UI/MainMenu.h"
 #include "UI/SettingsPanel.h"
+#include "UI/ShopPanel.h"
 #include "core/Application.h"
 #include "core/SceneObject.h"
 #include "tween/Tweens.h"
@@ -225,6 +226,10 @@ void MainMenuHud::ScrollToLevel(int index) {
                   viewportHeight * 0.5f;
   const float most = std::max(0.0f, content.Size().y - viewportHeight);
   content.SetAnchoredPosition({0, std::clamp(y, 0.0f, most)});
+}
+
+void MainMenuHud::OpenShop() {
+  if (auto* canvas = engine::RectangleOf(Owner())) ShopPanel::Open(*canvas);
 }
 
 void MainMenuHud::OnInventoryChanged(const ItemChange& change) {
