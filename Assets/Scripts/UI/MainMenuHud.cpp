@@ -13,6 +13,7 @@
 #include "UI/GiftCodePanel.h"
 #include "UI/MainMenu.h"
 #include "UI/SettingsPanel.h"
+#include "UI/ShopPanel.h"
 #include "core/Application.h"
 #include "core/SceneObject.h"
 #include "tween/Tweens.h"
@@ -70,6 +71,7 @@ void MainMenuHud::OpenGiftCode() { GiftCodePanel::Open(); }
 
 // Dialogs sit on the menu's whole canvas, above the safe-area frame.
 void MainMenuHud::OpenSettings() { SettingsPanel::Open(*engine::RectangleOf(Owner())); }
+void MainMenuHud::OpenShop() { ShopPanel::Open(*engine::RectangleOf(Owner())); }
 
 void MainMenuHud::Build() {
   const auto skin = UiSkin::Get();

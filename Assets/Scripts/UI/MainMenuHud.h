@@ -48,8 +48,8 @@ class MainMenuHud : public engine::Component {
 
   // Coin count, play label and every level button brought up to date; nothing before the build.
   void Refresh();
-  // The shop opens here once that screen exists; until then its buttons do nothing.
-  void OpenShop() {}
+  // The shop, from the coin bar, its "+" and the Shop button.
+  void OpenShop();
   void OpenGiftCode();
   void OpenSettings();
 
