@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "Boosters/PlayerBoosters.h"
 #include "LevelEngine/LevelController.h"
 #include "LevelEngine/LevelGoals.h"
 #include "LevelEngine/LevelTimer.h"
@@ -18,6 +19,9 @@
 #include "Meta/MiniJson.h"
 #include "Sdk/SdkAccount.h"
 #include "UI/EndLevelScreen.h"
+#include "UI/MainMenuHud.h"
+#include "UI/UIBoostersPad.h"
+#include "UI/UIBoostersPadCell.h"
 #include "UI/UICurtain.h"
 #include "core/Application.h"
 #include "core/Camera.h"
@@ -29,6 +33,9 @@
 #include "core/Time.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
+#include "ui/Image.h"
+#include "ui/RectangleTransform.h"
+#include "ui/UiText.h"
 #include "ui/UiSystem.h"
 
 namespace quarvel {
@@ -64,7 +71,12 @@ std::string AutoPlayer::ReportLine(const Report& report) {
   line.Set("seconds", std::round(report.seconds * 100.0) / 100.0);
   line.Set("taps", report.taps);
   line.Set("coins", report.coins);
+  line.Set("magnets_used", report.magnetsUsed);
   return MiniJson::Serialize(JsonValue(std::move(line)));
+}
+
+bool AutoPlayer::WantsMagnet(const Board& board, int magnetsAvailable) {
+  return magnetsAvailable > 0 && board.freeCells <= 2 && !board.threeWaiting;
 }
 
 int AutoPlayer::TapScore(const Board& board, MatchingType kind) {
@@ -109,6 +121,9 @@ void AutoPlayer::OnFrame() {
     case Phase::Next:
       StartNextLevel();
       break;
+    case Phase::Menu:
+      StartFromMenu();
+      break;
     case Phase::Loading:
       if (engine::Scenes::Active().handle != sceneHandle) {
         controller = Find<LevelController>();
@@ -131,6 +146,7 @@ void AutoPlayer::OnFrame() {
       // The win pays out as its screen opens, so the coins are counted once it shows.
       if ((shown && now - phaseStart >= EndScreenTime) || now - phaseStart > StuckTime) {
         report.coins = Inventory::Get(ItemIds::Coin) - coinsBefore;
+        onEndScreen = shown;
         Finish(report.result);
       }
       break;
@@ -160,9 +176,93 @@ void AutoPlayer::StartNextLevel() {
     return;
   }
   report.name = built->name;
+  if (LeaveEndScreen()) return;
+  phase = Phase::Menu;
+  menuRequested = false;
+}
+
+void AutoPlayer::AwaitLevel() {
   sceneHandle = engine::Scenes::Active().handle;
   phase = Phase::Loading;
-  LevelProgress::Play(level - 1);
+  phaseStart = engine::Time::GameTime();
+}
+
+bool AutoPlayer::LeaveEndScreen() {
+  const bool fromEndScreen = std::exchange(onEndScreen, false);
+  const auto* screen = Find<EndLevelScreen>(true);
+  if (!fromEndScreen || !screen || !screen->Owner().ActiveInHierarchy()) return false;
+  const auto shown = [](const engine::SceneObject* o) { return o && o->ActiveInHierarchy(); };
+  const engine::SceneObject* next = screen->ContinueButton ? &screen->ContinueButton->Owner() : nullptr;
+  const engine::SceneObject* press = nullptr;
+  std::string what;
+  if (lastResult == "win" && report.level == lastLevel + 1 && shown(next)) {
+    press = next;
+    what = "Next Level";
+  } else if (lastResult != "win" && report.level == lastLevel && shown(screen->retryButton)) {
+    press = screen->retryButton;
+    what = "Retry";
+  }
+  if (press) {
+    engine::Log::Info("[AutoPlay] " + report.name + ": " + what);
+    PressAt(engine::RectangleOf(*press)->WorldCenter());
+    AwaitLevel();
+    return true;
+  }
+  // Any other level is chosen in the menu, which the close button leads back to.
+  if (screen->CloseButton && shown(&screen->CloseButton->Owner()))
+    PressAt(screen->CloseButton->Rectangle().WorldCenter());
+  return false;
+}
+
+void AutoPlayer::StartFromMenu() {
+  const double now = engine::Time::GameTime();
+  if (releasePending) return;
+  const std::string menuScene(LevelProgress::MenuScene);
+  if (engine::Scenes::Active().name != menuScene) {
+    // The game opens on the menu and the end screen leads back to it; a bot started anywhere
+    // else asks for it after a moment.
+    if (!menuRequested && now - phaseStart > 1.0 && engine::Scenes::IsRegistered(menuScene)) {
+      engine::Scenes::LoadAsync(menuScene);
+      menuRequested = true;
+    }
+    if (now - phaseStart > StuckTime) Finish("error");
+    return;
+  }
+  MainMenuHud* hud = Find<MainMenuHud>();
+  if (!hud || !hud->LevelButtons()[0].background) return;  // built on its first frame
+  const int index = report.level - 1;
+  if (index < LevelProgress::AuthoredLevelCount && LevelProgress::IsUnlocked(index)) {
+    hud->ScrollToLevel(index);
+    engine::Log::Info("[AutoPlay] " + report.name + ": pressed in the menu");
+    PressAt(hud->LevelButtons()[static_cast<std::size_t>(index)].background->Rectangle().WorldCenter());
+  } else if (index == LevelProgress::FrontierIndex() && hud->PlayLabel()) {
+    engine::Log::Info("[AutoPlay] " + report.name + ": Play");
+    PressAt(hud->PlayLabel()->Rectangle().WorldCenter());
+  } else {
+    engine::Log::Info("[AutoPlay] " + report.name + " is not open in the menu; handed over directly");
+    LevelProgress::Play(index);
+  }
+  AwaitLevel();
+}
+
+void AutoPlayer::PressAt(engine::Vector2 point) {
+  pressPoint = point;
+  engine::Input::QueuePointerDown(pressPoint);
+  releasePending = true;
+}
+
+bool AutoPlayer::UseMagnetIfInDanger(const Board& board) {
+  const auto* boosters = Find<PlayerBoosters>();
+  const auto* pad = Find<UIBoostersPad>();
+  if (!boosters || !pad || !WantsMagnet(board, boosters->Available(BoosterType::MAGNET))) return false;
+  const auto cell = pad->Cells().find(BoosterType::MAGNET);
+  if (cell == pad->Cells().end()) return false;
+  MatchingType type = MatchingType::EMPTY;
+  int count = 0;
+  if (!controller->PickMagnetTarget(type, count)) return false;
+  PressAt(engine::RectangleOf(cell->second->Owner())->WorldCenter());
+  ++report.magnetsUsed;
+  return true;
 }
 
 void AutoPlayer::Play() {
@@ -182,6 +282,11 @@ void AutoPlayer::Play() {
     return;
   }
   if (releasePending || now < nextTapAt) return;
+  // The magnet is weighed only between two choices of an object, never in the middle of one.
+  if (scanFrom == 0 && UseMagnetIfInDanger(ReadBoard())) {
+    nextTapAt = now + TapInterval;
+    return;
+  }
   // A choice that ran out of its rays goes on next frame, from where it stopped.
   if (TapBestObject()) nextTapAt = now + TapInterval;
 }
@@ -202,6 +307,8 @@ void AutoPlayer::Decide() {
 
 void AutoPlayer::Finish(const std::string& result) {
   report.result = result;
+  lastLevel = report.level;
+  lastResult = result;
   if (sink) sink(ReportLine(report));
   phase = Phase::Next;
 }
@@ -274,9 +381,7 @@ bool AutoPlayer::TapBestObject() {
     if (!VisiblePoint(*ranked[scanFrom].object, point)) continue;
     lastTarget = ranked[scanFrom].object;
     scanFrom = 0;
-    pressPoint = point;
-    engine::Input::QueuePointerDown(pressPoint);
-    releasePending = true;
+    PressAt(point);
     ++report.taps;
     return true;
   }

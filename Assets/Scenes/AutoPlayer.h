@@ -4,10 +4,18 @@
 // and a release at that object's screen point; the input stage, the UI hit test and the camera
 // ray then decide what was pressed, exactly as for a player. It never calls the level's handlers.
 //
-//   next level --load--> waiting for the curtain --> tapping --decided--> end screen --> next level
+//   menu --press the level's button--> waiting for the curtain --> tapping --decided--> end screen
+//   end screen --"Next Level" (a win, the next level listed) or "Retry" (a loss, the same level
+//                listed)--> waiting for the curtain ...
+//   end screen --close button, any other level--> menu
+//
+// It starts from the main menu the game opens on. A level the menu cannot start (still locked,
+// or past the grid) is handed over directly, and the log says so. When its tray is in danger
+// (two free cells or fewer, no three about to leave) and a magnet is available and has a target,
+// it presses the magnet button instead of an object.
 //
 // After each level it reports one JSON line:
-//   {"level":5,"name":"Level05","result":"win","seconds":41.5,"taps":24,"coins":30}
+//   {"level":5,"name":"Level05","result":"win","seconds":41.5,"taps":24,"coins":30,"magnets_used":1}
 // result is "win", "lose_tray" (the tray filled up) or "lose_time" (the bot does not buy the
 // continue); "missing" when the level asset cannot be built and "error" when the scene never
 // started the level. seconds are game seconds from the level's start to its decision, coins the
@@ -52,6 +60,7 @@ class AutoPlayer : public engine::Component {
     double seconds = 0;
     int taps = 0;
     int coins = 0;
+    int magnetsUsed = 0;
   };
   using ReportSink = std::function<void(const std::string& jsonLine)>;
 
@@ -77,6 +86,9 @@ class AutoPlayer : public engine::Component {
   // tray without a three scores lowest.
   static int TapScore(const Board& board, MatchingType kind);
 
+  // Whether a magnet press beats a tap now: one is available and the tray is in danger.
+  static bool WantsMagnet(const Board& board, int magnetsAvailable);
+
   // Taps made in the current level so far.
   int TapCount() const { return report.taps; }
 
@@ -84,9 +96,18 @@ class AutoPlayer : public engine::Component {
   void OnFrame() override;
 
  private:
-  enum class Phase { Next, Loading, Playing, Decided, Done };
+  enum class Phase { Next, Menu, Loading, Playing, Decided, Done };
 
   void StartNextLevel();
+  // Presses the end screen's button for the next level ("Next Level" or "Retry"), or its close
+  // button when the menu must choose it; true when the level is on its way.
+  bool LeaveEndScreen();
+  // In the menu: presses the level's button (or the play button past the grid).
+  void StartFromMenu();
+  bool UseMagnetIfInDanger(const Board& board);
+  // A press at a screen point now and its release next frame.
+  void PressAt(engine::Vector2 point);
+  void AwaitLevel();
   void Play();
   void Decide();
   void Finish(const std::string& result);
@@ -119,6 +140,11 @@ class AutoPlayer : public engine::Component {
   engine::Ref<MatchingObject> lastTarget;
   std::map<int, double> leftAloneUntil;  // instance id → game time
   std::size_t scanFrom = 0;              // rank the choice under way goes on from
+
+  int lastLevel = 0;        // the level last reported, 0 before the first
+  std::string lastResult;
+  bool onEndScreen = false;  // the last level's end screen is showing
+  bool menuRequested = false;
 };
 
 }  // namespace quarvel

@@ -16,9 +16,9 @@
 #include "Logic/MatchingPadCell.h"
 #include "Matchers/ObjectTemplates.h"
 #include "UI/EndLevelScreen.h"
+#include "UI/FlyingIconFeedback.h"
 #include "UI/Kit/UiKit.h"
 #include "UI/Kit/UiSkin.h"
-#include "UI/FlyingIconFeedback.h"
 #include "UI/MatchingFlyingIcon.h"
 #include "UI/ReturnToMenu.h"
 #include "UI/SpriteLibraryLoader.h"
@@ -338,11 +338,16 @@ EndLevelScreen& BuildEndLevelScreen(SceneObject& canvas) {
   auto& screen = screenObject.AddComponent<EndLevelScreen>();
 
   auto& ribbon = engine::CreateUiObject("Ribbon", &screenObject);
-  Place(ribbon, {0.5f, 0.5f}, {0, 520}, {960, 230});
-  screen.Ribbon = &Decoration(ribbon, Color{0.93f, 0.42f, 0.33f, 1});
+  Place(ribbon, {0.5f, 0.5f}, {0, 520}, {900, 262});
+  // The skin's ribbon for a win, a slate one of the same cut for a loss.
+  screen.Ribbon = &Decoration(ribbon, Color::White());
+  screen.RibbonPositive = UiSkin::Get()->titleRibbon;
+  screen.RibbonNegative = ScreenSprite("Sprites/Skin/RibbonNegative");
   auto& ribbonText = engine::CreateUiObject("RibbonText", &ribbon);
   Stretch(ribbonText);
-  screen.RibbonText = &Label(ribbonText, 96, Color::White());
+  screen.RibbonText = &Label(ribbonText, 80, Color::White());
+  screen.RibbonText->SetMargins({80, 0, 80, 56});
+  screen.RibbonText->SetWordWrapping(false);
 
   // Leaves for the menu; its action is bound to the scene's ReturnToMenu once that exists.
   auto& close = UiKit::IconButton(*engine::RectangleOf(screenObject), "CloseButton", UiSkin::Get()->iconClose, nullptr,
@@ -368,7 +373,9 @@ EndLevelScreen& BuildEndLevelScreen(SceneObject& canvas) {
 
   auto& timeLeft = engine::CreateUiObject("TimeLeft", &screenObject);
   Place(timeLeft, {0.5f, 0.5f}, {0, -40}, {520, 230});
-  Decoration(timeLeft, PanelColor);
+  auto& timeBox = Decoration(timeLeft, Color::White());
+  timeBox.SetSprite(UiSkin::Get()->panel);
+  timeBox.SetType(engine::ImageType::Sliced);
   screen.TimeLeft = &timeLeft;
   auto& timeCaption = engine::CreateUiObject("Caption", &timeLeft);
   Place(timeCaption, {0.5f, 1}, {0, -45}, {480, 60});
@@ -380,7 +387,8 @@ EndLevelScreen& BuildEndLevelScreen(SceneObject& canvas) {
   auto& continueObject = engine::CreateUiObject("ContinueButton", &screenObject);
   Place(continueObject, {0.5f, 0.5f}, {0, -420}, {560, 190});
   auto& continueImage = continueObject.AddComponent<engine::Image>();
-  continueImage.SetColor(Color{0.36f, 0.70f, 0.40f, 1});
+  continueImage.SetSprite(UiSkin::Get()->buttonPrimary);
+  continueImage.SetType(engine::ImageType::Sliced);
   screen.ContinueButton = &continueImage;
   continueObject.AddComponent<engine::Button>().SetTargetGraphic(&continueImage);
   auto& continueLabel = engine::CreateUiObject("Label", &continueObject);

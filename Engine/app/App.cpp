@@ -156,7 +156,9 @@ int App::Run(const LaunchOptions& options, const AppIdentity& identity, const st
       runtime.RunFrame();
       ++framesRun;
       if (lastFrame) break;
-      if (!fixedStep) {
+      if (fixedStep && Application::AwaitingOutside()) {
+        Pace(frameStart, static_cast<int>(1.0 / ScriptedFrameSeconds + 0.5));
+      } else if (!fixedStep) {
         const int target = Application::TargetFrameRate();
         // Headless runs have no swap to wait on; they still keep to a frame rate, not a busy loop.
         const bool vsyncPaced = render && render->GetWindow().HasVsync();

@@ -7,6 +7,7 @@ struct AppState {
   std::string version = "0.1.0";
   int targetFrameRate = -1;
   bool quitting = false;
+  bool awaitingOutside = false;
 };
 AppState& State() {
   static AppState state;
@@ -22,6 +23,8 @@ void Application::SetIdentity(std::string productName, std::string version) {
 }
 int Application::TargetFrameRate() { return State().targetFrameRate; }
 void Application::SetTargetFrameRate(int framesPerSecond) { State().targetFrameRate = framesPerSecond; }
+bool Application::AwaitingOutside() { return State().awaitingOutside; }
+void Application::SetAwaitingOutside(bool awaiting) { State().awaitingOutside = awaiting; }
 bool Application::IsQuitting() { return State().quitting; }
 void Application::Quit() { State().quitting = true; }
 void Application::Reset() { State() = AppState{}; }

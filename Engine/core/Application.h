@@ -14,6 +14,12 @@ class Application {
   static int TargetFrameRate();
   static void SetTargetFrameRate(int framesPerSecond);
 
+  // While set, frames stepped on a fixed clock (scripted and headless bot runs) are held to real
+  // time, so something outside the process that answers in real time (a platform service
+  // signing the player in) gets the same frames it would get on a device.
+  static bool AwaitingOutside();
+  static void SetAwaitingOutside(bool awaiting);
+
   // Set when the application asked to quit (window closed, Quit called).
   static bool IsQuitting();
   static void Quit();

@@ -49,6 +49,14 @@ class AutoPlay : public testing::Test {
   quarvel::testing::TempFolder folder_;
 };
 
+// Fixed frames wait for the local native side's real-time sign-in, so a short scripted run still
+// gets through the boot to the menu.
+TEST_F(AutoPlay, AHeadlessScriptedRunSignsInAndReachesTheMenu) {
+  const GameRun run = Game("--headless --frames 600", "boot");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("info: [Boot] ready"), std::string::npos) << run.err;
+}
+
 TEST_F(AutoPlay, PlaysEachListedLevelAndReportsItOnALineOfItsOwn) {
   const GameRun run = Game("--headless --autoplay 1-2 --seed 1", "data");
   ASSERT_EQ(run.status, 0) << run.err;

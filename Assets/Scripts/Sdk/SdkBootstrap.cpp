@@ -133,6 +133,9 @@ void SdkBootstrap::ShowRetry(bool visible) {
 }
 
 engine::Routine SdkBootstrap::Run(int myAttempt) {
+  // The native side answers in real time; a run on a fixed frame clock waits for it as a device
+  // would, until the SDK is ready or the start failed.
+  engine::Application::SetAwaitingOutside(true);
   SetStatus(TextLoading);
   ShowRetry(false);
   TrelvoSDK::EngineMainThreadDispatcher::EnsureExists();
@@ -183,6 +186,7 @@ bool SdkBootstrap::StartSdk(const std::string& config) {
 
 void SdkBootstrap::ShowStartError() {
   S().isStarting = false;
+  engine::Application::SetAwaitingOutside(false);
   sdkRunning = false;
   SetStatus(TextStartError);
   ShowRetry(true);
@@ -217,6 +221,7 @@ void SdkBootstrap::OnSdkEvent(const std::string& name, const std::string& payloa
 
 void SdkBootstrap::OnReady() {
   S().isStarting = false;
+  engine::Application::SetAwaitingOutside(false);
   CloudSave::FlushPending();
   GiftCodeService::ReplayPendingReceipts();
   StoreRemote::Prefetch();
@@ -268,6 +273,7 @@ void SdkBootstrap::Rebuild(bool clearLocal) {
   ++attempt;
   SdkAccount::Clear();
   S().isStarting = false;
+  engine::Application::SetAwaitingOutside(false);
   CloudSave::Reset();
   if (clearLocal) SaveManager::ResetLocal();
   PurchaseService::ResetForColdStart();
@@ -297,6 +303,7 @@ void SdkBootstrap::ResetForTests() {
   }
   S().instance = nullptr;
   S().isStarting = false;
+  engine::Application::SetAwaitingOutside(false);
   S().eventReceived.Clear();
   S().resumed.Clear();
 }

@@ -71,7 +71,6 @@ void MainMenuHud::OpenGiftCode() { GiftCodePanel::Open(); }
 
 // Dialogs sit on the menu's whole canvas, above the safe-area frame.
 void MainMenuHud::OpenSettings() { SettingsPanel::Open(*engine::RectangleOf(Owner())); }
-void MainMenuHud::OpenShop() { ShopPanel::Open(*engine::RectangleOf(Owner())); }
 
 void MainMenuHud::Build() {
   const auto skin = UiSkin::Get();
@@ -227,6 +226,10 @@ void MainMenuHud::ScrollToLevel(int index) {
                   viewportHeight * 0.5f;
   const float most = std::max(0.0f, content.Size().y - viewportHeight);
   content.SetAnchoredPosition({0, std::clamp(y, 0.0f, most)});
+}
+
+void MainMenuHud::OpenShop() {
+  if (auto* canvas = engine::RectangleOf(Owner())) ShopPanel::Open(*canvas);
 }
 
 void MainMenuHud::OnInventoryChanged(const ItemChange& change) {

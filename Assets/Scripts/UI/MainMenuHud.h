@@ -48,10 +48,12 @@ class MainMenuHud : public engine::Component {
 
   // Coin count, play label and every level button brought up to date; nothing before the build.
   void Refresh();
-  // The shop, from the coin bar, its "+" and the Shop button.
+  // The shop on the menu's canvas.
   void OpenShop();
   void OpenGiftCode();
   void OpenSettings();
+  // Scrolls the grid so that the level's row sits in the middle of its viewport (clamped).
+  void ScrollToLevel(int index);
 
   const std::array<LevelButton, LevelProgress::AuthoredLevelCount>& LevelButtons() const { return levelButtons; }
   engine::ScrollView* LevelScroll() const { return levelScroll; }
@@ -67,7 +69,6 @@ class MainMenuHud : public engine::Component {
   void Build();
   void BuildLevelGrid(engine::RectangleTransform& hud);
   void CreateLevelButton(engine::RectangleTransform& parent, int index);
-  void ScrollToLevel(int index);
   void OnInventoryChanged(const ItemChange& change);
   void StopPulse();
 

@@ -9,7 +9,7 @@
 
 namespace quarvel {
 
-class SpriteLibrary;
+struct SpriteLibrary;
 class UIBoostersPadCell;
 
 class UIBoostersPad : public engine::Component {

@@ -16,7 +16,7 @@ class UiText;
 
 namespace quarvel {
 
-class SpriteLibrary;
+struct SpriteLibrary;
 
 class UIBoostersPadCell : public engine::Component {
  public:

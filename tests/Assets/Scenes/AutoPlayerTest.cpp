@@ -11,6 +11,7 @@
 #include "LevelEngine/LevelToLoad.h"
 #include "Meta/MiniJson.h"
 #include "SceneFixture.h"
+#include "Scenes/MainMenuScene.h"
 #include "Sdk/SdkAccount.h"
 #include "core/Application.h"
 #include "resources/Resources.h"
@@ -60,10 +61,30 @@ TEST(AutoPlayerTapScore, PrefersWinsThreesAndGoalsAndKeepsTheTrayOpen) {
   EXPECT_EQ(AutoPlayer::TapScore(cramped, T::PIE), 1);
 }
 
+TEST(AutoPlayerMagnet, PressesTheMagnetOnlyWhenTheTrayIsInDangerAndOneIsThere) {
+  const struct {
+    int freeCells;
+    bool threeWaiting;
+    int available;
+    bool wanted;
+  } rows[] = {{5, false, 1, false}, {3, false, 2, false}, {2, false, 1, true},
+              {1, false, 1, true},  {2, true, 1, false},  {1, false, 0, false}};
+  for (const auto& row : rows) {
+    AutoPlayer::Board board;
+    board.freeCells = row.freeCells;
+    board.threeWaiting = row.threeWaiting;
+    EXPECT_EQ(AutoPlayer::WantsMagnet(board, row.available), row.wanted)
+        << row.freeCells << " free, three waiting " << row.threeWaiting << ", " << row.available << " magnets";
+  }
+}
+
 class AutoPlayerTest : public testing::SceneFixture {
  protected:
   // The bot waits for a signed-in player; these tests have no SDK, so the player is signed in.
-  AutoPlayerTest() { SdkAccount::SetReady("player", ""); }
+  AutoPlayerTest() {
+    SdkAccount::SetReady("player", "");
+    RegisterMainMenu();
+  }
   ~AutoPlayerTest() override {
     SdkAccount::Reset();
     engine::Resources::Unregister<Level>("Levels/Level01");
@@ -130,6 +151,32 @@ TEST_F(AutoPlayerTest, ReportsHowEachLevelEnded) {
     EXPECT_LE(seconds, row.maxSeconds);
     EXPECT_GT(report.Find("taps")->AsInteger(), 0);
   }
+}
+
+TEST_F(AutoPlayerTest, StartsFromTheMenuAndGoesOnThroughTheEndScreensButtons) {
+  const auto reports = PlayBot({1, 2, 2});
+  ASSERT_EQ(reports.size(), 3u);
+  for (const auto& report : reports) {
+    EXPECT_EQ(report.Find("result")->AsText(), "win");
+    EXPECT_EQ(report.Find("magnets_used")->AsInteger(), 0);
+  }
+  EXPECT_TRUE(log().Contains(engine::LogLevel::Info, "[AutoPlay] Level01: pressed in the menu"));
+  EXPECT_TRUE(log().Contains(engine::LogLevel::Info, "[AutoPlay] Level02: Next Level"));
+  // A level played again after a win is chosen in the menu, which it is open in by now.
+  EXPECT_TRUE(log().Contains(engine::LogLevel::Info, "[AutoPlay] Level02: pressed in the menu"));
+}
+
+TEST_F(AutoPlayerTest, RetriesALostLevelFromItsLoseScreen) {
+  Level level;
+  level.name = "Level01";
+  level.Objects = {{T::APPLE, 2, 3}, {T::CUP, 1, 0}, {T::DONUT, 1, 0}, {T::PIE, 1, 0}, {T::BIRD, 1, 0},
+                   {T::BOW, 1, 0},   {T::CAN, 1, 0}, {T::LEMON, 1, 0}};
+  level.Time = 60;
+  engine::Resources::Register<Level>("Levels/Level01", level);
+  const auto reports = PlayBot({1, 1});
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[1].Find("result")->AsText(), "lose_tray");
+  EXPECT_TRUE(log().Contains(engine::LogLevel::Info, "[AutoPlay] Level01: Retry"));
 }
 
 TEST_F(AutoPlayerTest, PlaysTheListedLevelsInOrderAndLaterCyclesByTheirOwnName) {

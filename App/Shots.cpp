@@ -1,0 +1,139 @@
+// quarvel-shots: stages the screens of the game for the pictures in docs/, through the same
+// input path a finger takes, and saves the last frame as a PNG.
+//
+//   quarvel-shots SHOT DATA_DIR OUT.png
+//
+// SHOT is one of: menu, menu-progress, toasts, quit, lose, magnet. DATA_DIR should be a fresh
+// folder: the shots that need progress or coins write them into its save file.
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "LevelEngine/LevelController.h"
+#include "Meta/GameApp.h"
+#include "Meta/Inventory.h"
+#include "Meta/ItemIds.h"
+#include "Meta/LevelProgress.h"
+#include "Scenes/MainMenuScene.h"
+#include "Scenes/TripleMatchLumo.h"
+#include "UI/MainMenuHud.h"
+#include "UI/UIBoostersPad.h"
+#include "UI/UIBoostersPadCell.h"
+#include "Util/RandomSource.h"
+#include "app/App.h"
+#include "app/LaunchOptions.h"
+#include "core/Component.h"
+#include "core/Runtime.h"
+#include "core/SceneObject.h"
+#include "core/Scenes.h"
+#include "core/Time.h"
+#include "input/Input.h"
+#include "ui/Image.h"
+#include "ui/RectangleTransform.h"
+
+namespace {
+
+using Step = std::function<void()>;
+
+template <class T>
+T* Find() {
+  return engine::Runtime::Current().FindComponent<T>(true);
+}
+
+// A press and a release at the centre of a rectangle, one frame apart (the release is queued by
+// the director on the next frame).
+engine::Vector2 pendingRelease{-1, -1};
+void Tap(const engine::RectangleTransform& rect) {
+  pendingRelease = rect.WorldCenter();
+  engine::Input::QueuePointerDown(pendingRelease);
+}
+
+void TapLevel(int index) {
+  if (auto* hud = Find<quarvel::MainMenuHud>()) Tap(hud->LevelButtons()[static_cast<std::size_t>(index)].background->Rectangle());
+}
+
+class Director : public engine::Component {
+ public:
+  std::map<long, Step> steps;
+
+ protected:
+  void OnFrame() override {
+    if (pendingRelease.x >= 0) {
+      engine::Input::QueuePointerUp(pendingRelease);
+      pendingRelease = {-1, -1};
+    }
+    if (auto it = steps.find(engine::Time::FrameCount()); it != steps.end()) it->second();
+  }
+};
+
+struct Shot {
+  long frames;
+  std::function<void()> prepare;  // after the save is loaded, before the first scene
+  std::map<long, Step> steps;
+};
+
+const std::map<std::string, Shot>& Shots() {
+  static const std::map<std::string, Shot> shots = {
+      {"menu", {40, [] {}, {}}},
+      {"menu-progress",
+       {40,
+        [] {
+          for (int i = 0; i < 13; ++i) quarvel::LevelProgress::MarkBeaten(i);
+          quarvel::Inventory::Add(quarvel::ItemIds::Coin, 1250, "test");
+        },
+        {}}},
+      {"toasts",
+       {60,
+        [] { quarvel::Inventory::Add(quarvel::ItemIds::Coin, 40, "test"); },
+        {{20, [] { TapLevel(1); }},
+         {26, [] { TapLevel(1); }},
+         {32, [] { TapLevel(4); }},
+         {38, [] { quarvel::Inventory::Add(quarvel::ItemIds::Coin, 30, "level_win"); }}}}},
+      {"quit",
+       {200,
+        [] {},
+        {{10, [] { quarvel::LevelProgress::Play(0); }}, {170, [] { engine::Input::QueueKeyDown(engine::Key::Escape); }}}}},
+      {"lose",
+       {250,
+        [] {},
+        {{10, [] { quarvel::LevelProgress::Play(0); }},
+         {170, [] {
+            if (auto* controller = Find<quarvel::LevelController>()) controller->OnLevelFailed(true);
+          }}}}},
+      {"magnet",
+       {196,
+        [] { quarvel::Inventory::Add(quarvel::ItemIds::Magnet, 3, "test"); },
+        {{10, [] { quarvel::LevelProgress::Play(0); }},
+         {180, [] {
+            if (auto* pad = Find<quarvel::UIBoostersPad>())
+              for (const auto& [type, cell] : pad->Cells()) Tap(*engine::RectangleOf(cell->Owner()));
+          }}}}},
+  };
+  return shots;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4 || !Shots().count(argv[1])) {
+    std::fputs("usage: quarvel-shots menu|menu-progress|toasts|quit|lose|magnet DATA_DIR OUT.png\n", stderr);
+    return 2;
+  }
+  const Shot& shot = Shots().at(argv[1]);
+  engine::LaunchOptions options;
+  options.dataDir = argv[2];
+  options.frames = shot.frames;
+  options.screenshot = argv[3];
+  return engine::App::Run(options, engine::AppIdentity{}, [&] {
+    quarvel::RandomSource::SetSeedOverride(1);
+    quarvel::GameApp::Boot();
+    quarvel::RegisterTripleMatchLumo();
+    quarvel::RegisterMainMenu();
+    shot.prepare();
+    auto& director = engine::SceneObject::Create("Director");
+    director.KeepAcrossScenes();
+    director.AddComponent<Director>().steps = shot.steps;
+    engine::Scenes::LoadAsync(std::string(quarvel::MainMenuScene));
+  });
+}
