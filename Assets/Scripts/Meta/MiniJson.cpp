@@ -13,6 +13,7 @@
 #include <limits>
 #include <new>
 
+#include "Meta/TextTrim.h"
 #include "Meta/TextUnits.h"
 
 namespace quarvel {
@@ -142,18 +143,6 @@ bool JsonObject::Remove(std::string_view key) {
 // Reader
 
 namespace {
-
-bool IsUnicodeWhiteSpace(char32_t cp) {
-  if (cp == 0x20 || (cp >= 0x09 && cp <= 0x0D) || cp == 0x85) {
-    return true;
-  }
-  if (cp < 0xA0) {
-    return false;
-  }
-  const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(cp));
-  return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
-         category == UTF8PROC_CATEGORY_ZP;
-}
 
 bool IsUnicodeDigit(char32_t cp) {
   if (cp < 0x80) {
@@ -317,7 +306,7 @@ class Parser {
       p_ = p;
       if (p >= size || static_cast<unsigned char>(data[p]) < 0x80) return;
       const text::DecodedChar d = text::DecodeAt(s_, p_);
-      if (!d.valid || !IsUnicodeWhiteSpace(d.codePoint)) return;
+      if (!d.valid || !text::IsUnicodeWhiteSpace(d.codePoint)) return;
       p_ += d.bytes;
       i_ += d.units;
       p = p_;
