@@ -15,11 +15,7 @@ namespace quarvel {
 
 namespace {
 
-void ShowToast(std::string text, const char* mergeKey) {
-  auto options = std::make_shared<ToastOptions>();
-  options->mergeKey = mergeKey;
-  Toast::Show(std::move(text), std::move(options));
-}
+void ShowToast(std::string text, const char* mergeKey) { Toast::Show(std::move(text), std::string(mergeKey)); }
 
 }  // namespace
 

@@ -44,11 +44,7 @@ const TrelvoSDK::SdkEventHandler& Handler() {
   return handler;
 }
 
-void Show(std::string_view text) {
-  auto options = std::make_shared<ToastOptions>();
-  options->mergeKey = "redeem";
-  Toast::Show(std::string(text), std::move(options));
-}
+void Show(std::string_view text) { Toast::Show(std::string(text), std::string("redeem")); }
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 

@@ -48,12 +48,6 @@ State& S() {
   return state;
 }
 
-void ShowToast(std::string_view text, std::string mergeKey) {
-  auto options = std::make_shared<ToastOptions>();
-  options->mergeKey = std::move(mergeKey);
-  Toast::Show(std::string(text), std::move(options));
-}
-
 bool ActiveSceneIsBoot() { return engine::Scenes::Active().name == SdkBootstrap::BootScene; }
 
 }  // namespace
@@ -156,7 +150,7 @@ engine::Routine SdkBootstrap::Run(int myAttempt) {
       config = request->Text();
     } else {
       engine::Log::Warning("[Boot] config read failed: " + request->Error());
-      ShowToast(TextConfigRetry, "boot");
+      Toast::Show(std::string(TextConfigRetry), std::string("boot"));
       co_await engine::WaitSecondsRealtime{ConfigRetrySeconds};
     }
     request->Release();
@@ -262,7 +256,7 @@ void SdkBootstrap::LogOut() {
     return;
   }
   if (TrelvoSdkEngine::IsSignedIn()) {
-    ShowToast(TextSignOutFailed, "logout");
+    Toast::Show(std::string(TextSignOutFailed), std::string("logout"));
     return;
   }
   self->Rebuild(false);

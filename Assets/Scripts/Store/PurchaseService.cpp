@@ -92,9 +92,7 @@ bool PurchaseService::TakeStarted(std::string_view clientPurchaseId) {
 }
 
 void PurchaseService::Show(std::string_view text) {
-  auto options = std::make_shared<ToastOptions>();
-  options->mergeKey = "purchase";
-  Toast::Show(std::string(text), std::move(options));
+  Toast::Show(std::string(text), std::string("purchase"));
 }
 
 void PurchaseService::Finish(std::string_view transactionKey, bool consumed) {

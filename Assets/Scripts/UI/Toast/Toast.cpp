@@ -17,6 +17,12 @@ std::vector<ToastRequest>& Pending() {
 
 }  // namespace
 
+ToastHandle Toast::Show(std::string text, std::string mergeKey) {
+  auto options = std::make_shared<ToastOptions>();
+  options->mergeKey = std::move(mergeKey);
+  return Show(std::move(text), std::move(options));
+}
+
 ToastHandle Toast::Show(std::string text, std::shared_ptr<const ToastOptions> options) {
   if (!options) options = std::make_shared<const ToastOptions>();
   auto& pending = Pending();

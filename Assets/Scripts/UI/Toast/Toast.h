@@ -71,6 +71,8 @@ class Toast {
 
   // Null options stand for a fresh ToastOptions with its defaults.
   static ToastHandle Show(std::string text, std::shared_ptr<const ToastOptions> options = nullptr);
+  // The default options with only a merge key: how most services show their notices.
+  static ToastHandle Show(std::string text, std::string mergeKey);
   // Drops every waiting toast and removes every visible one at once (no fade).
   static void HideAll();
   // The same for the toasts of one merge key; nothing for an empty key.
