@@ -295,15 +295,15 @@ bool JsonObject::Remove(std::string_view key) {
   return true;
 }
 
-JsonObject JsonObject::MoveFrom(std::span<JsonMember> members) {
+JsonObject JsonObject::MoveFrom(std::span<JsonString> keys, std::span<JsonValue> values) {
   JsonObject object;
-  if (members.empty()) return object;
-  object.block_ = Block::Allocate(members.size());
+  if (keys.empty()) return object;
+  object.block_ = Block::Allocate(keys.size());
   JsonMember* into = object.block_->Members();
-  for (JsonMember& member : members) new (into++) JsonMember(std::move(member));
-  object.SetSize(members.size());
+  for (std::size_t m = 0; m < keys.size(); ++m) new (into + m) JsonMember{std::move(keys[m]), std::move(values[m])};
+  object.SetSize(keys.size());
   // Repeated keys are rare: look for one first, and fold them only when there is one.
-  const std::span<JsonMember> moved(object.block_->Members(), members.size());
+  const std::span<JsonMember> moved(into, keys.size());
   bool repeated = false;
   if (object.block_->slotCount == 0) {
     for (std::size_t i = 1; i < moved.size() && !repeated; ++i) {

@@ -137,9 +137,9 @@ class JsonObject {
   // Replaces the value of an existing key in place, or appends a new member.
   void Set(std::string_view key, JsonValue value);
   bool Remove(std::string_view key);
-  // An object of these members, moved out of where they are, as Set would build it one by one:
-  // a repeated key keeps its first position and takes its last value.
-  static JsonObject MoveFrom(std::span<JsonMember> members);
+  // An object of these members (keys[i] names values[i]), moved out of where they are, as Set
+  // would build it one by one: a repeated key keeps its first position and takes its last value.
+  static JsonObject MoveFrom(std::span<JsonString> keys, std::span<JsonValue> values);
 
   friend bool operator==(const JsonObject& a, const JsonObject& b);
 

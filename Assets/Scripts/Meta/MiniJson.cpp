@@ -168,27 +168,39 @@ class Parser {
   // The cursor in UTF-16 units.
   std::size_t Position() const { return static_cast<std::size_t>(p_ - begin_) - extra_; }
 
-  JsonValue ReadValue(int depth) {
+  // The value read last; the parser is done with it.
+  JsonValue TakeValue() { return std::move(values_.back()); }
+
+  // Reads one value onto the value stack. Values are built where they stay until their list or
+  // object closes, so that a value is written once and moved once.
+  void ReadValue(int depth) {
     const char32_t c = Peek();
     switch (c) {
       case '"':
-        return JsonValue(ReadString());
+        values_.emplace_back(ReadString());
+        return;
       case '{':
-        return ReadObject(depth + 1);
+        ReadObject(depth + 1);
+        return;
       case '[':
-        return ReadArray(depth + 1);
+        ReadArray(depth + 1);
+        return;
       case 't':
         ReadLiteral("true");
-        return JsonValue(true);
+        values_.emplace_back(true);
+        return;
       case 'f':
         ReadLiteral("false");
-        return JsonValue(false);
+        values_.emplace_back(false);
+        return;
       case 'n':
         ReadLiteral("null");
-        return JsonValue();
+        values_.emplace_back();
+        return;
       default:
         if (c == '-' || IsUnicodeDigit(c)) {
-          return ReadNumber();
+          ReadNumber();
+          return;
         }
         Fail("unexpected '" + CharText(c) + "' at " + std::to_string(Position()));
     }
@@ -289,24 +301,31 @@ class Parser {
     }
   }
 
+  // The entries of a stack from base on, removed from it.
+  template <class T>
+  static void DropFrom(std::vector<T>& stack, std::size_t base) {
+    stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
+  }
+
   // ReadValue has already peeked, so the cursor is on the opening bracket.
-  JsonValue ReadObject(int depth) {
+  void ReadObject(int depth) {
     CheckDepth(depth);
     Expect('{');
     if (Peek() == '}') {
       ++p_;
-      return JsonValue(JsonObject());
+      values_.emplace_back(JsonObject());
+      return;
     }
-    // Members gather on the parser's stack and move into an object of the right size at the
-    // closing brace, so that an object is allocated once instead of growing member by member.
-    const std::size_t base = memberStack_.size();
+    // Keys and values gather on the parser's stacks and move into an object of the right size at
+    // the closing brace, so that an object is allocated once instead of growing member by member.
+    const std::size_t keyBase = keys_.size(), valueBase = values_.size();
     while (true) {
       if (Peek() != '"') {
         FailAt("expected key at ");
       }
-      JsonString key = ReadString();
+      keys_.emplace_back(ReadString());
       Expect(':');
-      memberStack_.push_back(JsonMember{std::move(key), ReadValue(depth)});
+      ReadValue(depth);
       const char32_t c = Peek();
       if (c == ',') {
         ++p_;
@@ -314,24 +333,27 @@ class Parser {
       }
       if (c == '}') {
         ++p_;
-        JsonObject object = JsonObject::MoveFrom(std::span(memberStack_).subspan(base));
-        memberStack_.erase(memberStack_.begin() + static_cast<std::ptrdiff_t>(base), memberStack_.end());
-        return JsonValue(std::move(object));
+        JsonObject object = JsonObject::MoveFrom(std::span(keys_).subspan(keyBase), std::span(values_).subspan(valueBase));
+        DropFrom(keys_, keyBase);
+        DropFrom(values_, valueBase);
+        values_.emplace_back(std::move(object));
+        return;
       }
       FailAt("expected ',' or '}' at ");
     }
   }
 
-  JsonValue ReadArray(int depth) {
+  void ReadArray(int depth) {
     CheckDepth(depth);
     Expect('[');
     if (Peek() == ']') {
       ++p_;
-      return JsonValue(JsonList());
+      values_.emplace_back(JsonList());
+      return;
     }
-    const std::size_t base = valueStack_.size();
+    const std::size_t base = values_.size();
     while (true) {
-      valueStack_.push_back(ReadValue(depth));
+      ReadValue(depth);
       const char32_t c = Peek();
       if (c == ',') {
         ++p_;
@@ -339,9 +361,10 @@ class Parser {
       }
       if (c == ']') {
         ++p_;
-        JsonList list = JsonList::MoveFrom(std::span(valueStack_).subspan(base));
-        valueStack_.erase(valueStack_.begin() + static_cast<std::ptrdiff_t>(base), valueStack_.end());
-        return JsonValue(std::move(list));
+        JsonList list = JsonList::MoveFrom(std::span(values_).subspan(base));
+        DropFrom(values_, base);
+        values_.emplace_back(std::move(list));
+        return;
       }
       FailAt("expected ',' or ']' at ");
     }
@@ -358,8 +381,8 @@ class Parser {
     return units >= n;
   }
 
-  // The cursor is on the opening quote.
-  JsonString ReadString() {
+  // The cursor is on the opening quote. The text stays valid until the next string is read.
+  std::string_view ReadString() {
     ++p_;
     // Most strings hold no escape and only well-formed characters that are no surrogates: they
     // are found to the closing quote and taken in one go. Anything else goes on in
@@ -390,12 +413,12 @@ class Parser {
     extra_ += extra;
     if (p < end_ && *p == '"') {
       ++p_;
-      return JsonString(std::string_view(start, static_cast<std::size_t>(p - start)));
+      return std::string_view(start, static_cast<std::size_t>(p - start));
     }
     return ReadStringRest(start);
   }
 
-  [[gnu::noinline]] JsonString ReadStringRest(const char* start) {
+  [[gnu::noinline]] std::string_view ReadStringRest(const char* start) {
     scratch_.assign(start, static_cast<std::size_t>(p_ - start));
     text::UnitWriter writer(scratch_);
     while (true) {
@@ -418,7 +441,7 @@ class Parser {
       if (b == '"') {
         ++p_;
         writer.Flush();
-        return JsonString(scratch_);
+        return scratch_;
       }
       if (b == '\\') {
         ReadEscape(writer);
@@ -496,7 +519,7 @@ class Parser {
     writer.AddUnit(unit);
   }
 
-  JsonValue ReadNumber() {
+  void ReadNumber() {
     const char* const start = p_;
     const char* p = p_;
     if (*p == '-') {
@@ -513,11 +536,14 @@ class Parser {
       std::int64_t magnitude = 0;
       for (const char* d = digits; d < p; ++d) magnitude = magnitude * 10 + (*d - '0');
       p_ = p;
-      return JsonValue(start == digits ? magnitude : -magnitude);
+      values_.emplace_back(start == digits ? magnitude : -magnitude);
+      return;
     }
-    while (p < end_ && NumberByte[static_cast<unsigned char>(*p)]) {
-      ++p;
-    }
+    ReadOtherNumber(start, p);
+  }
+
+  // The rest of any number but a short integer, from its first byte that is no ASCII digit.
+  [[gnu::noinline]] void ReadOtherNumber(const char* start, const char* p) {
     p_ = p;
     // Digits of other scripts belong to the number too (and make it a bad one).
     while (p_ < end_) {
@@ -543,19 +569,22 @@ class Parser {
       std::int64_t integer = 0;
       const auto [ptr, ec] = std::from_chars(first, last, integer);
       if (ec == std::errc() && ptr == last) {
-        return JsonValue(integer);
+        values_.emplace_back(integer);
+        return;
       }
     }
     if (IsDoubleText(t)) {
       double number = 0;
       const auto [ptr, ec] = std::from_chars(first, last, number);
       if (ec == std::errc() && ptr == last) {
-        return JsonValue(number);
+        values_.emplace_back(number);
+        return;
       }
       // Too small to represent rounds to zero; too large cannot be written back, so it is
       // rejected rather than read as infinity.
       if (ec == std::errc::result_out_of_range && !IsOverflow(t)) {
-        return JsonValue(t[0] == '-' ? -0.0 : 0.0);
+        values_.emplace_back(t[0] == '-' ? -0.0 : 0.0);
+        return;
       }
     }
     Fail("bad number " + std::string(t));
@@ -567,9 +596,9 @@ class Parser {
   // Bytes passed that are not units of their own (the tails of multi-byte characters), so that
   // the position in UTF-16 units is the byte offset less this.
   std::size_t extra_ = 0;
-  std::vector<JsonMember> memberStack_;  // members of the objects being read, innermost last
-  std::vector<JsonValue> valueStack_;    // elements of the lists being read
-  std::string scratch_;                  // a string with escapes or odd bytes, as it is decoded
+  std::vector<JsonString> keys_;    // keys of the objects being read, innermost last
+  std::vector<JsonValue> values_;   // values of the lists and objects being read
+  std::string scratch_;             // a string with escapes or odd bytes, as it is decoded
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -794,7 +823,8 @@ void Write(Output& out, const JsonValue& value) {
 
 JsonValue MiniJson::Parse(std::string_view text) {
   Parser parser(text);
-  JsonValue value = parser.ReadValue(0);
+  parser.ReadValue(0);
+  JsonValue value = parser.TakeValue();
   parser.SkipWhitespace();
   if (!parser.AtEnd()) {
     throw FormatError("trailing characters at " + std::to_string(parser.Position()));
