@@ -160,6 +160,23 @@ constexpr auto NumberByte = [] {
   return number;
 }();
 
+inline bool IsAsciiWhite(unsigned char b) { return b == ' ' || (b >= 0x09 && b <= 0x0D); }
+
+// How many of the eight bytes, from the first on, are ASCII white space (a byte-parallel test:
+// per byte, the high bit of each term says whether its low seven bits are at least 9, at least
+// 14, or not those of a space; no term carries into the next byte).
+inline std::size_t LeadingAsciiWhite(std::uint64_t eight) {
+  constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7Full, highs = 0x8080808080808080ull;
+  const std::uint64_t low7 = eight & lows;
+  const std::uint64_t atLeast9 = low7 + 0x7777777777777777ull;
+  const std::uint64_t atLeast14 = low7 + 0x7272727272727272ull;
+  const std::uint64_t notSpace = ((eight ^ 0x2020202020202020ull) & lows) + lows;
+  // A byte with its own high bit set is no ASCII at all.
+  const std::uint64_t white = ((atLeast9 & ~atLeast14) | ~notSpace) & ~eight & highs;
+  const std::uint64_t stop = ~white & highs;
+  return stop == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stop)) / 8;
+}
+
 class Parser {
  public:
   explicit Parser(std::string_view s) : begin_(s.data()), p_(s.data()), end_(s.data() + s.size()) {}
@@ -207,24 +224,17 @@ class Parser {
   }
 
   void SkipWhitespace() {
-    // ASCII white space is one unit per byte. Indentation goes a word at a time: the spaces at
-    // the start of eight bytes are counted from the lowest differing bit.
-    constexpr std::uint64_t spaces = 0x2020202020202020ull;
+    // ASCII white space is one unit per byte and goes eight bytes at a time.
     const char* p = p_;
     while (true) {
-      while (p < end_) {
-        if (end_ - p >= 8) {
-          std::uint64_t eight;
-          std::memcpy(&eight, p, 8);
-          const std::uint64_t differs = eight ^ spaces;
-          if (differs == 0) {
-            p += 8;
-            continue;
-          }
-          p += std::countr_zero(differs) / 8;
-        }
-        const unsigned char b = static_cast<unsigned char>(*p);
-        if (b != ' ' && (b < 0x09 || b > 0x0D)) break;
+      std::size_t white = 8;
+      while (white == 8 && end_ - p >= 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, p, 8);
+        white = LeadingAsciiWhite(eight);
+        p += white;
+      }
+      while (p < end_ && IsAsciiWhite(static_cast<unsigned char>(*p))) {
         ++p;
       }
       p_ = p;
@@ -269,6 +279,22 @@ class Parser {
   }
 
   [[gnu::noinline]] char32_t PeekAfterWhitespace() {
+    // Mostly ASCII white space and then an ASCII character: that character is taken from the
+    // word that was tested, without reading it again.
+    const char* p = p_;
+    while (end_ - p >= 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, p, 8);
+      const std::size_t white = LeadingAsciiWhite(eight);
+      if (white < 8) {
+        const auto b = static_cast<unsigned char>(eight >> (8 * white));
+        if (b >= 0x80) break;
+        p_ = p + white;
+        return b;
+      }
+      p += 8;
+    }
+    p_ = p;
     SkipWhitespace();
     if (AtEnd()) {
       Fail("unexpected end");
