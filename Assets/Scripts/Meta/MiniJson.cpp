@@ -4,140 +4,21 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
-#include <functional>
-#include <iterator>
 #include <limits>
 #include <new>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "Meta/TextTrim.h"
 #include "Meta/TextUnits.h"
 
 namespace quarvel {
-
-// ---------------------------------------------------------------------------------------------
-// JsonObject
-
-namespace {
-
-std::size_t HashKey(std::string_view key) { return std::hash<std::string_view>{}(key); }
-
-}  // namespace
-
-std::size_t JsonObject::IndexOf(std::string_view key) const {
-  if (slots_.empty()) {
-    for (std::size_t m = 0; m < members_.size(); ++m) {
-      if (members_[m].key == key) {
-        return m;
-      }
-    }
-    return npos;
-  }
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t s = HashKey(key) & mask;; s = (s + 1) & mask) {
-    const std::uint32_t slot = slots_[s];
-    if (slot == 0) {
-      return npos;
-    }
-    if (members_[slot - 1].key == key) {
-      return slot - 1;
-    }
-  }
-}
-
-void JsonObject::IndexInsert(std::size_t member) {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t s = HashKey(members_[member].key) & mask;
-  while (slots_[s] != 0) {
-    s = (s + 1) & mask;
-  }
-  slots_[s] = static_cast<std::uint32_t>(member + 1);
-}
-
-void JsonObject::Reindex() {
-  slots_.clear();
-  if (members_.size() <= LinearLimit) {
-    return;
-  }
-  // Keep the table at most half full so that probe runs stay short.
-  std::size_t capacity = 32;
-  while (capacity < members_.size() * 2) {
-    capacity *= 2;
-  }
-  slots_.assign(capacity, 0);
-  for (std::size_t m = 0; m < members_.size(); ++m) {
-    IndexInsert(m);
-  }
-}
-
-const JsonValue* JsonObject::Find(std::string_view key) const {
-  const std::size_t m = IndexOf(key);
-  return m == npos ? nullptr : &members_[m].value;
-}
-
-JsonValue* JsonObject::Find(std::string_view key) {
-  const std::size_t m = IndexOf(key);
-  return m == npos ? nullptr : &members_[m].value;
-}
-
-void JsonObject::Set(std::string key, JsonValue value) {
-  const std::size_t m = IndexOf(key);
-  if (m != npos) {
-    members_[m].value = std::move(value);
-    return;
-  }
-  members_.push_back(JsonMember{std::move(key), std::move(value)});
-  if (members_.size() > LinearLimit && members_.size() * 2 > slots_.size()) {
-    Reindex();
-  } else if (!slots_.empty()) {
-    IndexInsert(members_.size() - 1);
-  }
-}
-
-JsonObject JsonObject::FromMembers(std::vector<JsonMember> members) {
-  JsonObject object;
-  object.members_ = std::move(members);
-  std::vector<JsonMember>& m = object.members_;
-  // Repeated keys are rare: look for one first, and fold them only when there is one.
-  bool repeated = false;
-  if (m.size() <= LinearLimit) {
-    for (std::size_t i = 1; i < m.size() && !repeated; ++i)
-      for (std::size_t j = 0; j < i && !repeated; ++j) repeated = m[i].key == m[j].key;
-  } else {
-    // The index, built here with a check for a key already in it.
-    std::size_t capacity = 32;
-    while (capacity < m.size() * 2) capacity *= 2;
-    object.slots_.assign(capacity, 0);
-    const std::size_t mask = capacity - 1;
-    for (std::size_t i = 0; i < m.size() && !repeated; ++i) {
-      std::size_t slot = HashKey(m[i].key) & mask;
-      while (object.slots_[slot] != 0 && !repeated) {
-        repeated = m[object.slots_[slot] - 1].key == m[i].key;
-        slot = (slot + 1) & mask;
-      }
-      object.slots_[slot] = static_cast<std::uint32_t>(i + 1);
-    }
-  }
-  if (!repeated) return object;
-  std::vector<JsonMember> all = std::move(m);
-  object.members_.clear();
-  object.slots_.clear();
-  for (JsonMember& member : all) object.Set(std::move(member.key), std::move(member.value));
-  return object;
-}
-
-bool JsonObject::Remove(std::string_view key) {
-  const std::size_t m = IndexOf(key);
-  if (m == npos) {
-    return false;
-  }
-  members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(m));
-  Reindex();
-  return true;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Reader
@@ -248,93 +129,148 @@ inline bool StopsString(std::uint64_t eight) {
   return ((hasZero(eight ^ (ones * '"')) | hasZero(eight ^ (ones * '\\'))) | (eight & highs)) != 0;
 }
 
+// The length of the well-formed UTF-8 sequence of two to four bytes at p, or 0 when the bytes
+// there form none or form a surrogate (the cases the string reader takes unit by unit).
+inline int PlainSequenceLength(const char* p, const char* end) {
+  const auto at = [p](int k) -> unsigned { return static_cast<unsigned char>(p[k]); };
+  const auto continues = [](unsigned b) { return (b & 0xC0) == 0x80; };
+  const std::ptrdiff_t left = end - p;
+  const unsigned b0 = at(0);
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    return left >= 2 && continues(at(1)) ? 2 : 0;
+  }
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (left < 3) return 0;
+    const unsigned lo = b0 == 0xE0 ? 0xA0 : 0x80, hi = b0 == 0xED ? 0x9F : 0xBF;
+    return at(1) >= lo && at(1) <= hi && continues(at(2)) ? 3 : 0;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (left < 4) return 0;
+    const unsigned lo = b0 == 0xF0 ? 0x90 : 0x80, hi = b0 == 0xF4 ? 0x8F : 0xBF;
+    return at(1) >= lo && at(1) <= hi && continues(at(2)) && continues(at(3)) ? 4 : 0;
+  }
+  return 0;
+}
+
+// Bytes that may continue a number: ASCII digits, the point, exponent letters and signs.
+constexpr auto NumberByte = [] {
+  std::array<bool, 256> number{};
+  for (int c = '0'; c <= '9'; ++c) number[static_cast<std::size_t>(c)] = true;
+  for (const char c : {'.', 'e', 'E', '+', '-'}) number[static_cast<unsigned char>(c)] = true;
+  return number;
+}();
+
+inline bool IsAsciiWhite(unsigned char b) { return b == ' ' || (b >= 0x09 && b <= 0x0D); }
+
+// How many of the eight bytes, from the first on, are ASCII white space (a byte-parallel test:
+// per byte, the high bit of each term says whether its low seven bits are at least 9, at least
+// 14, or not those of a space; no term carries into the next byte).
+inline std::size_t LeadingAsciiWhite(std::uint64_t eight) {
+  constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7Full, highs = 0x8080808080808080ull;
+  const std::uint64_t low7 = eight & lows;
+  const std::uint64_t atLeast9 = low7 + 0x7777777777777777ull;
+  const std::uint64_t atLeast14 = low7 + 0x7272727272727272ull;
+  const std::uint64_t notSpace = ((eight ^ 0x2020202020202020ull) & lows) + lows;
+  // A byte with its own high bit set is no ASCII at all.
+  const std::uint64_t white = ((atLeast9 & ~atLeast14) | ~notSpace) & ~eight & highs;
+  const std::uint64_t stop = ~white & highs;
+  return stop == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stop)) / 8;
+}
+
 class Parser {
  public:
-  explicit Parser(std::string_view s) : s_(s) {}
+  explicit Parser(std::string_view s) : begin_(s.data()), p_(s.data()), end_(s.data() + s.size()) {}
 
-  bool AtEnd() const { return p_ >= s_.size(); }
-  std::size_t Position() const { return i_; }
+  bool AtEnd() const { return p_ >= end_; }
+  // The cursor in UTF-16 units.
+  std::size_t Position() const { return static_cast<std::size_t>(p_ - begin_) - extra_; }
 
-  JsonValue ReadValue(int depth) {
+  // The value read last; the parser is done with it.
+  JsonValue TakeValue() { return std::move(values_.back()); }
+
+  // Reads one value onto the value stack. Values are built where they stay until their list or
+  // object closes, so that a value is written once and moved once.
+  void ReadValue(int depth) {
     const char32_t c = Peek();
     switch (c) {
-      case '"': {
-        std::string text;
-        ReadString(text);
-        return JsonValue(std::move(text));
-      }
+      case '"':
+        values_.emplace_back(ReadString());
+        return;
       case '{':
-        return ReadObject(depth + 1);
+        ReadObject(depth + 1);
+        return;
       case '[':
-        return ReadArray(depth + 1);
+        ReadArray(depth + 1);
+        return;
       case 't':
         ReadLiteral("true");
-        return JsonValue(true);
+        values_.emplace_back(true);
+        return;
       case 'f':
         ReadLiteral("false");
-        return JsonValue(false);
+        values_.emplace_back(false);
+        return;
       case 'n':
         ReadLiteral("null");
-        return JsonValue();
+        values_.emplace_back();
+        return;
       default:
         if (c == '-' || IsUnicodeDigit(c)) {
-          return ReadNumber();
+          ReadNumber();
+          return;
         }
-        Fail("unexpected '" + CharText(c) + "' at " + std::to_string(i_));
+        Fail("unexpected '" + CharText(c) + "' at " + std::to_string(Position()));
     }
   }
 
   void SkipWhitespace() {
-    // ASCII white space is one unit per byte, so only the bytes are counted here; runs of
-    // indentation go eight spaces at a time.
-    const char* const data = s_.data();
-    const std::size_t size = s_.size();
-    std::size_t p = p_;
+    // ASCII white space is one unit per byte and goes eight bytes at a time.
+    const char* p = p_;
     while (true) {
-      while (p + 8 <= size) {
+      std::size_t white = 8;
+      while (white == 8 && end_ - p >= 8) {
         std::uint64_t eight;
-        std::memcpy(&eight, data + p, 8);
-        if (eight != 0x2020202020202020ull) break;
-        p += 8;
+        std::memcpy(&eight, p, 8);
+        white = LeadingAsciiWhite(eight);
+        p += white;
       }
-      while (p < size) {
-        const unsigned char b = static_cast<unsigned char>(data[p]);
-        if (b != ' ' && (b < 0x09 || b > 0x0D)) break;
+      while (p < end_ && IsAsciiWhite(static_cast<unsigned char>(*p))) {
         ++p;
       }
-      i_ += p - p_;
       p_ = p;
-      if (p >= size || static_cast<unsigned char>(data[p]) < 0x80) return;
-      const text::DecodedChar d = text::DecodeAt(s_, p_);
+      if (p >= end_ || static_cast<unsigned char>(*p) < 0x80) return;
+      const text::DecodedChar d = Current();
       if (!d.valid || !text::IsUnicodeWhiteSpace(d.codePoint)) return;
-      p_ += d.bytes;
-      i_ += d.units;
+      Advance(d);
       p = p_;
     }
   }
 
  private:
   [[noreturn]] static void Fail(const std::string& message) { throw FormatError(message); }
+  [[noreturn]] void FailAt(const char* message) const { Fail(message + std::to_string(Position())); }
+
+  std::string_view Whole() const { return {begin_, static_cast<std::size_t>(end_ - begin_)}; }
 
   // The character at the cursor; the cursor must not be at the end.
   text::DecodedChar Current() const {
-    const unsigned char b = static_cast<unsigned char>(s_[p_]);
+    const unsigned char b = static_cast<unsigned char>(*p_);
     if (b < 0x80) {
       return {b, 1, 1, true};
     }
-    return text::DecodeAt(s_, p_);
+    return text::DecodeAt(Whole(), static_cast<std::size_t>(p_ - begin_));
   }
 
   void Advance(const text::DecodedChar& d) {
     p_ += d.bytes;
-    i_ += d.units;
+    extra_ += static_cast<std::size_t>(d.bytes - d.units);
   }
 
   char32_t Peek() {
     // Straight on a token (no white space before it) in most places of most texts: kept small
     // so that it inlines, with the rest out of line.
-    if (p_ < s_.size()) {
-      const unsigned char b = static_cast<unsigned char>(s_[p_]);
+    if (p_ < end_) {
+      const unsigned char b = static_cast<unsigned char>(*p_);
       if (b > ' ' && b < 0x80) {
         return b;
       }
@@ -343,6 +279,22 @@ class Parser {
   }
 
   [[gnu::noinline]] char32_t PeekAfterWhitespace() {
+    // Mostly ASCII white space and then an ASCII character: that character is taken from the
+    // word that was tested, without reading it again.
+    const char* p = p_;
+    while (end_ - p >= 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, p, 8);
+      const std::size_t white = LeadingAsciiWhite(eight);
+      if (white < 8) {
+        const auto b = static_cast<unsigned char>(eight >> (8 * white));
+        if (b >= 0x80) break;
+        p_ = p + white;
+        return b;
+      }
+      p += 8;
+    }
+    p_ = p;
     SkipWhitespace();
     if (AtEnd()) {
       Fail("unexpected end");
@@ -351,184 +303,189 @@ class Parser {
   }
 
   void Expect(char c) {
-    if (Peek() != static_cast<char32_t>(c)) {
-      Fail(std::string("expected '") + c + "' at " + std::to_string(i_));
+    if (Peek() != static_cast<char32_t>(c)) [[unlikely]] {
+      FailExpected(c);
     }
     ++p_;
-    ++i_;
+  }
+
+  [[noreturn, gnu::noinline]] void FailExpected(char c) const {
+    Fail(std::string("expected '") + c + "' at " + std::to_string(Position()));
   }
 
   void ReadLiteral(std::string_view lit) {
     // The literal is ASCII, so a byte comparison is a unit comparison.
-    if (s_.substr(p_, lit.size()) != lit) {
-      Fail("expected " + std::string(lit) + " at " + std::to_string(i_));
+    if (static_cast<std::size_t>(end_ - p_) < lit.size() || std::memcmp(p_, lit.data(), lit.size()) != 0) {
+      Fail("expected " + std::string(lit) + " at " + std::to_string(Position()));
     }
     p_ += lit.size();
-    i_ += lit.size();
   }
 
   void CheckDepth(int depth) const {
     if (depth > MiniJson::MaxDepth) {
-      Fail("nesting too deep at " + std::to_string(i_));
+      FailAt("nesting too deep at ");
     }
   }
 
+  // The entries of a stack from base on, removed from it.
+  template <class T>
+  static void DropFrom(std::vector<T>& stack, std::size_t base) {
+    stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
+  }
+
   // ReadValue has already peeked, so the cursor is on the opening bracket.
-  JsonValue ReadObject(int depth) {
+  void ReadObject(int depth) {
     CheckDepth(depth);
     Expect('{');
     if (Peek() == '}') {
       ++p_;
-      ++i_;
-      return JsonValue(JsonObject());
+      values_.emplace_back(JsonObject());
+      return;
     }
-    // Members gather on the parser's stack and move into an object of the right size at the
-    // closing brace, so that an object is allocated once instead of growing member by member.
-    const std::size_t base = memberStack_.size();
+    // Keys and values gather on the parser's stacks and move into an object of the right size at
+    // the closing brace, so that an object is allocated once instead of growing member by member.
+    const std::size_t keyBase = keys_.size(), valueBase = values_.size();
     while (true) {
       if (Peek() != '"') {
-        Fail("expected key at " + std::to_string(i_));
+        FailAt("expected key at ");
       }
-      std::string key;
-      ReadString(key);
+      keys_.emplace_back(ReadString());
       Expect(':');
-      memberStack_.push_back(JsonMember{std::move(key), ReadValue(depth)});
+      ReadValue(depth);
       const char32_t c = Peek();
-      const std::size_t at = i_;
-      Advance(Current());
       if (c == ',') {
+        ++p_;
         continue;
       }
       if (c == '}') {
-        return JsonValue(JsonObject::FromMembers(TakeFrom(memberStack_, base)));
+        ++p_;
+        JsonObject object = JsonObject::MoveFrom(std::span(keys_).subspan(keyBase), std::span(values_).subspan(valueBase));
+        DropFrom(keys_, keyBase);
+        DropFrom(values_, valueBase);
+        values_.emplace_back(std::move(object));
+        return;
       }
-      Fail("expected ',' or '}' at " + std::to_string(at));
+      FailAt("expected ',' or '}' at ");
     }
   }
 
-  // The entries from base to the end of a stack, moved out of it.
-  template <class T>
-  static std::vector<T> TakeFrom(std::vector<T>& stack, std::size_t base) {
-    const auto first = stack.begin() + static_cast<std::ptrdiff_t>(base);
-    std::vector<T> taken(std::make_move_iterator(first), std::make_move_iterator(stack.end()));
-    stack.erase(first, stack.end());
-    return taken;
-  }
-
-  JsonValue ReadArray(int depth) {
+  void ReadArray(int depth) {
     CheckDepth(depth);
     Expect('[');
     if (Peek() == ']') {
       ++p_;
-      ++i_;
-      return JsonValue(JsonList());
+      values_.emplace_back(JsonList());
+      return;
     }
-    const std::size_t base = valueStack_.size();
-    char32_t c = 0;
-    std::size_t at = 0;
-    do {
-      valueStack_.push_back(ReadValue(depth));
-      c = Peek();
-      at = i_;
-      Advance(Current());
-    } while (c == ',');
-    if (c != ']') {
-      Fail("expected ',' or ']' at " + std::to_string(at));
+    const std::size_t base = values_.size();
+    while (true) {
+      ReadValue(depth);
+      const char32_t c = Peek();
+      if (c == ',') {
+        ++p_;
+        continue;
+      }
+      if (c == ']') {
+        ++p_;
+        JsonList list = JsonList::MoveFrom(std::span(values_).subspan(base));
+        DropFrom(values_, base);
+        values_.emplace_back(std::move(list));
+        return;
+      }
+      FailAt("expected ',' or ']' at ");
     }
-    return JsonValue(TakeFrom(valueStack_, base));
   }
 
   // True when at least n code units follow the cursor.
   bool UnitsLeft(std::size_t n) const {
     std::size_t units = 0;
-    for (std::size_t q = p_; q < s_.size() && units < n;) {
-      const text::DecodedChar d = text::DecodeAt(s_, q);
+    for (std::size_t q = static_cast<std::size_t>(p_ - begin_); q < Whole().size() && units < n;) {
+      const text::DecodedChar d = text::DecodeAt(Whole(), q);
       q += d.bytes;
       units += d.units;
     }
     return units >= n;
   }
 
-  void ReadString(std::string& out) {
-    Expect('"');
+  // The cursor is on the opening quote. The text stays valid until the next string is read.
+  std::string_view ReadString() {
+    ++p_;
     // Most strings hold no escape and only well-formed characters that are no surrogates: they
-    // are found to the closing quote and copied in one go. Anything else goes on below from the
-    // first such character.
-    const std::size_t start = p_;
-    std::size_t units = 0;
-    while (p_ < s_.size()) {
+    // are found to the closing quote and taken in one go. Anything else goes on in
+    // ReadStringRest from the first such character.
+    const char* const start = p_;
+    const char* p = p_;
+    std::size_t extra = 0;
+    while (true) {
       std::uint64_t eight;
-      if (p_ + 8 <= s_.size() && (std::memcpy(&eight, s_.data() + p_, 8), !StopsString(eight))) {
-        p_ += 8;
-        units += 8;
+      if (end_ - p >= 8 && (std::memcpy(&eight, p, 8), !StopsString(eight))) {
+        p += 8;
         continue;
       }
-      const unsigned char b = static_cast<unsigned char>(s_[p_]);
+      if (p >= end_) break;
+      const unsigned char b = static_cast<unsigned char>(*p);
       if (b < 0x80) {
-        if (b == '"' || b == '\\') {
-          break;
-        }
-        ++p_;
-        ++units;
+        if (b == '"' || b == '\\') break;
+        ++p;
         continue;
       }
-      const text::DecodedChar d = text::DecodeAt(s_, p_);
-      if (!d.valid || text::IsHighSurrogate(d.codePoint) || text::IsLowSurrogate(d.codePoint)) {
-        break;
-      }
-      p_ += d.bytes;
-      units += d.units;
+      const int bytes = PlainSequenceLength(p, end_);
+      if (bytes == 0) break;
+      p += bytes;
+      // Two or three bytes are one unit, four bytes two.
+      extra += bytes == 4 ? 2 : static_cast<std::size_t>(bytes - 1);
     }
-    out.assign(s_.data() + start, p_ - start);
-    i_ += units;
-    if (p_ < s_.size() && s_[p_] == '"') {
+    p_ = p;
+    extra_ += extra;
+    if (p < end_ && *p == '"') {
       ++p_;
-      ++i_;
-      return;
+      return std::string_view(start, static_cast<std::size_t>(p - start));
     }
-    text::UnitWriter writer(out);
+    return ReadStringRest(start);
+  }
+
+  [[gnu::noinline]] std::string_view ReadStringRest(const char* start) {
+    scratch_.assign(start, static_cast<std::size_t>(p_ - start));
+    text::UnitWriter writer(scratch_);
     while (true) {
       // Copy runs of plain ASCII in one go; everything else goes unit by unit.
-      const std::size_t runStart = p_;
-      while (p_ < s_.size()) {
-        const unsigned char b = static_cast<unsigned char>(s_[p_]);
+      const char* const run = p_;
+      while (p_ < end_) {
+        const unsigned char b = static_cast<unsigned char>(*p_);
         if (b == '"' || b == '\\' || b >= 0x80) {
           break;
         }
         ++p_;
       }
-      if (p_ > runStart) {
-        i_ += p_ - runStart;
-        writer.AddBytes(s_.substr(runStart, p_ - runStart));
+      if (p_ > run) {
+        writer.AddBytes(std::string_view(run, static_cast<std::size_t>(p_ - run)));
       }
       if (AtEnd()) {
         Fail("unterminated string");
       }
-      const char b = s_[p_];
+      const char b = *p_;
       if (b == '"') {
         ++p_;
-        ++i_;
         writer.Flush();
-        return;
+        return scratch_;
       }
       if (b == '\\') {
         ReadEscape(writer);
         continue;
       }
-      const text::DecodedChar d = text::DecodeAt(s_, p_);
+      const text::DecodedChar d = Current();
       if (!d.valid || text::IsHighSurrogate(d.codePoint) || text::IsLowSurrogate(d.codePoint)) {
         writer.AddUnit(d.codePoint);
       } else {
-        writer.AddBytes(s_.substr(p_, d.bytes));
+        writer.AddBytes(std::string_view(p_, d.bytes));
       }
       Advance(d);
     }
   }
 
   void ReadEscape(text::UnitWriter& writer) {
-    const std::size_t escapeAt = i_;
+    const std::size_t escapeAt = Position();
     ++p_;
-    ++i_;
     if (AtEnd()) {
       Fail("bad escape");
     }
@@ -571,7 +528,7 @@ class Parser {
     for (int k = 0; k < 4; ++k) {
       // Anything that is not an ASCII hex digit, multi-byte characters included, fails here
       // before the cursor could split a character.
-      const char h = s_[p_ + static_cast<std::size_t>(k)];
+      const char h = p_[k];
       unsigned digit = 0;
       if (h >= '0' && h <= '9') {
         digit = static_cast<unsigned>(h - '0');
@@ -585,33 +542,52 @@ class Parser {
       unit = unit * 16 + digit;
     }
     p_ += 4;
-    i_ += 4;
     writer.AddUnit(unit);
   }
 
-  JsonValue ReadNumber() {
-    const std::size_t start = p_;
-    if (s_[p_] == '-') {
-      ++p_;
-      ++i_;
+  void ReadNumber() {
+    const char* const start = p_;
+    const char* p = p_;
+    if (*p == '-') {
+      ++p;
     }
-    while (p_ < s_.size()) {
-      const char b = s_[p_];
-      if (IsAsciiDigit(b) || b == '.' || b == 'e' || b == 'E' || b == '+' || b == '-') {
+    const char* const digits = p;
+    while (p < end_ && IsAsciiDigit(*p)) {
+      ++p;
+    }
+    // The usual integer: up to 18 digits cannot overflow, and the number ends here.
+    const std::ptrdiff_t count = p - digits;
+    const auto next = p == end_ ? 0u : static_cast<unsigned char>(*p);
+    if (count > 0 && count <= 18 && !NumberByte[next] && next < 0x80) {
+      std::int64_t magnitude = 0;
+      for (const char* d = digits; d < p; ++d) magnitude = magnitude * 10 + (*d - '0');
+      p_ = p;
+      values_.emplace_back(start == digits ? magnitude : -magnitude);
+      return;
+    }
+    ReadOtherNumber(start, p);
+  }
+
+  // The rest of any number but a short integer, from its first byte that is no ASCII digit.
+  [[gnu::noinline]] void ReadOtherNumber(const char* start, const char* p) {
+    p_ = p;
+    // Digits of other scripts belong to the number too (and make it a bad one).
+    while (p_ < end_) {
+      const unsigned char b = static_cast<unsigned char>(*p_);
+      if (NumberByte[b]) {
         ++p_;
-        ++i_;
         continue;
       }
-      if (static_cast<unsigned char>(b) < 0x80) {
+      if (b < 0x80) {
         break;
       }
-      const text::DecodedChar d = text::DecodeAt(s_, p_);
+      const text::DecodedChar d = Current();
       if (!d.valid || !IsUnicodeDigit(d.codePoint)) {
         break;
       }
       Advance(d);
     }
-    const std::string_view t = s_.substr(start, p_ - start);
+    const std::string_view t(start, static_cast<std::size_t>(p_ - start));
     const char* first = t.data();
     const char* last = t.data() + t.size();
     if (t.find_first_of(".eE") == std::string_view::npos) {
@@ -619,29 +595,36 @@ class Parser {
       std::int64_t integer = 0;
       const auto [ptr, ec] = std::from_chars(first, last, integer);
       if (ec == std::errc() && ptr == last) {
-        return JsonValue(integer);
+        values_.emplace_back(integer);
+        return;
       }
     }
     if (IsDoubleText(t)) {
       double number = 0;
       const auto [ptr, ec] = std::from_chars(first, last, number);
       if (ec == std::errc() && ptr == last) {
-        return JsonValue(number);
+        values_.emplace_back(number);
+        return;
       }
       // Too small to represent rounds to zero; too large cannot be written back, so it is
       // rejected rather than read as infinity.
       if (ec == std::errc::result_out_of_range && !IsOverflow(t)) {
-        return JsonValue(t[0] == '-' ? -0.0 : 0.0);
+        values_.emplace_back(t[0] == '-' ? -0.0 : 0.0);
+        return;
       }
     }
     Fail("bad number " + std::string(t));
   }
 
-  std::string_view s_;
-  std::size_t p_ = 0;  // byte index into s_
-  std::size_t i_ = 0;  // the same position in UTF-16 code units, as messages report it
-  std::vector<JsonMember> memberStack_;  // members of the objects being read, innermost last
-  std::vector<JsonValue> valueStack_;    // elements of the lists being read
+  const char* const begin_;
+  const char* p_;
+  const char* const end_;
+  // Bytes passed that are not units of their own (the tails of multi-byte characters), so that
+  // the position in UTF-16 units is the byte offset less this.
+  std::size_t extra_ = 0;
+  std::vector<JsonString> keys_;    // keys of the objects being read, innermost last
+  std::vector<JsonValue> values_;   // values of the lists and objects being read
+  std::string scratch_;             // a string with escapes or odd bytes, as it is decoded
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -752,17 +735,33 @@ constexpr auto Escaped = [] {
   return escaped;
 }();
 
+// True when any of the eight bytes is one that WriteString escapes (a byte-parallel test).
+inline bool NeedsEscape(std::uint64_t eight) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  const auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  const std::uint64_t control = (eight - ones * 0x20) & ~eight & highs;
+  return (control | hasZero(eight ^ (ones * '"')) | hasZero(eight ^ (ones * '\\'))) != 0;
+}
+
 void WriteString(Output& out, std::string_view s) {
   static constexpr char Hex[] = "0123456789abcdef";
   out.Put('"');
-  std::size_t runStart = 0;
-  for (std::size_t k = 0; k < s.size(); ++k) {
-    const unsigned char c = static_cast<unsigned char>(s[k]);
-    if (!Escaped[c]) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  const char* run = p;
+  while (p < end) {
+    std::uint64_t eight;
+    if (end - p >= 8 && (std::memcpy(&eight, p, 8), !NeedsEscape(eight))) {
+      p += 8;
       continue;
     }
-    out.Put(s.substr(runStart, k - runStart));
-    runStart = k + 1;
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (!Escaped[c]) {
+      ++p;
+      continue;
+    }
+    out.Put(std::string_view(run, static_cast<std::size_t>(p - run)));
+    run = ++p;
     switch (c) {
       case '\t':
         out.Put("\\t");
@@ -789,7 +788,7 @@ void WriteString(Output& out, std::string_view s) {
       }
     }
   }
-  out.Put(s.substr(runStart));
+  out.Put(std::string_view(run, static_cast<std::size_t>(end - run)));
   out.Put('"');
 }
 
@@ -850,7 +849,8 @@ void Write(Output& out, const JsonValue& value) {
 
 JsonValue MiniJson::Parse(std::string_view text) {
   Parser parser(text);
-  JsonValue value = parser.ReadValue(0);
+  parser.ReadValue(0);
+  JsonValue value = parser.TakeValue();
   parser.SkipWhitespace();
   if (!parser.AtEnd()) {
     throw FormatError("trailing characters at " + std::to_string(parser.Position()));

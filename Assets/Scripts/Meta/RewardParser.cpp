@@ -92,7 +92,7 @@ std::string ItemIdText(const JsonValue& value) {
     case JsonValue::Kind::Boolean:
       return value.AsBoolean() ? "True" : "False";
     case JsonValue::Kind::Text:
-      return value.AsText();
+      return std::string(value.AsText());
     case JsonValue::Kind::Integer:
     case JsonValue::Kind::Double:
     case JsonValue::Kind::List:
@@ -219,11 +219,11 @@ bool RewardParser::ParseStrict(const JsonValue& node, std::vector<Reward>& rewar
   for (const JsonMember& member : node.AsObject()) {
     const std::optional<std::int32_t> itemId = ReadInt32(member.key);
     if (!itemId || !ItemIds::IsKnown(*itemId)) {
-      return fail("unknown item id '" + member.key + "'");
+      return fail("unknown item id '" + std::string(member.key) + "'");
     }
     const std::optional<std::int32_t> amount = TryAmount(member.value);
     if (!amount) {
-      return fail("bad amount for item " + member.key);
+      return fail("bad amount for item " + std::string(member.key));
     }
     std::string mergeError;
     std::vector<Reward> merged = Merge(rewards, Reward{*itemId, *amount}, mergeError);

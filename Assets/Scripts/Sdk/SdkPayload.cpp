@@ -30,7 +30,7 @@ std::string SdkPayload::Str(const JsonObject& payload, std::string_view key) {
     case JsonValue::Kind::Null:
       return "";
     case JsonValue::Kind::Text:
-      return value->AsText();
+      return std::string(value->AsText());
     case JsonValue::Kind::Integer:
       return NumberText(value->AsInteger());
     case JsonValue::Kind::Double:

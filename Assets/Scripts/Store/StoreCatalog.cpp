@@ -27,8 +27,8 @@ std::optional<StoreCatalog::Product> ReadProduct(const JsonValue& element, std::
     error = At(index) + ".productId is required";
     return std::nullopt;
   }
-  if (!seen.insert(id->AsText()).second) {
-    error = "duplicate productId " + id->AsText();
+  if (!seen.emplace(id->AsText()).second) {
+    error = "duplicate productId " + std::string(id->AsText());
     return std::nullopt;
   }
   const JsonValue* price = element.Find("priceUsd");
@@ -41,7 +41,7 @@ std::optional<StoreCatalog::Product> ReadProduct(const JsonValue& element, std::
     error = At(index) + ".rewards: missing";
     return std::nullopt;
   }
-  StoreCatalog::Product product{id->AsText(), price->AsText(), {}};
+  StoreCatalog::Product product{std::string(id->AsText()), std::string(price->AsText()), {}};
   std::string rewardError;
   // The strict parser's own message stays inside: designers get the index, the tool the detail.
   if (!RewardParser::ParseStrict(*rewards, product.rewards, rewardError)) {

@@ -32,7 +32,7 @@ std::string ErrorCodeText(const JsonValue* value) {
   if (value == nullptr || value->IsNull()) return "";
   switch (value->GetKind()) {
     case JsonValue::Kind::Text:
-      return value->AsText();
+      return std::string(value->AsText());
     case JsonValue::Kind::Boolean:
       return value->AsBoolean() ? "True" : "False";
     default:
