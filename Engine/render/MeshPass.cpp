@@ -1,6 +1,7 @@
 #include "render/MeshPass.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -139,8 +140,18 @@ struct GpuMesh {
   float radius = 0;
   // The outside of solids: its inward-facing triangles are hidden, so they are culled.
   bool closed = false;
+  // Tells uploads apart, even of meshes that land in the same entry.
+  std::uint64_t upload = 0;
   std::weak_ptr<const Mesh> source;
   long lastUsed = 0;
+};
+
+// What a shadow map was drawn from: the same casters in the same places give the same map.
+struct ShadowCasters {
+  Vector3 light{0};
+  std::vector<std::pair<std::uint64_t, GLsizei>> batches;  // mesh upload, instances
+  std::vector<Matrix4> models;
+  friend bool operator==(const ShadowCasters&, const ShadowCasters&) = default;
 };
 
 void Release(GpuMesh& m) {
@@ -257,6 +268,10 @@ struct MeshPass::Impl {
   std::vector<Item> opaque, blended;
   std::vector<Instance> instances;
   std::vector<Batch> opaqueBatches, blendedBatches;
+  // Casters of the map as it was last drawn (none: not drawn), and of this frame.
+  std::optional<ShadowCasters> shadowDrawn;
+  ShadowCasters shadowWanted;
+  std::uint64_t uploads = 0;
   long frame = 0;
   RenderStats* stats = nullptr;
 
@@ -275,6 +290,7 @@ struct MeshPass::Impl {
     if (!gpu.vao) {
       Upload(*mesh, instanceBuffer, gpu);
       gpu.source = mesh;
+      gpu.upload = ++uploads;
       ++stats->uploads;
     }
     gpu.lastUsed = frame;
@@ -349,6 +365,15 @@ void MeshPass::Impl::DrawBatches(const std::vector<Batch>& batches, bool withTex
 }
 
 bool MeshPass::Impl::DrawShadows(Vector3 lightDirection) {
+  // At rest nothing that casts a shadow moves, and the map of the last frame still holds.
+  shadowWanted.light = lightDirection;
+  shadowWanted.batches.clear();
+  for (const Batch& batch : opaqueBatches) shadowWanted.batches.emplace_back(batch.gpu->upload, batch.count);
+  shadowWanted.models.clear();
+  for (const Item& item : opaque) shadowWanted.models.push_back(item.model);
+  if (shadowDrawn == shadowWanted) return true;
+  shadowDrawn.reset();
+
   Vector3 centre(0);
   float radius = -1;
   for (const Item& item : opaque) {
@@ -364,6 +389,8 @@ bool MeshPass::Impl::DrawShadows(Vector3 lightDirection) {
   glPolygonOffset(1.5f, 3.0f);
   DrawBatches(opaqueBatches, false, false);  // the light's view is a plain look-at
   glDisable(GL_POLYGON_OFFSET_FILL);
+  shadowDrawn = shadowWanted;
+  ++stats->shadowPasses;
   return true;
 }
 

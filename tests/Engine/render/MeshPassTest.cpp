@@ -1,6 +1,6 @@
-// The 3D pass drawn for real and read back: the key light's shadow on what is under an object,
-// multisampled edges (and single-sampled ones when multisampling is off), and renderers sharing
-// a mesh drawn together, each with its own place and colour; closed meshes show their outside
+// The 3D pass drawn for real and read back: the key light's shadow on what is under an object
+// (its map drawn again only when the casters changed), multisampled edges (and single-sampled
+// ones when multisampling is off), and renderers sharing a mesh drawn together, each with its own place and colour; closed meshes show their outside
 // (their inner faces are culled), mirrored ones too.
 #include <gtest/gtest.h>
 
@@ -73,6 +73,42 @@ TEST_F(MeshPassTest, AnObjectShadowsTheFloorOnTheFarSideFromTheKeyLight) {
   const engine::Texture unshadowed = DrawFrame();
   EXPECT_NEAR(Seen(unshadowed, camera, {2, 0, 0}).g, Seen(unshadowed, camera, {-2, 0, 0}).g, 2);
   EXPECT_EQ(Seen(unshadowed, camera, {-2, 0, 0}).g, inLight.g) << "a shadow darkens only what it covers";
+}
+
+TEST_F(MeshPassTest, TheShadowMapIsDrawnAgainOnlyWhenACasterMovedOrWentAway) {
+  // The scene of the test above: the box's shadow lies two units towards +x.
+  const auto& camera = MakeCamera({0, 10, 0}, engine::EulerDegrees(90, 0, 0));
+  RenderSettings::SetLightDirection({1, -1, 0});
+  AddMesh("Floor", Box({14, 0.2f, 14}), {0, -0.1f, 0}, Color::White());
+  auto& box = AddMesh("Box", Box({1, 1, 1}), {0, 2, 0}, {1, 0, 0, 1}).Owner();
+  const auto& stats = system().GetRenderer().LastFrameStats();
+  const auto floorAt = [&](const engine::Texture& frame, float x, float z) { return Seen(frame, camera, {x, 0, z}).g; };
+
+  const engine::Texture first = DrawFrame();
+  EXPECT_EQ(stats.shadowPasses, 1);
+  const int lit = floorAt(first, -2, 0), shadowed = floorAt(first, 2, 0);
+  ASSERT_LT(shadowed + 60, lit);
+
+  const engine::Texture still = DrawFrame();
+  EXPECT_EQ(stats.shadowPasses, 0) << "nothing moved";
+  EXPECT_EQ(floorAt(still, 2, 0), shadowed);
+
+  box.GetTransform().SetPosition({0, 2, 3});
+  const engine::Texture moved = DrawFrame();
+  EXPECT_EQ(stats.shadowPasses, 1);
+  EXPECT_EQ(floorAt(moved, 2, 0), lit) << "the old shadow is gone";
+  EXPECT_EQ(floorAt(moved, 2, 3), shadowed) << "and follows the box";
+
+  // A second caster, then the first gone: both change the casters without moving any of them.
+  AddMesh("Other", Box({1, 1, 1}), {0, 2, -3}, {0, 0, 1, 1});
+  EXPECT_EQ(floorAt(DrawFrame(), 2, -3), shadowed);
+  EXPECT_EQ(stats.shadowPasses, 1);
+  SceneObject::Destroy(&box);
+  Step();  // removed at the end of the frame
+  const engine::Texture gone = DrawFrame();
+  EXPECT_EQ(stats.shadowPasses, 1);
+  EXPECT_EQ(floorAt(gone, 2, 3), lit);
+  EXPECT_EQ(floorAt(gone, 2, -3), shadowed);
 }
 
 TEST_F(MeshPassTest, MultisamplingBlendsTheEdgesOfAShapeAndCanBeSwitchedOff) {
