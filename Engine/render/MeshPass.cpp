@@ -252,6 +252,26 @@ void Enclose(Vector3& centre, float& radius, Vector3 otherCentre, float otherRad
   radius = grown;
 }
 
+// Grows the sphere (centre, radius) to hold every item's mesh where the item places it.
+void EncloseItems(const std::vector<Item>& items, Vector3& centre, float& radius) {
+  for (const Item& item : items) {
+    const float scale = std::max({glm::length(Vector3(item.model[0])), glm::length(Vector3(item.model[1])),
+                                  glm::length(Vector3(item.model[2]))});
+    Enclose(centre, radius, Vector3(item.model * Vector4(item.gpu->centre, 1.0f)), item.gpu->radius * scale);
+  }
+}
+
+// The camera's projection with its clip planes moved in to what is drawn (a sphere holding it),
+// never past the camera's own. Depth precision goes with near / distance², so this is what lets a
+// 16-bit depth buffer keep surfaces a thousandth of a unit apart in order at the bowl's distance.
+Matrix4 FittedProjection(const Camera& camera, Vector3 centre, float radius) {
+  const Transform& eye = camera.GetTransform();
+  const float depth = glm::dot(centre - eye.Position(), eye.Forward());
+  const float nearClip = std::max(camera.NearClipPlane(), (depth - radius) * 0.99f);
+  const float farClip = std::min(camera.FarClipPlane(), (depth + radius) * 1.01f);
+  return farClip > nearClip ? camera.ProjectionMatrix(nearClip, farClip) : camera.ProjectionMatrix();
+}
+
 }  // namespace
 
 struct MeshPass::Impl {
@@ -376,11 +396,7 @@ bool MeshPass::Impl::DrawShadows(Vector3 lightDirection) {
 
   Vector3 centre(0);
   float radius = -1;
-  for (const Item& item : opaque) {
-    const float scale = std::max({glm::length(Vector3(item.model[0])), glm::length(Vector3(item.model[1])),
-                                  glm::length(Vector3(item.model[2]))});
-    Enclose(centre, radius, Vector3(item.model * Vector4(item.gpu->centre, 1.0f)), item.gpu->radius * scale);
-  }
+  EncloseItems(opaque, centre, radius);
   if (radius < 0 || !shadowMap.Begin(lightDirection, centre, radius)) return false;
   glUseProgram(shadowProgram);
   glUniformMatrix4fv(shadowLightViewProjection, 1, GL_FALSE, glm::value_ptr(shadowMap.LightViewProjection()));
@@ -442,7 +458,11 @@ void MeshPass::Draw(const Camera& camera, GLuint framebuffer, int width, int hei
   glViewport(0, 0, width, height);
 
   glUseProgram(p.program);
-  const Matrix4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
+  Vector3 centre(0);
+  float radius = -1;
+  EncloseItems(p.opaque, centre, radius);
+  EncloseItems(p.blended, centre, radius);
+  const Matrix4 viewProjection = FittedProjection(camera, centre, radius) * camera.ViewMatrix();
   glUniformMatrix4fv(p.u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniformMatrix4fv(p.u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(p.shadowMap.LightViewProjection()));
   glUniform1f(p.u.shadowNormalOffset, 2.0f * p.shadowMap.TexelWorldSize());

@@ -1,7 +1,7 @@
 // The 3D pass drawn for real and read back: the key light's shadow on what is under an object
 // (its map drawn again only when the casters changed), multisampled edges (and single-sampled
 // ones when multisampling is off), and renderers sharing a mesh drawn together, each with its own place and colour; closed meshes show their outside
-// (their inner faces are culled), mirrored ones too.
+// (their inner faces are culled), mirrored ones too; depth fine enough for nearly touching surfaces.
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
@@ -187,6 +187,28 @@ TEST_F(MeshPassTest, ClosedMeshesShowTheirOutsideAlsoWhenMirrored) {
     const Rgba seen = Seen(frame, camera, {x, 0, -0.5f});
     EXPECT_GT(seen.r, 150);
     EXPECT_LT(seen.g, 40);
+  }
+}
+
+TEST_F(MeshPassTest, SurfacesAThousandthOfAUnitApartStayInOrderAtTheBowlsDistance) {
+  // As far from the camera as the bowl is, with the camera's default clip planes.
+  auto& camera = MakeCamera({0, 0, -14}, engine::IdentityRotation());
+  UseFlatLight();
+  RenderSettings::SetShadowStrength(0);
+  const struct {
+    const char* name;
+    float redZ, greenZ;
+  } rows[] = {{"red in front", 0, 0.001f}, {"green in front", 0.001f, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto& red = AddMesh("Red", Box({1, 1, 0.1f}), {0, 0, row.redZ}, {1, 0, 0, 1}).Owner();
+    auto& green = AddMesh("Green", Box({1, 1, 0.1f}), {0, 0, row.greenZ}, {0, 1, 0, 1}).Owner();
+    const Rgba seen = Seen(DrawFrame(), camera, {0.2f, 0.1f, -0.05f});
+    EXPECT_EQ(seen.r > 128, row.redZ < row.greenZ);
+    EXPECT_EQ(seen.g > 128, row.greenZ < row.redZ);
+    SceneObject::Destroy(&red);
+    SceneObject::Destroy(&green);
+    Step();
   }
 }
 
