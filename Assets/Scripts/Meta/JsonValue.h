@@ -71,6 +71,7 @@ class JsonString {
   bool IsLong() const { return ((head_ >> 8) & 0xFF) == LongMark; }
   void SetLong(std::string_view text);
   void Release() noexcept;
+  void ReleaseLong() noexcept;
 
   // Short (up to 14 bytes): byte 1 of head_ the size, bytes 2..15 of the two words the text,
   // zero-padded so that equal short texts have equal words. Long: byte 1 of head_ LongMark,
@@ -299,7 +300,7 @@ inline const char* JsonString::data() const {
 }
 
 inline void JsonString::Release() noexcept {
-  if (IsLong()) ::operator delete(reinterpret_cast<char*>(tail_));
+  if (IsLong()) ReleaseLong();
 }
 
 inline bool operator==(const JsonString& a, const JsonString& b) {
