@@ -157,7 +157,7 @@ int Sheet(Studio& studio, const std::vector<Kind>& kinds, const fs::path& file) 
   const int pairWidth = 2 * Cell + 3 * Gap;
   engine::Texture sheet = quarvel::icons::OverBackground(engine::Texture{"sheet", Columns * pairWidth + Gap,
                                                                          rows * (Cell + Gap) + Gap,
-                                                                         std::vector<std::uint8_t>(std::size_t(Columns * pairWidth + Gap) * (rows * (Cell + Gap) + Gap) * 4, 0)},
+                                                                         std::vector<std::uint8_t>(std::size_t(Columns * pairWidth + Gap) * (rows * (Cell + Gap) + Gap) * 4, 0), {}},
                                                          SheetColor);
   IconStyle plain;
   plain.outline = 0;
@@ -175,9 +175,12 @@ int Sheet(Studio& studio, const std::vector<Kind>& kinds, const fs::path& file) 
     quarvel::icons::Paste(sheet, quarvel::icons::OverBackground(inBowl, FloorColor), x, y, Cell);
     // Beside it the icon the tray shows, as committed.
     const auto icon = engine::Resources::LoadTexture("Sprites/Icons/" + kind.name);
-    const engine::Texture cell = quarvel::icons::OverBackground(engine::Texture{"cell", 1, 1, {0, 0, 0, 0}}, CellColor);
+    const engine::Texture cell = quarvel::icons::OverBackground(engine::Texture{"cell", 1, 1, {0, 0, 0, 0}, {}}, CellColor);
     quarvel::icons::Paste(sheet, cell, x + Cell + Gap, y, Cell);
-    if (icon) quarvel::icons::Paste(sheet, *icon, x + Cell + Gap + 10, y + 10, Cell - 20);
+    if (icon) {
+      const engine::Texture decoded{icon->name, icon->width, icon->height, engine::DecodePixels(*icon), {}};
+      quarvel::icons::Paste(sheet, decoded, x + Cell + Gap + 10, y + 10, Cell - 20);
+    }
   }
   if (!Write(file, sheet)) return 1;
   std::printf("wrote the contact sheet of %zu kinds to %s\n", kinds.size(), file.string().c_str());

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "resources/Resources.h"
+
 namespace engine::render_detail {
 namespace {
 
@@ -86,17 +88,24 @@ TextureCache::~TextureCache() {
 
 GLuint TextureCache::Get(const Texture& texture, long frame, int& uploads) {
   if (!texture.IsValid()) return white_;
+  // What the texture was made from: its pixels, or its PNG bytes while it is kept encoded.
+  const void* source = texture.IsEncoded() ? static_cast<const void*>(texture.png.data()) : texture.pixels.data();
   Entry& entry = entries_[&texture];
-  if (entry.id && (entry.width != texture.width || entry.height != texture.height ||
-                   entry.data != texture.pixels.data())) {
+  if (entry.id && (entry.width != texture.width || entry.height != texture.height || entry.source != source)) {
     glDeleteTextures(1, &entry.id);
     entry.id = 0;
   }
   if (!entry.id) {
-    entry.id = MakeTexture(texture.width, texture.height, texture.pixels.data());
+    // The decoded copy lives only until the driver has taken its own.
+    const std::vector<std::uint8_t> decoded = texture.IsEncoded() ? DecodePixels(texture) : std::vector<std::uint8_t>{};
+    if (texture.IsEncoded() && decoded.empty()) {
+      entries_.erase(&texture);
+      return white_;
+    }
+    entry.id = MakeTexture(texture.width, texture.height, texture.IsEncoded() ? decoded.data() : texture.pixels.data());
     entry.width = texture.width;
     entry.height = texture.height;
-    entry.data = texture.pixels.data();
+    entry.source = source;
     ++uploads;
   }
   entry.lastUsed = frame;

@@ -14,8 +14,8 @@ namespace engine::render_detail {
 GLuint CompileProgram(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error);
 
 // Textures uploaded on first use, keyed by the texture's address. Since an address can be reused
-// by a later texture, an entry also remembers the size and pixel buffer it was made from and is
-// uploaded again when they differ.
+// by a later texture, an entry also remembers the size and the pixel (or PNG) buffer it was made
+// from and is uploaded again when they differ. Encoded textures are decoded for the upload only.
 class TextureCache {
  public:
   TextureCache();
@@ -35,7 +35,7 @@ class TextureCache {
   struct Entry {
     GLuint id = 0;
     int width = 0, height = 0;
-    const std::uint8_t* data = nullptr;
+    const void* source = nullptr;
     long lastUsed = 0;
   };
   std::unordered_map<const Texture*, Entry> entries_;

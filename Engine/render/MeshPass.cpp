@@ -10,6 +10,7 @@
 #include "core/Runtime.h"
 #include "core/SceneObject.h"
 #include "core/Transform.h"
+#include "resources/ClosedSurface.h"
 #include "render/ShadowMap.h"
 #include "scene/Camera.h"
 #include "scene/MeshRenderer.h"
@@ -136,6 +137,8 @@ struct GpuMesh {
   // The mesh's bounding sphere in its own space, for the shadow bounds.
   Vector3 centre{0};
   float radius = 0;
+  // The outside of solids: its inward-facing triangles are hidden, so they are culled.
+  bool closed = false;
   std::weak_ptr<const Mesh> source;
   long lastUsed = 0;
 };
@@ -198,6 +201,7 @@ void Upload(const Mesh& mesh, GLuint instanceBuffer, GpuMesh& gpu) {
   gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
   gpu.centre = mesh.bounds.Center();
   for (const Vector3& p : mesh.positions) gpu.radius = std::max(gpu.radius, glm::length(p - gpu.centre));
+  gpu.closed = IsClosedSurface(mesh);
 }
 
 struct Item {
@@ -206,12 +210,14 @@ struct Item {
   Matrix4 model;
   Color color;
   float distance;  // from the eye, for blending order
+  bool mirrored;   // the model turns the mesh inside out, so its triangles wind the other way
 };
 
 // Consecutive instances of one mesh and texture, drawn in one call.
 struct Batch {
   GpuMesh* gpu;
   GLuint texture;
+  bool mirrored;
   GLint first;
   GLsizei count;
 };
@@ -277,7 +283,7 @@ struct MeshPass::Impl {
 
   void Collect(Vector3 eye);
   void AppendBatches(const std::vector<Item>& items, std::vector<Batch>& batches);
-  void DrawBatches(const std::vector<Batch>& batches, bool textures);
+  void DrawBatches(const std::vector<Batch>& batches, bool textures, bool viewMirrors);
   bool DrawShadows(Vector3 lightDirection);
 };
 
@@ -291,14 +297,15 @@ void MeshPass::Impl::Collect(Vector3 eye) {
     const auto& texture = r->GetTexture();
     const GLuint textureId = texture && texture->IsValid() ? textures->Get(*texture, frame, stats->uploads) : 0;
     const Matrix4 model = r->GetTransform().LocalToWorld();
-    const Item item{gpu, textureId, model, r->GetColor(), glm::length(Vector3(model[3]) - eye)};
+    const Item item{gpu, textureId, model, r->GetColor(), glm::length(Vector3(model[3]) - eye),
+                    glm::determinant(glm::mat3(model)) < 0};
     (item.color.a < 1 ? blended : opaque).push_back(item);
   }
   // State sorted: opaque draws need no order, so grouping by texture then mesh gives the fewest
   // changes and the longest instanced runs. Blended ones go far to near, so that nearer ones
   // cover farther ones; the stable sort keeps scene order between equals.
   std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
-    return std::tie(a.texture, a.gpu) < std::tie(b.texture, b.gpu);
+    return std::tie(a.texture, a.gpu, a.mirrored) < std::tie(b.texture, b.gpu, b.mirrored);
   });
   std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 }
@@ -312,18 +319,27 @@ void MeshPass::Impl::AppendBatches(const std::vector<Item>& items, std::vector<B
     std::copy_n(color, 4, instance.color);
     const auto index = static_cast<GLint>(instances.size());
     instances.push_back(instance);
-    if (!batches.empty() && batches.back().gpu == item.gpu && batches.back().texture == item.texture)
+    if (!batches.empty() && batches.back().gpu == item.gpu && batches.back().texture == item.texture &&
+        batches.back().mirrored == item.mirrored)
       ++batches.back().count;
     else
-      batches.push_back({item.gpu, item.texture, index, 1});
+      batches.push_back({item.gpu, item.texture, item.mirrored, index, 1});
   }
 }
 
-void MeshPass::Impl::DrawBatches(const std::vector<Batch>& batches, bool withTextures) {
+// Meshes wind their outside counter-clockwise in a right-handed frame; a mirroring view (the
+// camera's, into the left-handed world) or model turns that around, and both together cancel.
+void MeshPass::Impl::DrawBatches(const std::vector<Batch>& batches, bool withTextures, bool viewMirrors) {
   for (const Batch& batch : batches) {
     if (withTextures) {
       glUniform1i(u.textured, batch.texture ? 1 : 0);
       glBindTexture(GL_TEXTURE_2D, batch.texture ? batch.texture : textures->White());
+    }
+    if (batch.gpu->closed) {
+      glEnable(GL_CULL_FACE);
+      glFrontFace(batch.mirrored != viewMirrors ? GL_CW : GL_CCW);
+    } else {
+      glDisable(GL_CULL_FACE);
     }
     glBindVertexArray(batch.gpu->vao);
     PointInstances(instanceBuffer, batch.first);
@@ -346,7 +362,7 @@ bool MeshPass::Impl::DrawShadows(Vector3 lightDirection) {
   // Depths pushed back by the slope keep faces from shadowing themselves.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  DrawBatches(opaqueBatches, false);
+  DrawBatches(opaqueBatches, false, false);  // the light's view is a plain look-at
   glDisable(GL_POLYGON_OFFSET_FILL);
   return true;
 }
@@ -422,14 +438,17 @@ void MeshPass::Draw(const Camera& camera, GLuint framebuffer, int width, int hei
   glActiveTexture(GL_TEXTURE0);
 
   glDepthMask(GL_TRUE);
-  p.DrawBatches(p.opaqueBatches, true);
+  const bool viewMirrors = glm::determinant(glm::mat3(camera.ViewMatrix())) < 0;
+  p.DrawBatches(p.opaqueBatches, true, viewMirrors);
   if (!p.blendedBatches.empty()) {
     UseStraightAlphaBlending();
     glDepthMask(GL_FALSE);
-    p.DrawBatches(p.blendedBatches, true);
+    p.DrawBatches(p.blendedBatches, true, viewMirrors);
     glDepthMask(GL_TRUE);
   }
   glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
   glDisable(GL_DEPTH_TEST);
 }
 

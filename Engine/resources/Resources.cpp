@@ -86,6 +86,24 @@ std::shared_ptr<const TextAsset> ResourceLoader<TextAsset>::Load(std::string_vie
   return std::make_shared<const TextAsset>(TextAsset{std::move(*text)});
 }
 
+namespace {
+
+// RGBA8 pixels of a PNG held in memory; empty with `error` set when it cannot be decoded.
+std::vector<std::uint8_t> DecodePng(std::string_view png, int& width, int& height, std::string& error) {
+  int channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), static_cast<int>(png.size()),
+                                          &width, &height, &channels, 4);
+  if (!pixels) {
+    error = stbi_failure_reason();
+    return {};
+  }
+  std::vector<std::uint8_t> rgba(pixels, pixels + std::size_t(width) * height * 4);
+  stbi_image_free(pixels);
+  return rgba;
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> LoadPngFile(const std::filesystem::path& file, std::string* error) {
   std::optional<std::string> bytes;
   try {
@@ -94,32 +112,43 @@ std::shared_ptr<Texture> LoadPngFile(const std::filesystem::path& file, std::str
     if (error) *error = e.what();
     return nullptr;
   }
-  int width = 0, height = 0, channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()),
-                                          &width, &height, &channels, 4);
-  if (!pixels) {
-    if (error) *error = file.string() + " is not a PNG image (" + stbi_failure_reason() + ")";
-    return nullptr;
-  }
   auto texture = std::make_shared<Texture>();
   texture->name = file.stem().string();
-  texture->width = width;
-  texture->height = height;
-  texture->pixels.assign(pixels, pixels + std::size_t(width) * height * 4);
-  stbi_image_free(pixels);
+  std::string why;
+  texture->pixels = DecodePng(*bytes, texture->width, texture->height, why);
+  if (texture->pixels.empty()) {
+    if (error) *error = file.string() + " is not a PNG image (" + why + ")";
+    return nullptr;
+  }
   return texture;
+}
+
+std::vector<std::uint8_t> DecodePixels(const Texture& texture) {
+  if (!texture.IsEncoded()) return texture.pixels;
+  int width = 0, height = 0;
+  std::string error;
+  std::vector<std::uint8_t> pixels = DecodePng(texture.png, width, height, error);
+  if (width != texture.width || height != texture.height) return {};
+  return pixels;
 }
 
 std::shared_ptr<const Texture> ResourceLoader<Texture>::Load(std::string_view path) {
   auto file = resources_detail::FindFile(path, {".png"});
   if (!file) return nullptr;
-  std::string error;
-  auto texture = LoadPngFile(*file, &error);
-  if (!texture) {
-    resources_detail::WarnUnreadable(path, error);
+  auto bytes = resources_detail::ReadFile(*file);
+  if (!bytes) {
+    resources_detail::WarnUnreadable(path, "read failed");
     return nullptr;
   }
+  auto texture = std::make_shared<Texture>();
   texture->name = std::string(path);
+  std::string error;
+  // Decoded once to know that it can be, then kept as the file (a tenth of the pixels' size or less).
+  if (DecodePng(*bytes, texture->width, texture->height, error).empty()) {
+    resources_detail::WarnUnreadable(path, file->string() + " is not a PNG image (" + error + ")");
+    return nullptr;
+  }
+  texture->png = std::move(*bytes);
   return texture;
 }
 

@@ -5,7 +5,7 @@
 //
 //   auto level = Resources::Load<Level>("Levels/Level01");      // a plain record from JSON
 //   auto text  = Resources::LoadText("Store/store_fallback");   // raw text of .txt or .json
-//   auto tex   = Resources::LoadTexture("Sprites/apple");       // PNG, decoded to RGBA8
+//   auto tex   = Resources::LoadTexture("Sprites/apple");       // PNG, kept encoded (Texture.h)
 //   auto font  = FontAsset::Load(*Resources::FontFile("Fonts/DejaVuSans"));
 //
 // A missing or unreadable resource gives null, never an exception; a file that exists but cannot
@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 #include "resources/RecordSerializer.h"
 #include "resources/Texture.h"
@@ -72,6 +73,10 @@ struct ResourceLoader<Texture> {
 
 // Decodes a PNG file to RGBA8; null (and `error` set when given) if it is missing or not a PNG.
 std::shared_ptr<Texture> LoadPngFile(const std::filesystem::path& file, std::string* error = nullptr);
+
+// The RGBA8 pixels of a texture, decoded from its PNG when it is kept encoded; empty when that
+// fails.
+std::vector<std::uint8_t> DecodePixels(const Texture& texture);
 
 class Resources {
  public:

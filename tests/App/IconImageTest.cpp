@@ -12,7 +12,7 @@ using quarvel::icons::IconStyle;
 
 // A width × height render of the key colour with a filled rectangle of `rgb`.
 engine::Texture Render(int width, int height, int x0, int y0, int x1, int y1, std::uint8_t rgb[3]) {
-  engine::Texture t{"render", width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
+  engine::Texture t{"render", width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4), {}};
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       std::uint8_t* p = &t.pixels[(std::size_t(y) * width + x) * 4];

@@ -1,6 +1,7 @@
 // The 3D pass drawn for real and read back: the key light's shadow on what is under an object,
 // multisampled edges (and single-sampled ones when multisampling is off), and renderers sharing
-// a mesh drawn together, each with its own place and colour.
+// a mesh drawn together, each with its own place and colour; closed meshes show their outside
+// (their inner faces are culled), mirrored ones too.
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
@@ -128,6 +129,28 @@ TEST_F(MeshPassTest, RenderersSharingAMeshAreDrawnTogetherEachInItsPlaceAndColou
     EXPECT_EQ(seen.r > 40, o.color.r > 0);
     EXPECT_EQ(seen.g > 40, o.color.g > 0);
     EXPECT_EQ(seen.b > 40, o.color.b > 0);
+  }
+}
+
+TEST_F(MeshPassTest, ClosedMeshesShowTheirOutsideAlsoWhenMirrored) {
+  // A box whose face towards the camera (-z) is red and every other face green: culling the
+  // wrong side would show the green face behind.
+  auto& camera = MakeCamera({0, 0, -6}, engine::IdentityRotation());
+  UseFlatLight();
+  RenderSettings::SetShadowStrength(0);
+  engine::Mesh box = MeshPrimitives::Box({1, 1, 1});
+  for (std::size_t i = 0; i < box.VertexCount(); ++i)
+    box.colors.push_back(box.normals[i].z < -0.5f ? Color{1, 0, 0, 1} : Color{0, 1, 0, 1});
+  const auto mesh = std::make_shared<const engine::Mesh>(std::move(box));
+  AddMesh("Plain", mesh, {-1, 0, 0}, Color::White());
+  AddMesh("Mirrored", mesh, {1, 0, 0}, Color::White()).GetTransform().SetLocalScale({-1, 1, 1});
+
+  const engine::Texture frame = DrawFrame();
+  for (const float x : {-1.0f, 1.0f}) {
+    SCOPED_TRACE(x);
+    const Rgba seen = Seen(frame, camera, {x, 0, -0.5f});
+    EXPECT_GT(seen.r, 150);
+    EXPECT_LT(seen.g, 40);
   }
 }
 

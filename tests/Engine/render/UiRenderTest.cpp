@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
+#include "core/FileIo.h"
 #include "core/SceneObject.h"
+#include "render/PngWriter.h"
 #include "resources/MeshPrimitives.h"
 #include "scene/Camera.h"
 #include "scene/MeshRenderer.h"
@@ -77,19 +79,22 @@ TEST_F(UiRenderTest, ImagesTakeTheirColourTimesGroupAlpha) {
 }
 
 TEST_F(UiRenderTest, SlicedImagesKeepTheirBordersAndStretchTheCentre) {
-  // 16 × 16: a 4-pixel red frame around blue.
-  auto texture = std::make_shared<engine::Texture>();
-  texture->width = texture->height = 16;
-  texture->pixels.resize(16 * 16 * 4);
+  // 16 × 16: a 4-pixel red frame around blue, kept as a PNG as textures loaded from files are.
+  engine::Texture decoded{"frame", 16, 16, std::vector<std::uint8_t>(16 * 16 * 4), {}};
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
       const bool frame = x < 4 || y < 4 || x >= 12 || y >= 12;
-      std::uint8_t* p = &texture->pixels[(y * 16 + x) * 4];
+      std::uint8_t* p = &decoded.pixels[(y * 16 + x) * 4];
       p[0] = frame ? 255 : 0;
       p[1] = 0;
       p[2] = frame ? 0 : 255;
       p[3] = 255;
     }
+  const TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(engine::WritePng(folder.Path() / "frame.png", decoded, error)) << error;
+  auto texture = std::make_shared<engine::Texture>(engine::Texture{"frame", 16, 16, {}, engine::FileIo::ReadAll(folder.Path() / "frame.png")});
+  ASSERT_TRUE(texture->IsEncoded());
   auto& canvas = MakeCanvas("Canvas");
   auto& panel = MakeImage("Panel", canvas, 10, 20, 100, 80, Color::White());
   panel.SetSprite(engine::Sprite::FromTexture(texture, {4, 4, 4, 4}));
@@ -107,6 +112,8 @@ TEST_F(UiRenderTest, SlicedImagesKeepTheirBordersAndStretchTheCentre) {
   const Rgba insideBorder = At(frame, 20, 60);  // 10 px in: already the centre
   EXPECT_GT(insideBorder.b, 200);
   EXPECT_EQ(system().GetRenderer().CachedTextures(), 1u);
+  // Decoded for the upload only: the texture still holds just its file.
+  EXPECT_TRUE(texture->IsEncoded());
 }
 
 TEST_F(UiRenderTest, CanvasesDrawBySortingOrderThenHierarchyOrder) {

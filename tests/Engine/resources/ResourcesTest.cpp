@@ -73,11 +73,14 @@ TEST_F(ResourcesTest, MissingOrBrokenResourcesGiveNull) {
   Write("Levels/Broken.json", R"({"time":"soon"})");
   Write("Levels/NotJson.json", "{time:");
   Write("Sprites/fake.png", "not a png");
+  // A PNG signature and header with the image data cut off.
+  Write("Sprites/cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x02\0\0\0\x02\x08\x02\0\0\0", 29));
   Write("outside.json", R"({"time":1})");
   EXPECT_EQ(Resources::Load<LevelRecord>("Levels/Missing"), nullptr);
   EXPECT_EQ(Resources::Load<LevelRecord>("Levels/Broken"), nullptr);
   EXPECT_EQ(Resources::Load<LevelRecord>("Levels/NotJson"), nullptr);
   EXPECT_EQ(Resources::LoadTexture("Sprites/fake"), nullptr);
+  EXPECT_EQ(Resources::LoadTexture("Sprites/cut"), nullptr);
   EXPECT_EQ(Resources::LoadText("Store/none"), nullptr);
   // Paths may not climb out of the resources folder or name it absolutely.
   EXPECT_EQ(Resources::Load<LevelRecord>("Levels/../outside"), nullptr);
@@ -85,9 +88,10 @@ TEST_F(ResourcesTest, MissingOrBrokenResourcesGiveNull) {
   EXPECT_EQ(Resources::Load<LevelRecord>(""), nullptr);
   // Only files that exist but cannot be decoded are worth a warning, each naming its resource.
   const auto warnings = log().Lines(LogLevel::Warning);
-  ASSERT_EQ(warnings.size(), 3u);
+  ASSERT_EQ(warnings.size(), 4u);
   EXPECT_EQ(warnings[0].rfind("[Resources] cannot read resource \"Levels/Broken\": ", 0), 0u) << warnings[0];
   EXPECT_EQ(warnings[2].rfind("[Resources] cannot read resource \"Sprites/fake\": ", 0), 0u) << warnings[2];
+  EXPECT_EQ(warnings[3].rfind("[Resources] cannot read resource \"Sprites/cut\": ", 0), 0u) << warnings[3];
 }
 
 TEST_F(ResourcesTest, TextAssetsAreTheRawFileText) {
@@ -120,8 +124,12 @@ TEST_F(ResourcesTest, DecodesPngTexturesToRgba) {
   EXPECT_EQ(texture->name, "Sprites/grid");
   EXPECT_EQ(texture->width, 2);
   EXPECT_EQ(texture->height, 2);
+  // Kept as its file until someone needs the pixels.
+  EXPECT_TRUE(texture->IsEncoded());
+  EXPECT_TRUE(texture->pixels.empty());
   const std::vector<std::uint8_t> expected = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-  EXPECT_EQ(texture->pixels, expected);
+  EXPECT_EQ(DecodePixels(*texture), expected);
+  EXPECT_EQ(LoadPngFile(folder.Path() / "Resources/Sprites/grid.png")->pixels, expected);
 }
 
 TEST_F(ResourcesTest, RegisteredAssetsHideFilesUntilUnregistered) {

@@ -309,11 +309,12 @@ TEST_F(ObjectContent, EveryKindAndTheMagnetHaveASprite) {
     EXPECT_FLOAT_EQ(sprite->Aspect(), 1.0f);
     EXPECT_FALSE(sprite->HasBorders());
     // A transparent corner: icons are drawn over the level, never as squares.
-    EXPECT_EQ(sprite->texture->pixels[3], 0);
+    EXPECT_EQ(engine::DecodePixels(*sprite->texture)[3], 0);
   }
   // No two kinds share a picture.
   for (std::size_t i = 0; i < all.size(); ++i)
-    for (std::size_t j = i + 1; j < all.size(); ++j) EXPECT_NE(all[i]->texture->pixels, all[j]->texture->pixels);
+    for (std::size_t j = i + 1; j < all.size(); ++j)
+      EXPECT_NE(engine::DecodePixels(*all[i]->texture), engine::DecodePixels(*all[j]->texture));
 }
 
 TEST_F(ObjectContent, MissingSpriteTextureLeavesThatSpriteEmpty) {
