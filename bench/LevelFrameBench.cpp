@@ -14,6 +14,8 @@
 #include "Matchers/MatchingObject.h"
 #include "Meta/LevelProgress.h"
 #include "Scenes/AutoPlayer.h"
+#include "Scenes/MainMenuScene.h"
+#include "Sdk/SdkAccount.h"
 #include "UI/MatchingFlyingIcon.h"
 #include "core/Runtime.h"
 #include "physics/Physics.h"
@@ -89,13 +91,17 @@ void BM_LevelFrame_BotPlaying(benchmark::State& state) {
   int objects = 0, taps = 0;
   for (auto _ : state) {
     bench::LevelSceneRun run(nullptr, 0, false);
+    // The bot waits for a signed-in player and starts the level from the menu, as the game does.
+    quarvel::SdkAccount::SetReady("bench", "");
+    quarvel::RegisterMainMenu();
     const quarvel::AutoPlayer& bot = quarvel::AutoPlayer::Start({index + 1}, nullptr);
+    // The menu's frames and the level's load are not part of the play.
+    for (int frame = 0; frame < 60 * 20 && Measure(*run.runtime).objects == 0; ++frame) run.Step();
     double sum = 0;
     for (int frame = 0; frame < 150 + 1200; ++frame) {
       const int tapsBefore = bot.TapCount();
       const double ms = bench::FrameTimes().Time([&] { run.Step(); });
       sum += ms;
-      if (frame == 0) continue;  // the load
       if (bot.TapCount() != tapsBefore) {
         choosing.Add(ms);
         continue;
@@ -105,6 +111,7 @@ void BM_LevelFrame_BotPlaying(benchmark::State& state) {
       if (load.awake > 0) awake.Add(ms);
     }
     taps += bot.TapCount();
+    quarvel::SdkAccount::Reset();
     state.SetIterationTime(sum / 1000.0);
   }
   Label(state, index, objects);

@@ -75,7 +75,7 @@ std::shared_ptr<btCollisionShape> MakeHullShape(const std::vector<Vector3>& poin
   // A hull's margin lies outside its points; a thin one keeps small objects from floating.
   const Vector3 extent = hi - lo;
   made->setMargin(std::min(btScalar(0.02), btScalar(0.05f * std::min({extent.x, extent.y, extent.z}))));
-  made->ComputePlanes();
+  made->Prepare();
   return made;
 }
 
@@ -325,7 +325,7 @@ void PhysicsWorld::Impl::Build(SceneObject& owner) {
   if (b.shapes.size() == 1 && SamePose(poses[0])) {
     b.shape = b.shapes[0].get();
   } else {
-    auto compound = std::make_shared<btCompoundShape>(b.shapes.size() > 4);
+    auto compound = std::make_shared<FittedCompoundShape>(b.shapes.size() > 4);
     for (std::size_t i = 0; i < b.shapes.size(); ++i) compound->addChildShape(poses[i], b.shapes[i].get());
     b.shape = compound.get();
     b.shapes.push_back(std::move(compound));

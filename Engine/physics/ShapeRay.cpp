@@ -1,7 +1,5 @@
 #include "physics/ShapeRay.h"
 
-#include <LinearMath/btConvexHullComputer.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -143,34 +141,6 @@ ShapeRayResult RayCapsule(int k, btScalar radius, btScalar half, const btVector3
 }
 
 }  // namespace
-
-void PlanedHullShape::ComputePlanes() {
-  planes_.clear();
-  if (getNumPoints() < 4) return;
-  btAlignedObjectArray<btVector3> points;
-  btVector3 centre(0, 0, 0);
-  for (int i = 0; i < getNumPoints(); ++i) {
-    points.push_back(getScaledPoint(i));
-    centre += points[i];
-  }
-  centre /= btScalar(points.size());
-  // The exact faces of the hull; each face's plane from three of its corners, facing out.
-  btConvexHullComputer hull;
-  hull.compute(&points[0][0], static_cast<int>(sizeof(btVector3)), points.size(), 0, 0);
-  for (int f = 0; f < hull.faces.size(); ++f) {
-    const btConvexHullComputer::Edge* edge = &hull.edges[hull.faces[f]];
-    const btVector3& a = hull.vertices[edge->getSourceVertex()];
-    const btVector3& b = hull.vertices[edge->getTargetVertex()];
-    const btVector3& c = hull.vertices[edge->getNextEdgeOfFace()->getTargetVertex()];
-    btVector3 normal = (b - a).cross(c - a);
-    if (normal.length2() < SIMD_EPSILON * SIMD_EPSILON) continue;
-    normal.normalize();
-    if (normal.dot(centre - a) > 0) normal = -normal;
-    btVector3 plane = normal;
-    plane[3] = -normal.dot(a);
-    planes_.push_back(plane);
-  }
-}
 
 ShapeRayResult RayTestShape(const btCollisionShape& shape, const btVector3& from, const btVector3& to, btScalar grow,
                             ShapeRayHit& hit) {

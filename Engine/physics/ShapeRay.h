@@ -4,21 +4,9 @@
 // crosses. Included by the physics sources only.
 #include <btBulletDynamicsCommon.h>
 
-#include <vector>
+#include "physics/BodyShapes.h"
 
 namespace engine {
-
-// A convex hull that keeps its face planes for the ray test: outward unit normal in x, y, z and
-// the offset in the fourth component, so that n·p + offset <= 0 for every point inside.
-class PlanedHullShape final : public btConvexHullShape {
- public:
-  // Call once the points are final.
-  void ComputePlanes();
-  const btAlignedObjectArray<btVector3>& Planes() const { return planes_; }
-
- private:
-  btAlignedObjectArray<btVector3> planes_;
-};
 
 enum class ShapeRayResult { Miss, Hit, Unsupported };
 

@@ -35,7 +35,7 @@ struct Shapes {
     for (const btVector3& p : points) hull.addPoint(p, false);
     hull.recalcLocalAabb();
     hull.setMargin(0.01f);
-    hull.ComputePlanes();
+    hull.Prepare();
     for (int ring = 1; ring < 6; ++ring) {
       for (int step = 0; step < 8; ++step) {
         const btScalar polar = SIMD_PI * ring / 6, around = SIMD_2_PI * step / 8;
@@ -47,7 +47,7 @@ struct Shapes {
     smallFlatHull.addPoint({0, -0.035f, 0}, false);
     smallFlatHull.recalcLocalAabb();
     smallFlatHull.setMargin(0.0035f);
-    smallFlatHull.ComputePlanes();
+    smallFlatHull.Prepare();
     compound.addChildShape(btTransform(btQuaternion(btVector3(0, 0, 1), 0.6f), btVector3(0.15f, 0, 0)), &box);
     compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(-0.2f, 0.05f, 0)), &hull);
   }
