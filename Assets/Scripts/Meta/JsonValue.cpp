@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <variant>
 
+#include "Meta/JsonBlocks.h"
+
 namespace quarvel {
 
 namespace {
@@ -24,11 +26,13 @@ std::size_t HashKey(std::string_view key) { return std::hash<std::string_view>{}
 // JsonString
 
 void JsonString::SetLong(std::string_view text) {
-  char* data = static_cast<char*>(::operator new(CheckedSize(text.size())));
+  char* data = static_cast<char*>(json::AllocateBlock(CheckedSize(text.size())));
   std::memcpy(data, text.data(), text.size());
   head_ = EmptyHead | LongMark << 8 | std::uint64_t{text.size()} << 32;
   tail_ = reinterpret_cast<std::uint64_t>(data);
 }
+
+void JsonString::ReleaseLong() noexcept { json::FreeBlock(reinterpret_cast<char*>(tail_), size()); }
 
 JsonString& JsonString::operator=(const JsonString& other) {
   if (this != &other) *this = JsonString(other);
@@ -55,11 +59,18 @@ struct ListHeader {
 
 ListHeader* HeaderOf(JsonValue* items) { return reinterpret_cast<ListHeader*>(items) - 1; }
 
+std::size_t ItemsBytes(std::size_t capacity) { return sizeof(ListHeader) + capacity * sizeof(JsonValue); }
+
 JsonValue* AllocateItems(std::size_t capacity) {
   CheckedSize(capacity);
-  auto* header = static_cast<ListHeader*>(::operator new(sizeof(ListHeader) + capacity * sizeof(JsonValue)));
+  auto* header = static_cast<ListHeader*>(json::AllocateBlock(ItemsBytes(capacity)));
   header->capacity = capacity;
   return reinterpret_cast<JsonValue*>(header + 1);
+}
+
+void FreeItems(JsonValue* items) {
+  ListHeader* header = HeaderOf(items);
+  json::FreeBlock(header, ItemsBytes(header->capacity));
 }
 
 }  // namespace
@@ -106,7 +117,7 @@ JsonList& JsonList::operator=(JsonList&& other) noexcept {
 void JsonList::Release() noexcept {
   if (items_ == nullptr) return;
   for (JsonValue& value : *this) value.~JsonValue();
-  ::operator delete(HeaderOf(items_));
+  FreeItems(items_);
   items_ = nullptr;
   head_ = Head;
 }
@@ -119,7 +130,7 @@ void JsonList::Reserve(std::size_t capacity) {
     new (items + k) JsonValue(std::move(items_[k]));
     items_[k].~JsonValue();
   }
-  if (items_ != nullptr) ::operator delete(HeaderOf(items_));
+  if (items_ != nullptr) FreeItems(items_);
   items_ = items;
 }
 
@@ -153,6 +164,10 @@ struct JsonObject::Block {
   JsonMember* Members() { return reinterpret_cast<JsonMember*>(this + 1); }
   std::uint32_t* Slots() { return reinterpret_cast<std::uint32_t*>(Members() + capacity); }
 
+  static std::size_t Bytes(std::size_t capacity, std::size_t slots) {
+    return sizeof(Block) + capacity * sizeof(JsonMember) + slots * sizeof(std::uint32_t);
+  }
+
   static Block* Allocate(std::size_t capacity) {
     static_assert(sizeof(Block) % alignof(JsonMember) == 0);
     std::uint32_t slots = 0;
@@ -161,13 +176,14 @@ struct JsonObject::Block {
       slots = 32;
       while (slots < capacity * 2) slots *= 2;
     }
-    auto* block = static_cast<Block*>(
-        ::operator new(sizeof(Block) + capacity * sizeof(JsonMember) + slots * sizeof(std::uint32_t)));
-    block->capacity = CheckedSize(capacity);
+    auto* block = static_cast<Block*>(json::AllocateBlock(Bytes(CheckedSize(capacity), slots)));
+    block->capacity = static_cast<std::uint32_t>(capacity);
     block->slotCount = slots;
     std::fill_n(block->Slots(), slots, 0u);
     return block;
   }
+
+  static void Free(Block* block) { json::FreeBlock(block, Bytes(block->capacity, block->slotCount)); }
 };
 
 JsonMember* JsonObject::Members() const { return block_ == nullptr ? nullptr : block_->Members(); }
@@ -209,7 +225,7 @@ void JsonObject::Release() noexcept {
   if (block_ == nullptr) return;
   JsonMember* members = block_->Members();
   for (std::size_t m = 0; m < size(); ++m) members[m].~JsonMember();
-  ::operator delete(block_);
+  Block::Free(block_);
   block_ = nullptr;
   head_ = Head;
 }
@@ -257,7 +273,7 @@ void JsonObject::Regrow(std::size_t capacity) {
     new (block->Members() + m) JsonMember(std::move(members[m]));
     members[m].~JsonMember();
   }
-  ::operator delete(block_);
+  if (block_ != nullptr) Block::Free(block_);
   block_ = block;
   Reindex();
 }

@@ -51,6 +51,15 @@ class JsonString {
   std::string_view View() const { return {data(), size()}; }
   operator std::string_view() const { return View(); }
 
+  // A text of up to 14 bytes as two zero-padded words (bytes 0..7 and 8..15), so that it can be
+  // tested and copied a word at a time; false for a longer text.
+  bool InlineWords(std::uint64_t& low, std::uint64_t& high) const {
+    if (IsLong()) return false;
+    low = head_ >> 16 | tail_ << 48;
+    high = tail_ >> 16;
+    return true;
+  }
+
   friend bool operator==(const JsonString& a, const JsonString& b);
   friend bool operator==(const JsonString& a, std::string_view b) { return a.View() == b; }
 
@@ -62,6 +71,7 @@ class JsonString {
   bool IsLong() const { return ((head_ >> 8) & 0xFF) == LongMark; }
   void SetLong(std::string_view text);
   void Release() noexcept;
+  void ReleaseLong() noexcept;
 
   // Short (up to 14 bytes): byte 1 of head_ the size, bytes 2..15 of the two words the text,
   // zero-padded so that equal short texts have equal words. Long: byte 1 of head_ LongMark,
@@ -207,8 +217,8 @@ class JsonValue {
   bool AsBoolean() const { return Checked(Kind::Boolean).scalar_.integer != 0; }
   std::int64_t AsInteger() const { return Checked(Kind::Integer).scalar_.integer; }
   double AsDouble() const { return Checked(Kind::Double).scalar_.number; }
-  // Valid while this value holds the text.
-  std::string_view AsText() const { return Checked(Kind::Text).text_.View(); }
+  // A JsonString reads as a std::string_view; either is valid while this value holds the text.
+  const JsonString& AsText() const { return Checked(Kind::Text).text_; }
   const JsonList& AsList() const { return Checked(Kind::List).list_; }
   JsonList& AsList() { return const_cast<JsonList&>(std::as_const(*this).AsList()); }
   const JsonObject& AsObject() const { return Checked(Kind::Object).object_; }
@@ -290,7 +300,7 @@ inline const char* JsonString::data() const {
 }
 
 inline void JsonString::Release() noexcept {
-  if (IsLong()) ::operator delete(reinterpret_cast<char*>(tail_));
+  if (IsLong()) ReleaseLong();
 }
 
 inline bool operator==(const JsonString& a, const JsonString& b) {

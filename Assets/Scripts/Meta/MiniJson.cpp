@@ -121,12 +121,13 @@ bool IsOverflow(std::string_view t) {
   return lead + exponent > 0;
 }
 
-// True when any of the eight bytes is a quote, a backslash or not ASCII: the bytes a string's
-// scan must stop at (a byte-parallel test, no branch per byte).
-inline bool StopsString(std::uint64_t eight) {
+// The high bit of each of the eight bytes that is a quote, a backslash or not ASCII: the bytes a
+// string's scan must stop at (a byte-parallel test). Bytes after the first such byte may be
+// marked falsely, so only the lowest mark counts.
+inline std::uint64_t StringStops(std::uint64_t eight) {
   constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-  const auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-  return ((hasZero(eight ^ (ones * '"')) | hasZero(eight ^ (ones * '\\'))) | (eight & highs)) != 0;
+  const auto zeros = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  return zeros(eight ^ (ones * '"')) | zeros(eight ^ (ones * '\\')) | (eight & highs);
 }
 
 // The length of the well-formed UTF-8 sequence of two to four bytes at p, or 0 when the bytes
@@ -417,18 +418,23 @@ class Parser {
     const char* p = p_;
     std::size_t extra = 0;
     while (true) {
-      std::uint64_t eight;
-      if (end_ - p >= 8 && (std::memcpy(&eight, p, 8), !StopsString(eight))) {
-        p += 8;
-        continue;
+      if (end_ - p >= 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, p, 8);
+        const std::uint64_t stops = StringStops(eight);
+        if (stops == 0) {
+          p += 8;
+          continue;
+        }
+        p += std::countr_zero(stops) / 8;
+      } else {
+        while (p < end_ && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) < 0x80) {
+          ++p;
+        }
+        if (p >= end_) break;
       }
-      if (p >= end_) break;
-      const unsigned char b = static_cast<unsigned char>(*p);
-      if (b < 0x80) {
-        if (b == '"' || b == '\\') break;
-        ++p;
-        continue;
-      }
+      // A quote or a backslash, or the first byte of a character beyond ASCII.
+      if (static_cast<unsigned char>(*p) < 0x80) break;
       const int bytes = PlainSequenceLength(p, end_);
       if (bytes == 0) break;
       p += bytes;
@@ -634,11 +640,6 @@ class Parser {
 // capacity checks and the zero filling of a std::string; handed over as a string at the end.
 class Output {
  public:
-  Output() = default;
-  ~Output() { std::free(data_); }
-  Output(const Output&) = delete;
-  Output& operator=(const Output&) = delete;
-
   // Room for n more bytes at the cursor.
   char* Room(std::size_t n) {
     if (static_cast<std::size_t>(end_ - cursor_) < n) Grow(n);
@@ -653,22 +654,23 @@ class Output {
     std::memcpy(Room(text.size()), text.data(), text.size());
     cursor_ += text.size();
   }
-  std::string Text() const { return std::string(data_, static_cast<std::size_t>(cursor_ - data_)); }
+  std::string Take() {
+    text_.resize(static_cast<std::size_t>(cursor_ - text_.data()));
+    return std::move(text_);
+  }
 
  private:
   void Grow(std::size_t n) {
-    const std::size_t used = static_cast<std::size_t>(cursor_ - data_);
-    const std::size_t capacity = std::max<std::size_t>({256, 2 * static_cast<std::size_t>(end_ - data_), used + n});
-    char* grown = static_cast<char*>(std::realloc(data_, capacity));
-    if (!grown) throw std::bad_alloc();
-    data_ = grown;
-    cursor_ = grown + used;
-    end_ = grown + capacity;
+    const std::size_t used = static_cast<std::size_t>(cursor_ - text_.data());
+    text_.resize(std::max<std::size_t>({256, 2 * text_.size(), used + n}));
+    cursor_ = text_.data() + used;
+    end_ = text_.data() + text_.size();
   }
 
-  char* data_ = nullptr;
-  char* cursor_ = nullptr;
-  char* end_ = nullptr;
+  // The text so far, then room; handed over without a copy at the end.
+  std::string text_;
+  char* cursor_ = text_.data();
+  char* end_ = text_.data();
 };
 
 void WriteDouble(Output& out, double value) {
@@ -735,12 +737,13 @@ constexpr auto Escaped = [] {
   return escaped;
 }();
 
-// True when any of the eight bytes is one that WriteString escapes (a byte-parallel test).
-inline bool NeedsEscape(std::uint64_t eight) {
+// The high bit of each of the eight bytes that WriteString escapes (a byte-parallel test; as in
+// StringStops only the lowest mark counts).
+inline std::uint64_t EscapeMarks(std::uint64_t eight) {
   constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-  const auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  const auto zeros = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
   const std::uint64_t control = (eight - ones * 0x20) & ~eight & highs;
-  return (control | hasZero(eight ^ (ones * '"')) | hasZero(eight ^ (ones * '\\'))) != 0;
+  return control | zeros(eight ^ (ones * '"')) | zeros(eight ^ (ones * '\\'));
 }
 
 void WriteString(Output& out, std::string_view s) {
@@ -750,16 +753,32 @@ void WriteString(Output& out, std::string_view s) {
   const char* const end = p + s.size();
   const char* run = p;
   while (p < end) {
+    const std::size_t left = static_cast<std::size_t>(end - p);
     std::uint64_t eight;
-    if (end - p >= 8 && (std::memcpy(&eight, p, 8), !NeedsEscape(eight))) {
-      p += 8;
-      continue;
+    if (left >= 8) {
+      std::memcpy(&eight, p, 8);
+      const std::uint64_t marks = EscapeMarks(eight);
+      if (marks == 0) {
+        p += 8;
+        continue;
+      }
+      p += std::countr_zero(marks) / 8;
+    } else if (s.size() >= 8) {
+      // The last eight bytes of the text. Those before p are done with; they are replaced by
+      // letters so that they neither mark nor borrow, and shifted out.
+      std::memcpy(&eight, end - 8, 8);
+      const std::uint64_t done = (1ull << (8 * (8 - left))) - 1;
+      eight = (eight & ~done) | (0x6161616161616161ull & done);
+      const std::uint64_t marks = EscapeMarks(eight) >> (8 * (8 - left));
+      if (marks == 0) break;
+      p += std::countr_zero(marks) / 8;
+    } else {
+      while (p < end && !Escaped[static_cast<unsigned char>(*p)]) {
+        ++p;
+      }
+      if (p == end) break;
     }
     const unsigned char c = static_cast<unsigned char>(*p);
-    if (!Escaped[c]) {
-      ++p;
-      continue;
-    }
     out.Put(std::string_view(run, static_cast<std::size_t>(p - run)));
     run = ++p;
     switch (c) {
@@ -792,6 +811,27 @@ void WriteString(Output& out, std::string_view s) {
   out.Put('"');
 }
 
+// The text of a value or key: a short one without anything to escape is copied in two words.
+void WriteText(Output& out, const JsonString& text) {
+  std::uint64_t low, high;
+  if (text.InlineWords(low, high)) {
+    const std::size_t size = text.size();
+    // The padding marks too (zero bytes are control characters), so only the text's bytes count.
+    const std::uint64_t lowBytes = size >= 8 ? ~0ull : (1ull << (8 * size)) - 1;
+    const std::uint64_t highBytes = size <= 8 ? 0 : (1ull << (8 * (size - 8))) - 1;
+    if (((EscapeMarks(low) & lowBytes) | (EscapeMarks(high) & highBytes)) == 0) {
+      char* at = out.Room(18);
+      at[0] = '"';
+      std::memcpy(at + 1, &low, 8);
+      std::memcpy(at + 9, &high, 8);
+      at[size + 1] = '"';
+      out.Advance(size + 2);
+      return;
+    }
+  }
+  WriteString(out, text);
+}
+
 void Write(Output& out, const JsonValue& value) {
   switch (value.GetKind()) {
     case JsonValue::Kind::Null:
@@ -809,7 +849,7 @@ void Write(Output& out, const JsonValue& value) {
       WriteDouble(out, value.AsDouble());
       return;
     case JsonValue::Kind::Text:
-      WriteString(out, value.AsText());
+      WriteText(out, value.AsText());
       return;
     case JsonValue::Kind::List: {
       out.Put('[');
@@ -832,7 +872,7 @@ void Write(Output& out, const JsonValue& value) {
           out.Put(',');
         }
         first = false;
-        WriteString(out, member.key);
+        WriteText(out, member.key);
         out.Put(':');
         Write(out, member.value);
       }
@@ -886,7 +926,7 @@ bool MiniJson::TryParse(const char* text, JsonValue& value) {
 std::string MiniJson::Serialize(const JsonValue& value) {
   Output out;
   Write(out, value);
-  return out.Text();
+  return out.Take();
 }
 
 bool MiniJson::IsBlank(std::string_view text) {

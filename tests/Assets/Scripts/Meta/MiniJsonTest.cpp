@@ -341,6 +341,48 @@ TEST(MiniJson, WhiteSpaceIsTheUnicodeClass) {
   EXPECT_TRUE(MiniJson::IsBlank(""));
 }
 
+// Texts built from bytes the reader and writer treat specially, in every position and next to each
+// other, against a byte-by-byte account of what the writer must escape and of the units the
+// reader must count.
+TEST(MiniJson, TextsWithSpecialBytesAnywhereWriteEscapedAndReadBack) {
+  const std::string pieces[] = {"\x01", "\x1f", "\"", "\\", " ", "\x7f", "\t", "a", "\u00e9", "\u4e2d", "\U0001F600"};
+  const auto escaped = [](const std::string& text) {
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += static_cast<char>(c);
+      } else if (c == '\t') {
+        out += "\\t";
+      } else if (c < 0x20) {
+        static constexpr char hex[] = "0123456789abcdef";
+        out += std::string("\\u00") + hex[c >> 4] + hex[c & 0xF];
+      } else {
+        out += static_cast<char>(c);
+      }
+    }
+    return out + "\"";
+  };
+  const auto units = [](const std::string& text) {
+    std::size_t count = 0;
+    for (const unsigned char c : text) count += (c & 0xC0) != 0x80 ? ((c & 0xF8) == 0xF0 ? 2 : 1) : 0;
+    return count;
+  };
+  std::mt19937 random(99);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int length = static_cast<int>(random() % 24);
+    for (int k = 0; k < length; ++k) text += pieces[random() % std::size(pieces)];
+    const std::string written = MiniJson::Serialize(JsonValue(text));
+    ASSERT_EQ(written, escaped(text));
+    ASSERT_EQ(MiniJson::Parse(written).AsText(), text) << written;
+    JsonObject object;
+    object.Set(text, 1);
+    ASSERT_EQ(MiniJson::Serialize(JsonValue(std::move(object))), "{" + written + ":1}");
+    ASSERT_EQ(ParseError("[" + written + " x]"), "expected ',' or ']' at " + std::to_string(units(written) + 2)) << written;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Objects
 
