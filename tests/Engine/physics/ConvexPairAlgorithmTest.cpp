@@ -63,7 +63,9 @@ TEST_F(HullPairs, ApartPairsMeetWhenTheGapCloses) {
     EXPECT_EQ(heard.contacts, std::vector<std::string>{"Mover"});
     // The target was knocked away, not passed through.
     EXPECT_GT(glm::length(target.Velocity()), 0.05f);
-    if (c.velocity.x > 0) EXPECT_GT(target.GetTransform().Position().x, mover.GetTransform().Position().x);
+    if (c.velocity.x > 0) {
+      EXPECT_GT(target.GetTransform().Position().x, mover.GetTransform().Position().x);
+    }
     SceneObject::Destroy(&target.Owner());
     SceneObject::Destroy(&mover.Owner());
     Step();
