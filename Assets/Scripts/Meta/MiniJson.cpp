@@ -180,7 +180,11 @@ inline std::size_t LeadingAsciiWhite(std::uint64_t eight) {
 
 class Parser {
  public:
-  explicit Parser(std::string_view s) : begin_(s.data()), p_(s.data()), end_(s.data() + s.size()) {}
+  explicit Parser(std::string_view s) : begin_(s.data()), p_(s.data()), end_(s.data() + s.size()) {
+    // Enough for most documents, so that the stacks do not grow step by step on every parse.
+    keys_.reserve(64);
+    values_.reserve(64);
+  }
 
   bool AtEnd() const { return p_ >= end_; }
   // The cursor in UTF-16 units.
@@ -417,6 +421,8 @@ class Parser {
     const char* const start = p_;
     const char* p = p_;
     std::size_t extra = 0;
+    // The byte the scan stopped at, taken from the tested word where it can be; -1 at the end.
+    int stop = -1;
     while (true) {
       if (end_ - p >= 8) {
         std::uint64_t eight;
@@ -426,24 +432,28 @@ class Parser {
           p += 8;
           continue;
         }
-        p += std::countr_zero(stops) / 8;
+        const int at = std::countr_zero(stops) / 8;
+        p += at;
+        stop = static_cast<unsigned char>(eight >> (8 * at));
       } else {
         while (p < end_ && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) < 0x80) {
           ++p;
         }
         if (p >= end_) break;
+        stop = static_cast<unsigned char>(*p);
       }
       // A quote or a backslash, or the first byte of a character beyond ASCII.
-      if (static_cast<unsigned char>(*p) < 0x80) break;
+      if (stop < 0x80) break;
       const int bytes = PlainSequenceLength(p, end_);
       if (bytes == 0) break;
       p += bytes;
+      stop = -1;
       // Two or three bytes are one unit, four bytes two.
       extra += bytes == 4 ? 2 : static_cast<std::size_t>(bytes - 1);
     }
     p_ = p;
     extra_ += extra;
-    if (p < end_ && *p == '"') {
+    if (stop == '"') {
       ++p_;
       return std::string_view(start, static_cast<std::size_t>(p - start));
     }
