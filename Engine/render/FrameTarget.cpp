@@ -8,8 +8,10 @@ bool FrameTarget::Make(Buffers& buffers, int samples, bool depth, int width, int
   glGenFramebuffers(1, &buffers.framebuffer);
   glGenRenderbuffers(depth ? 2 : 1, buffers.renderbuffers);
   glBindFramebuffer(GL_FRAMEBUFFER, buffers.framebuffer);
-  const GLenum formats[2] = {GL_RGBA8, GL_DEPTH24_STENCIL8};
-  const GLenum attachments[2] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT};
+  // 16-bit depth is enough with the clip planes the mesh pass fits to the scene, and at four samples
+  // a pixel it is a quarter of the frame's memory less; nothing draws with a stencil.
+  const GLenum formats[2] = {GL_RGBA8, GL_DEPTH_COMPONENT16};
+  const GLenum attachments[2] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
   for (int i = 0; i < (depth ? 2 : 1); ++i) {
     glBindRenderbuffer(GL_RENDERBUFFER, buffers.renderbuffers[i]);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, formats[i], width, height);
@@ -43,7 +45,7 @@ void FrameTarget::Remake(int width, int height) {
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   const int samples = multisampling_ ? std::min(WantedSamples, static_cast<int>(maxSamples)) : 0;
   if (samples > 1 && Make(multisampled_, samples, true, width, height)) samples_ = samples;
-  // The resolve target needs depth and stencil only when frames are drawn into it directly.
+  // The resolve target needs depth only when frames are drawn into it directly.
   if (!Make(resolved_, 0, samples_ == 0, width, height)) {
     Free(multisampled_);
     samples_ = 0;

@@ -34,7 +34,7 @@ class FrameTarget {
   GLuint ResolvedFramebuffer() const { return resolved_.framebuffer; }
 
  private:
-  // A framebuffer with a colour and (when `depth`) a depth-stencil renderbuffer.
+  // A framebuffer with a colour and (when `depth`) a depth renderbuffer.
   struct Buffers {
     GLuint framebuffer = 0;
     GLuint renderbuffers[2] = {0, 0};

@@ -1,6 +1,7 @@
 #include "render/MeshPass.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -139,8 +140,18 @@ struct GpuMesh {
   float radius = 0;
   // The outside of solids: its inward-facing triangles are hidden, so they are culled.
   bool closed = false;
+  // Tells uploads apart, even of meshes that land in the same entry.
+  std::uint64_t upload = 0;
   std::weak_ptr<const Mesh> source;
   long lastUsed = 0;
+};
+
+// What a shadow map was drawn from: the same casters in the same places give the same map.
+struct ShadowCasters {
+  Vector3 light{0};
+  std::vector<std::pair<std::uint64_t, GLsizei>> batches;  // mesh upload, instances
+  std::vector<Matrix4> models;
+  friend bool operator==(const ShadowCasters&, const ShadowCasters&) = default;
 };
 
 void Release(GpuMesh& m) {
@@ -241,6 +252,26 @@ void Enclose(Vector3& centre, float& radius, Vector3 otherCentre, float otherRad
   radius = grown;
 }
 
+// Grows the sphere (centre, radius) to hold every item's mesh where the item places it.
+void EncloseItems(const std::vector<Item>& items, Vector3& centre, float& radius) {
+  for (const Item& item : items) {
+    const float scale = std::max({glm::length(Vector3(item.model[0])), glm::length(Vector3(item.model[1])),
+                                  glm::length(Vector3(item.model[2]))});
+    Enclose(centre, radius, Vector3(item.model * Vector4(item.gpu->centre, 1.0f)), item.gpu->radius * scale);
+  }
+}
+
+// The camera's projection with its clip planes moved in to what is drawn (a sphere holding it),
+// never past the camera's own. Depth precision goes with near / distance², so this is what lets a
+// 16-bit depth buffer keep surfaces a thousandth of a unit apart in order at the bowl's distance.
+Matrix4 FittedProjection(const Camera& camera, Vector3 centre, float radius) {
+  const Transform& eye = camera.GetTransform();
+  const float depth = glm::dot(centre - eye.Position(), eye.Forward());
+  const float nearClip = std::max(camera.NearClipPlane(), (depth - radius) * 0.99f);
+  const float farClip = std::min(camera.FarClipPlane(), (depth + radius) * 1.01f);
+  return farClip > nearClip ? camera.ProjectionMatrix(nearClip, farClip) : camera.ProjectionMatrix();
+}
+
 }  // namespace
 
 struct MeshPass::Impl {
@@ -257,6 +288,10 @@ struct MeshPass::Impl {
   std::vector<Item> opaque, blended;
   std::vector<Instance> instances;
   std::vector<Batch> opaqueBatches, blendedBatches;
+  // Casters of the map as it was last drawn (none: not drawn), and of this frame.
+  std::optional<ShadowCasters> shadowDrawn;
+  ShadowCasters shadowWanted;
+  std::uint64_t uploads = 0;
   long frame = 0;
   RenderStats* stats = nullptr;
 
@@ -275,6 +310,7 @@ struct MeshPass::Impl {
     if (!gpu.vao) {
       Upload(*mesh, instanceBuffer, gpu);
       gpu.source = mesh;
+      gpu.upload = ++uploads;
       ++stats->uploads;
     }
     gpu.lastUsed = frame;
@@ -349,13 +385,18 @@ void MeshPass::Impl::DrawBatches(const std::vector<Batch>& batches, bool withTex
 }
 
 bool MeshPass::Impl::DrawShadows(Vector3 lightDirection) {
+  // At rest nothing that casts a shadow moves, and the map of the last frame still holds.
+  shadowWanted.light = lightDirection;
+  shadowWanted.batches.clear();
+  for (const Batch& batch : opaqueBatches) shadowWanted.batches.emplace_back(batch.gpu->upload, batch.count);
+  shadowWanted.models.clear();
+  for (const Item& item : opaque) shadowWanted.models.push_back(item.model);
+  if (shadowDrawn == shadowWanted) return true;
+  shadowDrawn.reset();
+
   Vector3 centre(0);
   float radius = -1;
-  for (const Item& item : opaque) {
-    const float scale = std::max({glm::length(Vector3(item.model[0])), glm::length(Vector3(item.model[1])),
-                                  glm::length(Vector3(item.model[2]))});
-    Enclose(centre, radius, Vector3(item.model * Vector4(item.gpu->centre, 1.0f)), item.gpu->radius * scale);
-  }
+  EncloseItems(opaque, centre, radius);
   if (radius < 0 || !shadowMap.Begin(lightDirection, centre, radius)) return false;
   glUseProgram(shadowProgram);
   glUniformMatrix4fv(shadowLightViewProjection, 1, GL_FALSE, glm::value_ptr(shadowMap.LightViewProjection()));
@@ -364,6 +405,8 @@ bool MeshPass::Impl::DrawShadows(Vector3 lightDirection) {
   glPolygonOffset(1.5f, 3.0f);
   DrawBatches(opaqueBatches, false, false);  // the light's view is a plain look-at
   glDisable(GL_POLYGON_OFFSET_FILL);
+  shadowDrawn = shadowWanted;
+  ++stats->shadowPasses;
   return true;
 }
 
@@ -415,7 +458,11 @@ void MeshPass::Draw(const Camera& camera, GLuint framebuffer, int width, int hei
   glViewport(0, 0, width, height);
 
   glUseProgram(p.program);
-  const Matrix4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
+  Vector3 centre(0);
+  float radius = -1;
+  EncloseItems(p.opaque, centre, radius);
+  EncloseItems(p.blended, centre, radius);
+  const Matrix4 viewProjection = FittedProjection(camera, centre, radius) * camera.ViewMatrix();
   glUniformMatrix4fv(p.u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniformMatrix4fv(p.u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(p.shadowMap.LightViewProjection()));
   glUniform1f(p.u.shadowNormalOffset, 2.0f * p.shadowMap.TexelWorldSize());

@@ -52,13 +52,11 @@ void Renderer::DrawFrame(int width, int height) {
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glStencilMask(0xFF);
   const Camera* camera = Camera::Main();
   const Color clear = camera ? camera->BackgroundColor() : RenderSettings::ClearColor();
   glClearColor(clear.r, clear.g, clear.b, clear.a);
   glClearDepth(1.0);
-  glClearStencil(0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (camera && Runtime::HasCurrent()) r.meshes->Draw(*camera, r.target.DrawFramebuffer(), width, height, r.frame, r.stats);
   if (Runtime::HasCurrent()) r.ui->Draw(width, height, r.frame, r.stats);
   r.target.End();

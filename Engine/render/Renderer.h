@@ -17,6 +17,7 @@ struct RenderStats {
   int meshes = 0;       // mesh renderers drawn
   int uiQuads = 0;      // image quads and glyphs
   int drawCalls = 0;
+  int shadowPasses = 0;  // 0 when the shadow map of an earlier frame still held
   int uploads = 0;      // meshes and textures uploaded this frame
 };
 

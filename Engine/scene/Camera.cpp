@@ -60,8 +60,10 @@ Matrix4 Camera::ViewMatrix() const {
   return flip * glm::mat4_cast(glm::conjugate(t.Rotation())) * glm::translate(Matrix4(1.0f), -t.Position());
 }
 
-Matrix4 Camera::ProjectionMatrix() const {
-  return glm::perspective(glm::radians(fieldOfView_), Aspect(), nearClip_, farClip_);
+Matrix4 Camera::ProjectionMatrix() const { return ProjectionMatrix(nearClip_, farClip_); }
+
+Matrix4 Camera::ProjectionMatrix(float nearClip, float farClip) const {
+  return glm::perspective(glm::radians(fieldOfView_), Aspect(), nearClip, farClip);
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {

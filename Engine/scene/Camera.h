@@ -52,6 +52,8 @@ class Camera : public Component {
 
   Matrix4 ViewMatrix() const;
   Matrix4 ProjectionMatrix() const;
+  // The same view through other clip planes (a renderer fitting them to what it draws).
+  Matrix4 ProjectionMatrix(float nearClip, float farClip) const;
 
   Vector3 WorldToViewportPoint(Vector3 world) const;
   Vector3 WorldToScreenPoint(Vector3 world) const;

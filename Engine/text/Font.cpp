@@ -12,7 +12,6 @@
 #include <map>
 #include <mutex>
 
-#include "core/FileIo.h"
 
 namespace engine {
 
@@ -47,11 +46,13 @@ void SetError(std::string* error, std::string message) {
 }  // namespace
 
 struct FontAsset::Impl {
-  std::vector<unsigned char> bytes;  // both FreeType and HarfBuzz read from this one copy
+  std::vector<unsigned char> bytes;  // a font given in memory; `blob` reads from it
+  // The font file, mapped (HarfBuzz maps files where it can, so only the parts read take memory),
+  // or `bytes`; FreeType and HarfBuzz both read this one copy.
+  hb_blob_t* blob = nullptr;
   std::string name;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  hb_blob_t* blob = nullptr;
   hb_face_t* hbFace = nullptr;
   hb_font_t* hbFont = nullptr;  // at design-unit scale, see the header
   int unitsPerEm = 0;
@@ -102,23 +103,29 @@ std::shared_ptr<FontAsset> FontAsset::Load(const std::filesystem::path& file, st
     SetError(error, "Font file not found: " + file.string());
     return nullptr;
   }
-  std::string text;
-  try {
-    text = FileIo::ReadAll(file);
-  } catch (const FileError&) {
+  auto impl = std::make_unique<Impl>();
+  impl->blob = hb_blob_create_from_file_or_fail(file.c_str());
+  if (!impl->blob) {
     SetError(error, "Font file could not be read: " + file.string());
     return nullptr;
   }
-  std::vector<unsigned char> bytes(text.begin(), text.end());
-  return FromMemory(std::move(bytes), file.string(), error);
+  return FromBlob(std::move(impl), file.string(), error);
 }
 
 std::shared_ptr<FontAsset> FontAsset::FromMemory(std::vector<unsigned char> bytes, std::string_view name,
                                                  std::string* error) {
   auto impl = std::make_unique<Impl>();
   impl->bytes = std::move(bytes);
+  impl->blob = hb_blob_create(reinterpret_cast<const char*>(impl->bytes.data()),
+                              static_cast<unsigned>(impl->bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  return FromBlob(std::move(impl), name, error);
+}
+
+std::shared_ptr<FontAsset> FontAsset::FromBlob(std::unique_ptr<Impl> impl, std::string_view name, std::string* error) {
   const std::string label(name);
-  if (impl->bytes.empty()) {
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(impl->blob, &length);
+  if (length == 0) {
     SetError(error, "Font file is empty: " + label);
     return nullptr;
   }
@@ -126,8 +133,8 @@ std::shared_ptr<FontAsset> FontAsset::FromMemory(std::vector<unsigned char> byte
     SetError(error, "FreeType could not start for font: " + label);
     return nullptr;
   }
-  const FT_Error ftError = FT_New_Memory_Face(impl->library, impl->bytes.data(),
-                                              static_cast<FT_Long>(impl->bytes.size()), 0, &impl->face);
+  const FT_Error ftError =
+      FT_New_Memory_Face(impl->library, reinterpret_cast<const FT_Byte*>(data), static_cast<FT_Long>(length), 0, &impl->face);
   if (ftError != 0) {
     SetError(error, "Not a font file: " + label + " (FreeType error " + std::to_string(ftError) + ")");
     return nullptr;
@@ -148,8 +155,6 @@ std::shared_ptr<FontAsset> FontAsset::FromMemory(std::vector<unsigned char> byte
     impl->name += face->style_name;
   }
 
-  impl->blob = hb_blob_create(reinterpret_cast<const char*>(impl->bytes.data()),
-                              static_cast<unsigned>(impl->bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   impl->hbFace = hb_face_create(impl->blob, 0);
   if (hb_face_get_glyph_count(impl->hbFace) == 0) {
     SetError(error, "Font has no glyphs HarfBuzz can read: " + label);

@@ -88,6 +88,8 @@ class FontAsset {
  private:
   struct Impl;
   explicit FontAsset(std::unique_ptr<Impl> impl);
+  // Opens the font in impl->blob.
+  static std::shared_ptr<FontAsset> FromBlob(std::unique_ptr<Impl> impl, std::string_view name, std::string* error);
   std::unique_ptr<Impl> impl;
 };
 

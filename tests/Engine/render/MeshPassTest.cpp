@@ -1,7 +1,7 @@
-// The 3D pass drawn for real and read back: the key light's shadow on what is under an object,
-// multisampled edges (and single-sampled ones when multisampling is off), and renderers sharing
-// a mesh drawn together, each with its own place and colour; closed meshes show their outside
-// (their inner faces are culled), mirrored ones too.
+// The 3D pass drawn for real and read back: the key light's shadow on what is under an object
+// (its map drawn again only when the casters changed), multisampled edges (and single-sampled
+// ones when multisampling is off), and renderers sharing a mesh drawn together, each with its own place and colour; closed meshes show their outside
+// (their inner faces are culled), mirrored ones too; depth fine enough for nearly touching surfaces.
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
@@ -73,6 +73,42 @@ TEST_F(MeshPassTest, AnObjectShadowsTheFloorOnTheFarSideFromTheKeyLight) {
   const engine::Texture unshadowed = DrawFrame();
   EXPECT_NEAR(Seen(unshadowed, camera, {2, 0, 0}).g, Seen(unshadowed, camera, {-2, 0, 0}).g, 2);
   EXPECT_EQ(Seen(unshadowed, camera, {-2, 0, 0}).g, inLight.g) << "a shadow darkens only what it covers";
+}
+
+TEST_F(MeshPassTest, TheShadowMapIsDrawnAgainOnlyWhenACasterMovedOrWentAway) {
+  // The scene of the test above: the box's shadow lies two units towards +x.
+  const auto& camera = MakeCamera({0, 10, 0}, engine::EulerDegrees(90, 0, 0));
+  RenderSettings::SetLightDirection({1, -1, 0});
+  AddMesh("Floor", Box({14, 0.2f, 14}), {0, -0.1f, 0}, Color::White());
+  auto& box = AddMesh("Box", Box({1, 1, 1}), {0, 2, 0}, {1, 0, 0, 1}).Owner();
+  const auto& stats = system().GetRenderer().LastFrameStats();
+  const auto floorAt = [&](const engine::Texture& frame, float x, float z) { return Seen(frame, camera, {x, 0, z}).g; };
+
+  const engine::Texture first = DrawFrame();
+  EXPECT_EQ(stats.shadowPasses, 1);
+  const int lit = floorAt(first, -2, 0), shadowed = floorAt(first, 2, 0);
+  ASSERT_LT(shadowed + 60, lit);
+
+  const engine::Texture still = DrawFrame();
+  EXPECT_EQ(stats.shadowPasses, 0) << "nothing moved";
+  EXPECT_EQ(floorAt(still, 2, 0), shadowed);
+
+  box.GetTransform().SetPosition({0, 2, 3});
+  const engine::Texture moved = DrawFrame();
+  EXPECT_EQ(stats.shadowPasses, 1);
+  EXPECT_EQ(floorAt(moved, 2, 0), lit) << "the old shadow is gone";
+  EXPECT_EQ(floorAt(moved, 2, 3), shadowed) << "and follows the box";
+
+  // A second caster, then the first gone: both change the casters without moving any of them.
+  AddMesh("Other", Box({1, 1, 1}), {0, 2, -3}, {0, 0, 1, 1});
+  EXPECT_EQ(floorAt(DrawFrame(), 2, -3), shadowed);
+  EXPECT_EQ(stats.shadowPasses, 1);
+  SceneObject::Destroy(&box);
+  Step();  // removed at the end of the frame
+  const engine::Texture gone = DrawFrame();
+  EXPECT_EQ(stats.shadowPasses, 1);
+  EXPECT_EQ(floorAt(gone, 2, 3), lit);
+  EXPECT_EQ(floorAt(gone, 2, -3), shadowed);
 }
 
 TEST_F(MeshPassTest, MultisamplingBlendsTheEdgesOfAShapeAndCanBeSwitchedOff) {
@@ -151,6 +187,28 @@ TEST_F(MeshPassTest, ClosedMeshesShowTheirOutsideAlsoWhenMirrored) {
     const Rgba seen = Seen(frame, camera, {x, 0, -0.5f});
     EXPECT_GT(seen.r, 150);
     EXPECT_LT(seen.g, 40);
+  }
+}
+
+TEST_F(MeshPassTest, SurfacesAThousandthOfAUnitApartStayInOrderAtTheBowlsDistance) {
+  // As far from the camera as the bowl is, with the camera's default clip planes.
+  auto& camera = MakeCamera({0, 0, -14}, engine::IdentityRotation());
+  UseFlatLight();
+  RenderSettings::SetShadowStrength(0);
+  const struct {
+    const char* name;
+    float redZ, greenZ;
+  } rows[] = {{"red in front", 0, 0.001f}, {"green in front", 0.001f, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto& red = AddMesh("Red", Box({1, 1, 0.1f}), {0, 0, row.redZ}, {1, 0, 0, 1}).Owner();
+    auto& green = AddMesh("Green", Box({1, 1, 0.1f}), {0, 0, row.greenZ}, {0, 1, 0, 1}).Owner();
+    const Rgba seen = Seen(DrawFrame(), camera, {0.2f, 0.1f, -0.05f});
+    EXPECT_EQ(seen.r > 128, row.redZ < row.greenZ);
+    EXPECT_EQ(seen.g > 128, row.greenZ < row.redZ);
+    SceneObject::Destroy(&red);
+    SceneObject::Destroy(&green);
+    Step();
   }
 }
 
