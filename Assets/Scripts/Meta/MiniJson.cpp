@@ -850,7 +850,8 @@ void WriteString(Output& out, std::string_view s) {
       if (p == end) break;
     }
     out.Commit(at);
-    at = WriteEscape(out.Room(6 + static_cast<std::size_t>(end - p) + 9), static_cast<unsigned char>(*p++));
+    const auto c = static_cast<unsigned char>(*p++);
+    at = WriteEscape(out.Room(6 + static_cast<std::size_t>(end - p) + 9), c);
   }
   *at++ = '"';
   out.Commit(at);
