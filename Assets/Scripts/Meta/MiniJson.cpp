@@ -571,17 +571,52 @@ class Parser {
     while (p < end_ && IsAsciiDigit(*p)) {
       ++p;
     }
-    // The usual integer: up to 18 digits cannot overflow, and the number ends here.
     const std::ptrdiff_t count = p - digits;
-    const auto next = p == end_ ? 0u : static_cast<unsigned char>(*p);
-    if (count > 0 && count <= 18 && !NumberByte[next] && next < 0x80) {
-      std::int64_t magnitude = 0;
-      for (const char* d = digits; d < p; ++d) magnitude = magnitude * 10 + (*d - '0');
+    // The usual integer: up to 18 digits cannot overflow, and the number ends here.
+    if (count > 0 && count <= 18 && EndsNumber(p)) {
       p_ = p;
+      const std::int64_t magnitude = DigitsValue(digits, p);
       values_.emplace_back(start == digits ? magnitude : -magnitude);
       return;
     }
+    // The usual fraction: digits, a point and digits, no exponent, at most 15 digits in all. The
+    // digits as an integer and the power of ten are then both exact doubles, so their quotient
+    // is the correctly rounded value, as from_chars would give it.
+    if (count > 0 && p < end_ && *p == '.') {
+      const char* q = p + 1;
+      while (q < end_ && IsAsciiDigit(*q)) {
+        ++q;
+      }
+      const std::ptrdiff_t fraction = q - p - 1;
+      if (count + fraction <= 15 && EndsNumber(q)) {
+        p_ = q;
+        const double magnitude = static_cast<double>(DigitsValue(digits, p) * PowerOfTen(fraction) +
+                                                     DigitsValue(p + 1, q)) /
+                                 static_cast<double>(PowerOfTen(fraction));
+        values_.emplace_back(start == digits ? magnitude : -magnitude);
+        return;
+      }
+    }
     ReadOtherNumber(start, p);
+  }
+
+  // True when the number's text ends at p: no further byte of a number, nor a character beyond
+  // ASCII, which might be a digit of another script.
+  bool EndsNumber(const char* p) const {
+    return p == end_ || (!NumberByte[static_cast<unsigned char>(*p)] && static_cast<unsigned char>(*p) < 0x80);
+  }
+
+  // The ASCII digits from first to last (at most 18) as an integer.
+  static std::int64_t DigitsValue(const char* first, const char* last) {
+    std::int64_t value = 0;
+    for (; first < last; ++first) value = value * 10 + (*first - '0');
+    return value;
+  }
+
+  static std::int64_t PowerOfTen(std::ptrdiff_t exponent) {
+    std::int64_t power = 1;
+    while (exponent-- > 0) power *= 10;
+    return power;
   }
 
   // The rest of any number but a short integer, from its first byte that is no ASCII digit.
