@@ -311,25 +311,6 @@ bool JsonObject::Remove(std::string_view key) {
   return true;
 }
 
-bool JsonObject::AnyRepeated(std::span<const JsonMember> members) {
-  bool anyLong = false;
-  for (const JsonMember& member : members) anyLong |= member.key.IsLong();
-  bool repeated = false;
-  if (anyLong) {
-    for (std::size_t i = 1; i < members.size() && !repeated; ++i) {
-      for (std::size_t j = 0; j < i && !repeated; ++j) repeated = members[i].key == members[j].key;
-    }
-    return repeated;
-  }
-  // Inline keys are equal exactly when their words are: every pair compared without a branch.
-  for (std::size_t i = 1; i < members.size(); ++i) {
-    for (std::size_t j = 0; j < i; ++j) {
-      repeated |= (members[i].key.head_ == members[j].key.head_) & (members[i].key.tail_ == members[j].key.tail_);
-    }
-  }
-  return repeated;
-}
-
 JsonObject JsonObject::MoveFrom(std::span<JsonString> keys, std::span<JsonValue> values) {
   JsonObject object;
   if (keys.empty()) return object;
@@ -341,7 +322,9 @@ JsonObject JsonObject::MoveFrom(std::span<JsonString> keys, std::span<JsonValue>
   const std::span<JsonMember> moved(into, keys.size());
   bool repeated = false;
   if (object.block_->slotCount == 0) {
-    repeated = AnyRepeated(moved);
+    for (std::size_t i = 1; i < moved.size() && !repeated; ++i) {
+      for (std::size_t j = 0; j < i && !repeated; ++j) repeated = moved[i].key == moved[j].key;
+    }
   } else {
     for (std::size_t i = 0; i < moved.size() && !repeated; ++i) repeated = !object.IndexInsert(i);
   }

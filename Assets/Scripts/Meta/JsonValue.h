@@ -64,7 +64,6 @@ class JsonString {
   friend bool operator==(const JsonString& a, std::string_view b) { return a.View() == b; }
 
  private:
-  friend class JsonObject;
   static constexpr std::size_t ShortCapacity = 14;
   static constexpr std::uint64_t LongMark = 0xFF;
   static constexpr std::uint64_t EmptyHead = static_cast<std::uint64_t>(JsonKind::Text);
@@ -161,8 +160,6 @@ class JsonObject {
   // with many members stays linear in its size.
   static constexpr std::size_t LinearLimit = 8;
 
-  // True when two of these (at most LinearLimit) members have the same key.
-  static bool AnyRepeated(std::span<const JsonMember> members);
   JsonMember* Members() const;
   std::size_t IndexOf(std::string_view key) const;
   // A block for capacity members (with an index when that is beyond LinearLimit), the current
