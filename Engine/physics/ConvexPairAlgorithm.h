@@ -18,7 +18,6 @@
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
-#include <LinearMath/btTransformUtil.h>
 
 namespace engine {
 
@@ -57,6 +56,8 @@ class ConvexPairAlgorithm final : public btActivatingCollisionAlgorithm {
   }
 
  private:
+  // Whether the kept gap is still open with the bodies in these poses.
+  bool StillApart(const btTransform& poseA, const btTransform& poseB) const;
   // Whether no point of the second shape has moved by distance in the first one's frame since
   // the last query.
   bool MovedLess(const btTransform& relative, btScalar distance) const;
@@ -66,8 +67,12 @@ class ConvexPairAlgorithm final : public btActivatingCollisionAlgorithm {
 
   btConvexPenetrationDepthSolver& penetration_;
   btPersistentManifold* manifold_ = nullptr;
-  btConvexSeparatingDistanceUtil gap_;
-  btScalar radiusB_;  // the second shape's bounding radius about its origin
+  btScalar radiusA_, radiusB_;  // the shapes' bounding radii about their origins
+  // The gap (zero for none), the axis it lies along (from the second shape towards the first)
+  // and the poses it was measured in.
+  btScalar gap_ = 0;
+  btVector3 gapAxis_{0, 0, 0};
+  btTransform gapPoseA_, gapPoseB_;
   bool queried_ = false;
   btTransform queriedRelative_;  // the second shape's pose in the first one's frame at the last query
 };
