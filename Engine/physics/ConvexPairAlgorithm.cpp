@@ -65,12 +65,6 @@ bool ConvexPairAlgorithm::StillApart(const btTransform& poseA, const btTransform
   return gap_ - moved.dot(gapAxis_) - turned > 0;
 }
 
-bool ConvexPairAlgorithm::MovedLess(const btTransform& relative, btScalar distance) const {
-  // A point at radius r moves by at most the shift plus the chord of the turn times r.
-  const btScalar shift = (relative.getOrigin() - queriedRelative_.getOrigin()).length();
-  return shift + Chord(queriedRelative_.getBasis(), relative.getBasis()) * radiusB_ < distance;
-}
-
 void ConvexPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                            const btDispatcherInfo& dispatchInfo, btManifoldResult* result) {
   if (!manifold_) manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
@@ -80,11 +74,6 @@ void ConvexPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0
   if (gap_ > 0) {
     if (StillApart(poseA, poseB)) return;
     gap_ = 0;
-  }
-  const btTransform relative = poseA.inverseTimes(poseB);
-  if (queried_ && manifold_->getNumContacts() > 0 && MovedLess(relative, CachedMotion)) {
-    result->refreshContactPoints();
-    return;
   }
 
   const auto& a = *static_cast<const btConvexShape*>(body0->getCollisionShape());
@@ -100,8 +89,6 @@ void ConvexPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0
   btVoronoiSimplexSolver simplex;
   btGjkPairDetector gjk(&a, &b, &simplex, &penetration_);
   gjk.getClosestPoints(input, *result, dispatchInfo.m_debugDraw);
-  queried_ = true;
-  queriedRelative_ = relative;
   result->refreshContactPoints();
   if (manifold_->getNumContacts() == 0) KeepGap(a, poseA, b, poseB, gjk.getCachedSeparatingAxis(), threshold);
 }

@@ -23,11 +23,6 @@ namespace engine {
 
 class ConvexPairAlgorithm final : public btActivatingCollisionAlgorithm {
  public:
-  // A touching pair is queried again once its shapes have moved against each other by this
-  // much (scene units, a millimetre for objects a few tenths across): a twentieth of Bullet's
-  // contact threshold, well below what shows.
-  static constexpr btScalar CachedMotion = 0.001f;
-
   class CreateFunc final : public btCollisionAlgorithmCreateFunc {
    public:
     btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
@@ -58,9 +53,6 @@ class ConvexPairAlgorithm final : public btActivatingCollisionAlgorithm {
  private:
   // Whether the kept gap is still open with the bodies in these poses.
   bool StillApart(const btTransform& poseA, const btTransform& poseB) const;
-  // Whether no point of the second shape has moved by distance in the first one's frame since
-  // the last query.
-  bool MovedLess(const btTransform& relative, btScalar distance) const;
   // After a query that left the pair apart: starts the gap it keeps until the next one.
   void KeepGap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB,
                const btVector3& axis, btScalar threshold);
@@ -73,8 +65,6 @@ class ConvexPairAlgorithm final : public btActivatingCollisionAlgorithm {
   btScalar gap_ = 0;
   btVector3 gapAxis_{0, 0, 0};
   btTransform gapPoseA_, gapPoseB_;
-  bool queried_ = false;
-  btTransform queriedRelative_;  // the second shape's pose in the first one's frame at the last query
 };
 
 }  // namespace engine
