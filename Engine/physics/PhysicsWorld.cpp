@@ -8,6 +8,7 @@
 #include "core/Time.h"
 #include "BulletCollision/NarrowPhaseCollision/btRaycastCallback.h"
 #include "physics/Collider.h"
+#include "physics/ConvexPairAlgorithm.h"
 #include "physics/HullSimplifier.h"
 #include "physics/ShapeRay.h"
 #include "physics/PhysicsWorldImpl.h"
@@ -151,8 +152,12 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Im
   settings.maxSubSteps = std::max(1, settings.maxSubSteps);
   settings.solverIterations = std::max(1, settings.solverIterations);
   m.settings = settings;
-  m.configuration = std::make_unique<btDefaultCollisionConfiguration>();
+  btDefaultCollisionConstructionInfo construction;
+  // Bullet's pool hands out elements of one size, unchecked: room for the hull pairs' algorithm.
+  construction.m_customCollisionAlgorithmMaxElementSize = sizeof(ConvexPairAlgorithm);
+  m.configuration = std::make_unique<btDefaultCollisionConfiguration>(construction);
   m.dispatcher = std::make_unique<btCollisionDispatcher>(m.configuration.get());
+  ConvexPairAlgorithm::Register(*m.dispatcher, m.convexPairs);
   m.broadphase = std::make_unique<btDbvtBroadphase>();
   m.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   m.world = std::make_unique<btDiscreteDynamicsWorld>(m.dispatcher.get(), m.broadphase.get(), m.solver.get(),

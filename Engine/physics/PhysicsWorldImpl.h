@@ -11,6 +11,7 @@
 
 #include "core/Object.h"
 #include "core/SceneObject.h"
+#include "physics/ConvexPairAlgorithm.h"
 #include "physics/PhysicsWorld.h"
 
 namespace engine {
@@ -60,6 +61,7 @@ struct RayCandidate {
 
 struct PhysicsWorld::Impl {
   PhysicsSettings settings;
+  ConvexPairAlgorithm::CreateFunc convexPairs;  // outlives the dispatcher and its algorithms
   std::unique_ptr<btDefaultCollisionConfiguration> configuration;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btBroadphaseInterface> broadphase;

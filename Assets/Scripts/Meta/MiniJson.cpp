@@ -180,7 +180,11 @@ inline std::size_t LeadingAsciiWhite(std::uint64_t eight) {
 
 class Parser {
  public:
-  explicit Parser(std::string_view s) : begin_(s.data()), p_(s.data()), end_(s.data() + s.size()) {}
+  explicit Parser(std::string_view s) : begin_(s.data()), p_(s.data()), end_(s.data() + s.size()) {
+    // Enough for most documents, so that the stacks do not grow step by step on every parse.
+    keys_.reserve(64);
+    values_.reserve(64);
+  }
 
   bool AtEnd() const { return p_ >= end_; }
   // The cursor in UTF-16 units.
@@ -417,6 +421,8 @@ class Parser {
     const char* const start = p_;
     const char* p = p_;
     std::size_t extra = 0;
+    // The byte the scan stopped at, taken from the tested word where it can be; -1 at the end.
+    int stop = -1;
     while (true) {
       if (end_ - p >= 8) {
         std::uint64_t eight;
@@ -426,24 +432,28 @@ class Parser {
           p += 8;
           continue;
         }
-        p += std::countr_zero(stops) / 8;
+        const int at = std::countr_zero(stops) / 8;
+        p += at;
+        stop = static_cast<unsigned char>(eight >> (8 * at));
       } else {
         while (p < end_ && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) < 0x80) {
           ++p;
         }
         if (p >= end_) break;
+        stop = static_cast<unsigned char>(*p);
       }
       // A quote or a backslash, or the first byte of a character beyond ASCII.
-      if (static_cast<unsigned char>(*p) < 0x80) break;
+      if (stop < 0x80) break;
       const int bytes = PlainSequenceLength(p, end_);
       if (bytes == 0) break;
       p += bytes;
+      stop = -1;
       // Two or three bytes are one unit, four bytes two.
       extra += bytes == 4 ? 2 : static_cast<std::size_t>(bytes - 1);
     }
     p_ = p;
     extra_ += extra;
-    if (p < end_ && *p == '"') {
+    if (stop == '"') {
       ++p_;
       return std::string_view(start, static_cast<std::size_t>(p - start));
     }
@@ -561,17 +571,52 @@ class Parser {
     while (p < end_ && IsAsciiDigit(*p)) {
       ++p;
     }
-    // The usual integer: up to 18 digits cannot overflow, and the number ends here.
     const std::ptrdiff_t count = p - digits;
-    const auto next = p == end_ ? 0u : static_cast<unsigned char>(*p);
-    if (count > 0 && count <= 18 && !NumberByte[next] && next < 0x80) {
-      std::int64_t magnitude = 0;
-      for (const char* d = digits; d < p; ++d) magnitude = magnitude * 10 + (*d - '0');
+    // The usual integer: up to 18 digits cannot overflow, and the number ends here.
+    if (count > 0 && count <= 18 && EndsNumber(p)) {
       p_ = p;
+      const std::int64_t magnitude = DigitsValue(digits, p);
       values_.emplace_back(start == digits ? magnitude : -magnitude);
       return;
     }
+    // The usual fraction: digits, a point and digits, no exponent, at most 15 digits in all. The
+    // digits as an integer and the power of ten are then both exact doubles, so their quotient
+    // is the correctly rounded value, as from_chars would give it.
+    if (count > 0 && p < end_ && *p == '.') {
+      const char* q = p + 1;
+      while (q < end_ && IsAsciiDigit(*q)) {
+        ++q;
+      }
+      const std::ptrdiff_t fraction = q - p - 1;
+      if (count + fraction <= 15 && EndsNumber(q)) {
+        p_ = q;
+        const double magnitude = static_cast<double>(DigitsValue(digits, p) * PowerOfTen(fraction) +
+                                                     DigitsValue(p + 1, q)) /
+                                 static_cast<double>(PowerOfTen(fraction));
+        values_.emplace_back(start == digits ? magnitude : -magnitude);
+        return;
+      }
+    }
     ReadOtherNumber(start, p);
+  }
+
+  // True when the number's text ends at p: no further byte of a number, nor a character beyond
+  // ASCII, which might be a digit of another script.
+  bool EndsNumber(const char* p) const {
+    return p == end_ || (!NumberByte[static_cast<unsigned char>(*p)] && static_cast<unsigned char>(*p) < 0x80);
+  }
+
+  // The ASCII digits from first to last (at most 18) as an integer.
+  static std::int64_t DigitsValue(const char* first, const char* last) {
+    std::int64_t value = 0;
+    for (; first < last; ++first) value = value * 10 + (*first - '0');
+    return value;
+  }
+
+  static std::int64_t PowerOfTen(std::ptrdiff_t exponent) {
+    std::int64_t power = 1;
+    while (exponent-- > 0) power *= 10;
+    return power;
   }
 
   // The rest of any number but a short integer, from its first byte that is no ASCII digit.
@@ -640,12 +685,19 @@ class Parser {
 // capacity checks and the zero filling of a std::string; handed over as a string at the end.
 class Output {
  public:
+  Output() = default;
+  ~Output() { std::free(data_); }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
   // Room for n more bytes at the cursor.
   char* Room(std::size_t n) {
     if (static_cast<std::size_t>(end_ - cursor_) < n) Grow(n);
     return cursor_;
   }
   void Advance(std::size_t n) { cursor_ += n; }
+  // The cursor moved to at, which lies in the room last asked for.
+  void Commit(char* at) { cursor_ = at; }
   void Put(char c) {
     *Room(1) = c;
     ++cursor_;
@@ -654,23 +706,24 @@ class Output {
     std::memcpy(Room(text.size()), text.data(), text.size());
     cursor_ += text.size();
   }
-  std::string Take() {
-    text_.resize(static_cast<std::size_t>(cursor_ - text_.data()));
-    return std::move(text_);
-  }
+  std::string Text() const { return std::string(data_, static_cast<std::size_t>(cursor_ - data_)); }
 
  private:
+  // realloc rather than a growing std::string: no zero filling, and large blocks move by
+  // remapping instead of copying.
   void Grow(std::size_t n) {
-    const std::size_t used = static_cast<std::size_t>(cursor_ - text_.data());
-    text_.resize(std::max<std::size_t>({256, 2 * text_.size(), used + n}));
-    cursor_ = text_.data() + used;
-    end_ = text_.data() + text_.size();
+    const std::size_t used = static_cast<std::size_t>(cursor_ - data_);
+    const std::size_t capacity = std::max<std::size_t>({1024, 2 * static_cast<std::size_t>(end_ - data_), used + n});
+    char* grown = static_cast<char*>(std::realloc(data_, capacity));
+    if (!grown) throw std::bad_alloc();
+    data_ = grown;
+    cursor_ = grown + used;
+    end_ = grown + capacity;
   }
 
-  // The text so far, then room; handed over without a copy at the end.
-  std::string text_;
-  char* cursor_ = text_.data();
-  char* end_ = text_.data();
+  char* data_ = nullptr;
+  char* cursor_ = nullptr;
+  char* end_ = nullptr;
 };
 
 void WriteDouble(Output& out, double value) {
@@ -746,73 +799,102 @@ inline std::uint64_t EscapeMarks(std::uint64_t eight) {
   return control | zeros(eight ^ (ones * '"')) | zeros(eight ^ (ones * '\\'));
 }
 
-void WriteString(Output& out, std::string_view s) {
+// Fewer than eight bytes, copied without a call.
+inline void CopyShort(char* to, const char* from, std::size_t n) {
+  if (n >= 4) {
+    // Two four-byte pieces that overlap in the middle.
+    std::uint32_t first, last;
+    std::memcpy(&first, from, 4);
+    std::memcpy(&last, from + n - 4, 4);
+    std::memcpy(to, &first, 4);
+    std::memcpy(to + n - 4, &last, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+// Writes the escape for byte c at at and returns the end of it.
+char* WriteEscape(char* at, unsigned char c) {
   static constexpr char Hex[] = "0123456789abcdef";
-  out.Put('"');
+  const auto two = [at](char second) {
+    at[0] = '\\';
+    at[1] = second;
+    return at + 2;
+  };
+  switch (c) {
+    case '\t':
+      return two('t');
+    case '\n':
+      return two('n');
+    case '\r':
+      return two('r');
+    case '"':
+      return two('"');
+    case '\\':
+      return two('\\');
+    default:
+      std::memcpy(at, "\\u00", 4);
+      at[4] = Hex[c >> 4];
+      at[5] = Hex[c & 0x0F];
+      return at + 6;
+  }
+}
+
+void WriteString(Output& out, std::string_view s) {
   const char* p = s.data();
   const char* const end = p + s.size();
-  const char* run = p;
+  // Room for the text as it stands, its quotes and a whole word stored past its end: clean words
+  // are copied as they are tested. Every escape asks for more.
+  char* at = out.Room(s.size() + 10);
+  *at++ = '"';
   while (p < end) {
     const std::size_t left = static_cast<std::size_t>(end - p);
     std::uint64_t eight;
     if (left >= 8) {
       std::memcpy(&eight, p, 8);
+      std::memcpy(at, &eight, 8);
       const std::uint64_t marks = EscapeMarks(eight);
       if (marks == 0) {
         p += 8;
+        at += 8;
         continue;
       }
-      p += std::countr_zero(marks) / 8;
-    } else if (s.size() >= 8) {
-      // The last eight bytes of the text. Those before p are done with; they are replaced by
-      // letters so that they neither mark nor borrow, and shifted out.
-      std::memcpy(&eight, end - 8, 8);
-      const std::uint64_t done = (1ull << (8 * (8 - left))) - 1;
-      eight = (eight & ~done) | (0x6161616161616161ull & done);
-      const std::uint64_t marks = EscapeMarks(eight) >> (8 * (8 - left));
-      if (marks == 0) break;
-      p += std::countr_zero(marks) / 8;
+      const std::size_t clean = static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+      p += clean;
+      at += clean;
     } else {
-      while (p < end && !Escaped[static_cast<unsigned char>(*p)]) {
-        ++p;
+      std::size_t clean = 0;
+      if (s.size() >= 8) {
+        // The last eight bytes of the text. Those before p are done with; they are replaced by
+        // letters so that they neither mark nor borrow, and shifted out.
+        std::memcpy(&eight, end - 8, 8);
+        const std::uint64_t done = (1ull << (8 * (8 - left))) - 1;
+        eight = (eight & ~done) | (0x6161616161616161ull & done);
+        const std::uint64_t marks = EscapeMarks(eight) >> (8 * (8 - left));
+        clean = marks == 0 ? left : static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+      } else {
+        while (clean < left && !Escaped[static_cast<unsigned char>(p[clean])]) {
+          ++clean;
+        }
       }
+      CopyShort(at, p, clean);
+      p += clean;
+      at += clean;
       if (p == end) break;
     }
-    const unsigned char c = static_cast<unsigned char>(*p);
-    out.Put(std::string_view(run, static_cast<std::size_t>(p - run)));
-    run = ++p;
-    switch (c) {
-      case '\t':
-        out.Put("\\t");
-        break;
-      case '\n':
-        out.Put("\\n");
-        break;
-      case '\r':
-        out.Put("\\r");
-        break;
-      case '"':
-        out.Put("\\\"");
-        break;
-      case '\\':
-        out.Put("\\\\");
-        break;
-      default: {
-        char* at = out.Room(6);
-        std::memcpy(at, "\\u00", 4);
-        at[4] = Hex[c >> 4];
-        at[5] = Hex[c & 0x0F];
-        out.Advance(6);
-        break;
-      }
-    }
+    out.Commit(at);
+    const auto c = static_cast<unsigned char>(*p++);
+    at = WriteEscape(out.Room(6 + static_cast<std::size_t>(end - p) + 9), c);
   }
-  out.Put(std::string_view(run, static_cast<std::size_t>(end - run)));
-  out.Put('"');
+  *at++ = '"';
+  out.Commit(at);
 }
 
-// The text of a value or key: a short one without anything to escape is copied in two words.
-void WriteText(Output& out, const JsonString& text) {
+// The text of a value or key, with the punctuation that comes before and after it (none for 0): a
+// short text without anything to escape is copied in two words, in one go with the punctuation.
+void WriteText(Output& out, const JsonString& text, char before = 0, char after = 0) {
   std::uint64_t low, high;
   if (text.InlineWords(low, high)) {
     const std::size_t size = text.size();
@@ -820,16 +902,21 @@ void WriteText(Output& out, const JsonString& text) {
     const std::uint64_t lowBytes = size >= 8 ? ~0ull : (1ull << (8 * size)) - 1;
     const std::uint64_t highBytes = size <= 8 ? 0 : (1ull << (8 * (size - 8))) - 1;
     if (((EscapeMarks(low) & lowBytes) | (EscapeMarks(high) & highBytes)) == 0) {
-      char* at = out.Room(18);
+      char* at = out.Room(20);
+      if (before != 0) *at++ = before;
       at[0] = '"';
       std::memcpy(at + 1, &low, 8);
       std::memcpy(at + 9, &high, 8);
       at[size + 1] = '"';
-      out.Advance(size + 2);
+      at += size + 2;
+      if (after != 0) *at++ = after;
+      out.Commit(at);
       return;
     }
   }
+  if (before != 0) out.Put(before);
   WriteString(out, text);
+  if (after != 0) out.Put(after);
 }
 
 void Write(Output& out, const JsonValue& value) {
@@ -868,12 +955,8 @@ void Write(Output& out, const JsonValue& value) {
       out.Put('{');
       bool first = true;
       for (const JsonMember& member : value.AsObject()) {
-        if (!first) {
-          out.Put(',');
-        }
+        WriteText(out, member.key, first ? 0 : ',', ':');
         first = false;
-        WriteText(out, member.key);
-        out.Put(':');
         Write(out, member.value);
       }
       out.Put('}');
@@ -926,7 +1009,7 @@ bool MiniJson::TryParse(const char* text, JsonValue& value) {
 std::string MiniJson::Serialize(const JsonValue& value) {
   Output out;
   Write(out, value);
-  return out.Take();
+  return out.Text();
 }
 
 bool MiniJson::IsBlank(std::string_view text) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -309,6 +310,25 @@ TEST(MiniJson, EveryFiniteDoubleReadsBackExactly) {
   for (const double d : {0.1, 1.0 / 3, 1e-5, 9.999999999999999e14, 1e15, 123.456, 2.0, 1e21}) {
     const JsonValue back = MiniJson::Parse(MiniJson::Serialize(d));
     EXPECT_EQ(back.IsInteger() ? static_cast<double>(back.AsInteger()) : back.AsDouble(), d);
+  }
+}
+
+// Plain decimals of every length up to and beyond the reader's short path, each against the
+// correctly rounded double.
+TEST(MiniJson, DecimalsReadAsTheNearestDouble) {
+  std::mt19937_64 random(777);
+  for (int round = 0; round < 20000; ++round) {
+    const int integerDigits = 1 + static_cast<int>(random() % 10);
+    const int fractionDigits = static_cast<int>(random() % 10);
+    std::string text = random() % 2 ? "-" : "";
+    for (int k = 0; k < integerDigits; ++k) text += static_cast<char>('0' + random() % 10);
+    text += '.';
+    for (int k = 0; k < fractionDigits; ++k) text += static_cast<char>('0' + random() % 10);
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const JsonValue value = MiniJson::Parse(text);
+    ASSERT_TRUE(value.IsDouble()) << text;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(value.AsDouble()), std::bit_cast<std::uint64_t>(expected)) << text;
   }
 }
 

@@ -1,0 +1,104 @@
+// The narrow phase of hull pairs, through the world: a pair it keeps apart without queries must
+// still meet when the bodies close the gap, by moving or by turning, and a touching pair whose
+// contacts it only refreshes must keep holding the body up while it creeps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PhysicsFixture.h"
+#include "physics/Collider.h"
+
+namespace {
+
+using namespace engine;
+using quarvel::testing::ContactRecorder;
+
+class HullPairs : public quarvel::testing::PhysicsFixture {
+ protected:
+  // A box-like hull of the given half extents.
+  static ConvexHullCollider& AddHull(SceneObject& o, Vector3 half) {
+    std::vector<Vector3> corners;
+    for (int i = 0; i < 8; ++i) corners.push_back({i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z});
+    auto& hull = o.AddComponent<ConvexHullCollider>();
+    hull.SetPoints(corners);
+    return hull;
+  }
+  // That hull as a dynamic body without gravity or damping.
+  RigidBody& MakeHullBody(const std::string& name, Vector3 half, Vector3 position) {
+    auto& o = SceneObject::Create(name);
+    o.GetTransform().SetPosition(position);
+    AddHull(o, half);
+    auto& body = o.AddComponent<RigidBody>();
+    body.SetMass(0.2f);
+    body.SetUseGravity(false);
+    body.SetLinearDamping(0);
+    body.SetAngularDamping(0);
+    return body;
+  }
+};
+
+TEST_F(HullPairs, ApartPairsMeetWhenTheGapCloses) {
+  // The mover is a rod half a unit long each way, lying along x; the target a cube below the
+  // reach of its tips, 0.45 above the rod's centre.
+  const struct {
+    const char* name;
+    Vector3 start, velocity, angularVelocity;
+  } cases[] = {
+      {"the rod flies at the other", {-0.9f, 0.6f, 0}, {2, 0, 0}, {0, 0, 0}},
+      // Its centre stays put; only its tips sweep into the other.
+      {"the rod turns into the other", {0, 0, 0}, {0, 0, 0}, {0, 0, 6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RigidBody& target = MakeHullBody("Target", {0.15f, 0.15f, 0.15f}, {0, 0.6f, 0});
+    RigidBody& mover = MakeHullBody("Mover", {0.5f, 0.04f, 0.04f}, c.start);
+    auto& heard = target.Owner().AddComponent<ContactRecorder>();
+    // Apart for a while first, so the pair is kept without queries when the motion starts.
+    StepFor(0.5);
+    ASSERT_TRUE(heard.contacts.empty());
+    mover.SetVelocity(c.velocity);
+    mover.SetAngularVelocity(c.angularVelocity);
+    StepFor(1.0);
+    EXPECT_EQ(heard.contacts, std::vector<std::string>{"Mover"});
+    // The target was knocked away, not passed through.
+    EXPECT_GT(glm::length(target.Velocity()), 0.05f);
+    if (c.velocity.x > 0) {
+      EXPECT_GT(target.GetTransform().Position().x, mover.GetTransform().Position().x);
+    }
+    SceneObject::Destroy(&target.Owner());
+    SceneObject::Destroy(&mover.Owner());
+    Step();
+  }
+}
+
+TEST_F(HullPairs, ACreepingBodyStaysOnTheHullItRestsOn) {
+  // A hull slab as the ground, and a hull box on it pushed slower than the query threshold per
+  // substep, sideways and turning, for long enough to cross many times that threshold.
+  auto& ground = SceneObject::Create("Ground");
+  ground.GetTransform().SetPosition({0, -0.1f, 0});
+  // Without friction, so that the push is all the motion there is.
+  AddHull(ground, {2, 0.1f, 2}).SetFriction(0);
+  RigidBody& box = MakeHullBody("Box", {0.2f, 0.1f, 0.15f}, {0, 0.1f, 0});
+  box.Owner().GetComponent<ConvexHullCollider>()->SetFriction(0);
+  box.SetUseGravity(true);
+  StepFor(1.0);
+  // Its centre at 0.1 with the bottom on the slab's top, give or take the two hulls' margins of
+  // 1 cm each.
+  ASSERT_NEAR(box.GetTransform().Position().y, 0.11f, 0.01f);
+  float lowest = 1, highest = 0;
+  for (int frame = 0; frame < 240; ++frame) {
+    box.SetVelocity({0.03f, box.Velocity().y, 0.02f});
+    box.SetAngularVelocity({0, 0.05f, 0});
+    Step();
+    lowest = std::min(lowest, box.GetTransform().Position().y);
+    highest = std::max(highest, box.GetTransform().Position().y);
+  }
+  EXPECT_GT(box.GetTransform().Position().x, 0.1f);  // it did creep
+  // Pushed, it rides a few millimetres deeper into the margins, as with Bullet's own narrow
+  // phase; a contact kept too long lets it sink through.
+  EXPECT_GT(lowest, 0.1f);
+  EXPECT_LT(highest, 0.125f);
+}
+
+}  // namespace
