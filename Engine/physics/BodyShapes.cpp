@@ -8,6 +8,7 @@ namespace engine {
 
 void PlanedHullShape::Prepare() {
   planes_.clear();
+  boxKept_ = false;
   xs_.clear();
   ys_.clear();
   zs_.clear();
@@ -56,6 +57,11 @@ void PlanedHullShape::getAabb(const btTransform& pose, btVector3& aabbMin, btVec
     btConvexHullShape::getAabb(pose, aabbMin, aabbMax);
     return;
   }
+  if (boxKept_ && pose == boxPose_) {
+    aabbMin = boxMin_;
+    aabbMax = boxMax_;
+    return;
+  }
   const btMatrix3x3& basis = pose.getBasis();
   const btScalar margin = getMargin();
   for (int axis = 0; axis < 3; ++axis) {
@@ -75,6 +81,10 @@ void PlanedHullShape::getAabb(const btTransform& pose, btVector3& aabbMin, btVec
     aabbMin[axis] = pose.getOrigin()[axis] + low - margin;
     aabbMax[axis] = pose.getOrigin()[axis] + high + margin;
   }
+  boxPose_ = pose;
+  boxMin_ = aabbMin;
+  boxMax_ = aabbMax;
+  boxKept_ = true;
 }
 
 btVector3 PlanedHullShape::localGetSupportingVertexWithoutMargin(const btVector3& direction) const {

@@ -31,8 +31,18 @@ struct Renderer::Impl {
   long frame = 0;
 };
 
+Antialiasing Renderer::DefaultAntialiasing(std::string_view rendererName) {
+  constexpr std::string_view Software[] = {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer",
+                                           "GDI Generic", "Apple Software Renderer"};
+  for (std::string_view name : Software)
+    if (rendererName.find(name) != std::string_view::npos) return Antialiasing::EdgeSmoothing;
+  return Antialiasing::Multisample;
+}
+
 std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
   auto impl = std::make_unique<Impl>();
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  impl->target.SetAntialiasing(DefaultAntialiasing(name ? name : ""));
   impl->meshes = render_detail::MeshPass::Create(impl->textures, error);
   if (!impl->meshes) return nullptr;
   impl->ui = render_detail::UiPass::Create(impl->textures, error);
@@ -58,6 +68,7 @@ void Renderer::DrawFrame(int width, int height) {
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (camera && Runtime::HasCurrent()) r.meshes->Draw(*camera, r.target.DrawFramebuffer(), width, height, r.frame, r.stats);
+  r.target.BeginOverlay();
   if (Runtime::HasCurrent()) r.ui->Draw(width, height, r.frame, r.stats);
   r.target.End();
 
@@ -87,7 +98,8 @@ Texture Renderer::ReadPixels(int width, int height) const {
 
 void Renderer::FramePresented() { impl_->fences.EndFrame(); }
 
-void Renderer::SetMultisampling(bool enabled) { impl_->target.SetMultisampling(enabled); }
+void Renderer::SetAntialiasing(Antialiasing mode) { impl_->target.SetAntialiasing(mode); }
+Antialiasing Renderer::DrawnAntialiasing() const { return impl_->target.Drawn(); }
 int Renderer::MultisampleCount() const { return impl_->target.Samples(); }
 
 const RenderStats& Renderer::LastFrameStats() const { return impl_->stats; }

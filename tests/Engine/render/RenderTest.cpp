@@ -193,5 +193,23 @@ TEST_F(MeshRenderTest, ScreenFollowsTheDrawableSize) {
   EXPECT_EQ(frame.height, system().GetWindow().DrawableHeight());
 }
 
+TEST(RendererChoice, SoftwareRasterizersSmoothEdgesAndGpusMultisample) {
+  using engine::Antialiasing;
+  const struct {
+    const char* renderer;
+    Antialiasing expected;
+  } rows[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", Antialiasing::EdgeSmoothing},
+              {"softpipe", Antialiasing::EdgeSmoothing},
+              {"SwiftShader Device (Subzero)", Antialiasing::EdgeSmoothing},
+              {"GDI Generic", Antialiasing::EdgeSmoothing},
+              {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", Antialiasing::Multisample},
+              {"NVIDIA GeForce RTX 3060/PCIe/SSE2", Antialiasing::Multisample},
+              {"", Antialiasing::Multisample}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.renderer);
+    EXPECT_EQ(engine::Renderer::DefaultAntialiasing(row.renderer), row.expected);
+  }
+}
+
 }  // namespace
 }  // namespace quarvel::testing
