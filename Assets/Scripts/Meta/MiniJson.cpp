@@ -930,7 +930,11 @@ void WriteText(Output& out, const JsonString& text, char before = 0, char after 
   if (after != 0) out.Put(after);
 }
 
-void Write(Output& out, const JsonValue& value) {
+void WriteContainer(Output& out, const JsonValue& value);
+
+// One value. Kept inline, so that the elements and members a container writes need no call
+// unless they are containers themselves.
+inline void Write(Output& out, const JsonValue& value) {
   switch (value.GetKind()) {
     case JsonValue::Kind::Null:
       out.Put("null");
@@ -940,7 +944,7 @@ void Write(Output& out, const JsonValue& value) {
       return;
     case JsonValue::Kind::Integer: {
       char* at = out.Room(24);
-      out.Advance(static_cast<std::size_t>(std::to_chars(at, at + 24, value.AsInteger()).ptr - at));
+      out.Commit(std::to_chars(at, at + 24, value.AsInteger()).ptr);
       return;
     }
     case JsonValue::Kind::Double:
@@ -949,31 +953,35 @@ void Write(Output& out, const JsonValue& value) {
     case JsonValue::Kind::Text:
       WriteText(out, value.AsText());
       return;
-    case JsonValue::Kind::List: {
-      out.Put('[');
-      bool first = true;
-      for (const JsonValue& element : value.AsList()) {
-        if (!first) {
-          out.Put(',');
-        }
-        first = false;
-        Write(out, element);
-      }
-      out.Put(']');
+    case JsonValue::Kind::List:
+    case JsonValue::Kind::Object:
+      WriteContainer(out, value);
       return;
-    }
-    case JsonValue::Kind::Object: {
-      out.Put('{');
-      bool first = true;
-      for (const JsonMember& member : value.AsObject()) {
-        WriteText(out, member.key, first ? 0 : ',', ':');
-        first = false;
-        Write(out, member.value);
-      }
-      out.Put('}');
-      return;
-    }
   }
+}
+
+void WriteContainer(Output& out, const JsonValue& value) {
+  if (value.IsList()) {
+    out.Put('[');
+    bool first = true;
+    for (const JsonValue& element : value.AsList()) {
+      if (!first) {
+        out.Put(',');
+      }
+      first = false;
+      Write(out, element);
+    }
+    out.Put(']');
+    return;
+  }
+  out.Put('{');
+  bool first = true;
+  for (const JsonMember& member : value.AsObject()) {
+    WriteText(out, member.key, first ? 0 : ',', ':');
+    first = false;
+    Write(out, member.value);
+  }
+  out.Put('}');
 }
 
 }  // namespace
