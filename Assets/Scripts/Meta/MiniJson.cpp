@@ -272,34 +272,31 @@ class Parser {
   }
 
   char32_t Peek() {
-    // Straight on a token (no white space before it) in most places of most texts: kept small
-    // so that it inlines, with the rest out of line.
+    // Straight on a token (no white space before it) in most places of most texts, or after a
+    // line break and indentation in a pretty-printed one: both are found here, inline, with
+    // everything else out of line.
     if (p_ < end_) {
       const unsigned char b = static_cast<unsigned char>(*p_);
       if (b > ' ' && b < 0x80) {
         return b;
+      }
+      if (end_ - p_ >= 8) {
+        // The character after the white space is taken from the tested word, without reading it
+        // again.
+        std::uint64_t eight;
+        std::memcpy(&eight, p_, 8);
+        const std::size_t white = LeadingAsciiWhite(eight);
+        const auto next = static_cast<unsigned char>(eight >> (8 * (white & 7)));
+        if (white < 8 && next < 0x80) {
+          p_ += white;
+          return next;
+        }
       }
     }
     return PeekAfterWhitespace();
   }
 
   [[gnu::noinline]] char32_t PeekAfterWhitespace() {
-    // Mostly ASCII white space and then an ASCII character: that character is taken from the
-    // word that was tested, without reading it again.
-    const char* p = p_;
-    while (end_ - p >= 8) {
-      std::uint64_t eight;
-      std::memcpy(&eight, p, 8);
-      const std::size_t white = LeadingAsciiWhite(eight);
-      if (white < 8) {
-        const auto b = static_cast<unsigned char>(eight >> (8 * white));
-        if (b >= 0x80) break;
-        p_ = p + white;
-        return b;
-      }
-      p += 8;
-    }
-    p_ = p;
     SkipWhitespace();
     if (AtEnd()) {
       Fail("unexpected end");
