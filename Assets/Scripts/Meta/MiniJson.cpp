@@ -732,54 +732,65 @@ void WriteDouble(Output& out, double value) {
   }
   // to_chars without a precision gives the shortest text that reads back to the same double;
   // its scientific form hands over the digits and the decimal exponent to lay out ourselves.
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  const std::string_view sci(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  std::size_t k = 0;
-  const bool negative = sci[0] == '-';
+  char sci[32];
+  const char* const sciEnd = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+  const char* p = sci;
+  const bool negative = *p == '-';
   if (negative) {
-    ++k;
+    ++p;
   }
-  std::string digits;
-  for (; sci[k] != 'e'; ++k) {
-    if (sci[k] != '.') {
-      digits += sci[k];
+  char digits[20];
+  std::size_t count = 0;
+  for (; *p != 'e'; ++p) {
+    if (*p != '.') {
+      digits[count++] = *p;
     }
   }
   int exponent = 0;
-  std::from_chars(sci.data() + k + 1 + (sci[k + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), sciEnd, exponent);
+  // At most a sign, "0.", four zeros and 17 digits, or 17 digits and "E-308" with a point.
+  char* at = out.Room(32);
   if (negative) {
-    out.Put('-');
+    *at++ = '-';
   }
+  const auto put = [&at](const char* from, std::size_t n) {
+    std::memcpy(at, from, n);
+    at += n;
+  };
+  const auto zeros = [&at](std::size_t n) {
+    std::memset(at, '0', n);
+    at += n;
+  };
   if (exponent >= 15 || exponent < -4) {
     // Mantissa, "E", sign and at least two exponent digits: 1E+15, 1.5E-07, 1E+308.
-    out.Put(digits[0]);
-    if (digits.size() > 1) {
-      out.Put('.');
-      out.Put(std::string_view(digits).substr(1));
+    *at++ = digits[0];
+    if (count > 1) {
+      *at++ = '.';
+      put(digits + 1, count - 1);
     }
-    out.Put('E');
-    out.Put(exponent < 0 ? '-' : '+');
+    *at++ = 'E';
+    *at++ = exponent < 0 ? '-' : '+';
     const int magnitude = exponent < 0 ? -exponent : exponent;
     if (magnitude < 10) {
-      out.Put('0');
+      *at++ = '0';
     }
-    out.Put(std::to_string(magnitude));
+    at = std::to_chars(at, at + 4, magnitude).ptr;
   } else if (exponent < 0) {
-    out.Put("0.");
-    out.Put(std::string(static_cast<std::size_t>(-exponent - 1), '0'));
-    out.Put(digits);
+    put("0.", 2);
+    zeros(static_cast<std::size_t>(-exponent - 1));
+    put(digits, count);
   } else {
     const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= integerDigits) {
-      out.Put(digits);
-      out.Put(std::string(integerDigits - digits.size(), '0'));
+    if (count <= integerDigits) {
+      put(digits, count);
+      zeros(integerDigits - count);
     } else {
-      out.Put(std::string_view(digits).substr(0, integerDigits));
-      out.Put('.');
-      out.Put(std::string_view(digits).substr(integerDigits));
+      put(digits, integerDigits);
+      *at++ = '.';
+      put(digits + integerDigits, count - integerDigits);
     }
   }
+  out.Commit(at);
 }
 
 // Bytes that WriteString escapes: control characters, the quote and the backslash.
