@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/Runtime.h"
@@ -31,18 +32,19 @@ struct Renderer::Impl {
   long frame = 0;
 };
 
-Antialiasing Renderer::DefaultAntialiasing(std::string_view rendererName) {
+bool Renderer::IsSoftwareRasterizer(std::string_view rendererName) {
   constexpr std::string_view Software[] = {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer",
                                            "GDI Generic", "Apple Software Renderer"};
-  for (std::string_view name : Software)
-    if (rendererName.find(name) != std::string_view::npos) return Antialiasing::EdgeSmoothing;
-  return Antialiasing::Multisample;
+  return std::any_of(std::begin(Software), std::end(Software),
+                     [&](std::string_view name) { return rendererName.find(name) != std::string_view::npos; });
 }
 
 std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
   auto impl = std::make_unique<Impl>();
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  impl->target.SetAntialiasing(DefaultAntialiasing(name ? name : ""));
+  const bool software = IsSoftwareRasterizer(name ? name : "");
+  impl->target.SetAntialiasing(software ? Antialiasing::EdgeSmoothing : Antialiasing::Multisample);
+  impl->fences.SetMaxQueued(software ? 1 : 2);
   impl->meshes = render_detail::MeshPass::Create(impl->textures, error);
   if (!impl->meshes) return nullptr;
   impl->ui = render_detail::UiPass::Create(impl->textures, error);

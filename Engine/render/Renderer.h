@@ -36,23 +36,24 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   // Draws one frame of width × height pixels into the current context's window framebuffer.
-  // Waits first while two earlier frames are still queued in the driver.
+  // Waits first while two earlier frames are still queued in the driver (one on a software
+  // rasterizer, which keeps every queued frame's triangles in memory).
   void DrawFrame(int width, int height);
   // Called once the frame is presented: what the driver has queued from now on is the next frame.
   void FramePresented();
   // The framebuffer's pixels, top row first (GL reads bottom up; the rows are flipped).
   Texture ReadPixels(int width, int height) const;
 
-  // Multisampling by default, edge smoothing on a software rasterizer (DefaultAntialiasing); takes
-  // effect from the next frame. A mode the context cannot give falls back to drawing without.
+  // Multisampling by default, edge smoothing on a software rasterizer; takes effect from the next
+  // frame. A mode the context cannot give falls back to drawing without.
   void SetAntialiasing(Antialiasing mode);
   // The mode the frames are drawn with now (after any fallback).
   Antialiasing DrawnAntialiasing() const;
   // Samples per pixel of the frames drawn now; 0 without multisampling.
   int MultisampleCount() const;
-  // The mode for a GL renderer of this name (GL_RENDERER): edge smoothing where the renderer is
-  // software (Mesa's llvmpipe, softpipe and swrast, SwiftShader, the Windows and macOS fallbacks).
-  static Antialiasing DefaultAntialiasing(std::string_view rendererName);
+  // Whether a GL renderer of this name (GL_RENDERER) rasterizes in software: Mesa's llvmpipe,
+  // softpipe and swrast, SwiftShader, the Windows and macOS fallbacks.
+  static bool IsSoftwareRasterizer(std::string_view rendererName);
 
   const RenderStats& LastFrameStats() const;
   // GL objects held for meshes and textures (tests, benchmarks).

@@ -134,6 +134,10 @@ TEST_F(MeshPassTest, AntialiasingBlendsTheEdgesOfAShapeAndLeavesItsInsideAlone) 
               {"edge smoothing", Antialiasing::EdgeSmoothing, true},
               {"off", Antialiasing::Off, false}};
   auto& renderer = system().GetRenderer();
+  DrawFrame();
+  if (engine::Renderer::IsSoftwareRasterizer(system().GetWindow().GpuName())) {
+    EXPECT_EQ(renderer.DrawnAntialiasing(), Antialiasing::EdgeSmoothing) << "software rasterizers smooth by default";
+  }
   std::optional<int> centre;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

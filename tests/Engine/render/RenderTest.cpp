@@ -193,21 +193,20 @@ TEST_F(MeshRenderTest, ScreenFollowsTheDrawableSize) {
   EXPECT_EQ(frame.height, system().GetWindow().DrawableHeight());
 }
 
-TEST(RendererChoice, SoftwareRasterizersSmoothEdgesAndGpusMultisample) {
-  using engine::Antialiasing;
+TEST(RendererChoice, SoftwareRasterizersAreToldFromGpusByName) {
   const struct {
     const char* renderer;
-    Antialiasing expected;
-  } rows[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", Antialiasing::EdgeSmoothing},
-              {"softpipe", Antialiasing::EdgeSmoothing},
-              {"SwiftShader Device (Subzero)", Antialiasing::EdgeSmoothing},
-              {"GDI Generic", Antialiasing::EdgeSmoothing},
-              {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", Antialiasing::Multisample},
-              {"NVIDIA GeForce RTX 3060/PCIe/SSE2", Antialiasing::Multisample},
-              {"", Antialiasing::Multisample}};
+    bool software;
+  } rows[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+              {"softpipe", true},
+              {"SwiftShader Device (Subzero)", true},
+              {"GDI Generic", true},
+              {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+              {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+              {"", false}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.renderer);
-    EXPECT_EQ(engine::Renderer::DefaultAntialiasing(row.renderer), row.expected);
+    EXPECT_EQ(engine::Renderer::IsSoftwareRasterizer(row.renderer), row.software);
   }
 }
 
