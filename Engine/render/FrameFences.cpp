@@ -20,7 +20,7 @@ FrameFences::~FrameFences() {
 void FrameFences::WaitForRoom() {
   while (!fences_.empty()) {
     // Finished frames are forgotten; a full queue waits for its oldest.
-    const bool full = fences_.size() >= MaxQueued;
+    const bool full = fences_.size() >= maxQueued_;
     if (!Signalled(fences_.front(), full ? WaitLimitNanoseconds : 0) && !full) return;
     glDeleteSync(fences_.front());
     fences_.pop_front();

@@ -1,18 +1,30 @@
 #include "render/FrameTarget.h"
 
 #include <algorithm>
+#include <string>
 
 namespace engine::render_detail {
 
-bool FrameTarget::Make(Buffers& buffers, int samples, bool depth, int width, int height) {
+bool FrameTarget::Make(Buffers& buffers, int samples, bool colourTexture, bool depth, int width, int height) {
   glGenFramebuffers(1, &buffers.framebuffer);
-  glGenRenderbuffers(depth ? 2 : 1, buffers.renderbuffers);
   glBindFramebuffer(GL_FRAMEBUFFER, buffers.framebuffer);
+  if (colourTexture) {
+    glGenTextures(1, &buffers.texture);
+    glBindTexture(GL_TEXTURE_2D, buffers.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffers.texture, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
   // 16-bit depth is enough with the clip planes the mesh pass fits to the scene, and at four samples
   // a pixel it is a quarter of the frame's memory less; nothing draws with a stencil.
   const GLenum formats[2] = {GL_RGBA8, GL_DEPTH_COMPONENT16};
   const GLenum attachments[2] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
-  for (int i = 0; i < (depth ? 2 : 1); ++i) {
+  glGenRenderbuffers(2, buffers.renderbuffers);
+  for (int i = colourTexture ? 1 : 0; i < (depth ? 2 : 1); ++i) {
     glBindRenderbuffer(GL_RENDERBUFFER, buffers.renderbuffers[i]);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, formats[i], width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachments[i], GL_RENDERBUFFER, buffers.renderbuffers[i]);
@@ -27,34 +39,49 @@ bool FrameTarget::Make(Buffers& buffers, int samples, bool depth, int width, int
 void FrameTarget::Free(Buffers& buffers) {
   glDeleteFramebuffers(1, &buffers.framebuffer);
   glDeleteRenderbuffers(2, buffers.renderbuffers);
+  glDeleteTextures(1, &buffers.texture);
   buffers = {};
 }
 
 FrameTarget::~FrameTarget() {
-  Free(multisampled_);
+  Free(drawing_);
   Free(resolved_);
 }
 
 void FrameTarget::Remake(int width, int height) {
-  Free(multisampled_);
+  Free(drawing_);
   Free(resolved_);
   width_ = width;
   height_ = height;
   samples_ = 0;
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  const int samples = multisampling_ ? std::min(WantedSamples, static_cast<int>(maxSamples)) : 0;
-  if (samples > 1 && Make(multisampled_, samples, true, width, height)) samples_ = samples;
+  drawn_ = Antialiasing::Off;
+  if (wanted_ == Antialiasing::Multisample) {
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const int samples = std::min(WantedSamples, static_cast<int>(maxSamples));
+    if (samples > 1 && Make(drawing_, samples, false, true, width, height)) {
+      samples_ = samples;
+      drawn_ = Antialiasing::Multisample;
+    }
+  } else if (wanted_ == Antialiasing::EdgeSmoothing && !smoothingFailed_) {
+    if (!smoothing_) {
+      std::string error;
+      smoothing_ = EdgeSmoothing::Create(error);
+      smoothingFailed_ = !smoothing_;
+    }
+    if (smoothing_ && Make(drawing_, 0, true, true, width, height)) drawn_ = Antialiasing::EdgeSmoothing;
+  }
   // The resolve target needs depth only when frames are drawn into it directly.
-  if (!Make(resolved_, 0, samples_ == 0, width, height)) {
-    Free(multisampled_);
+  if (!Make(resolved_, 0, false, drawn_ == Antialiasing::Off, width, height)) {
+    Free(drawing_);
     samples_ = 0;
+    drawn_ = Antialiasing::Off;
   }
 }
 
-void FrameTarget::SetMultisampling(bool enabled) {
-  if (enabled == multisampling_) return;
-  multisampling_ = enabled;
+void FrameTarget::SetAntialiasing(Antialiasing mode) {
+  if (mode == wanted_) return;
+  wanted_ = mode;
   width_ = height_ = 0;
 }
 
@@ -63,9 +90,15 @@ void FrameTarget::Begin(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
 }
 
+void FrameTarget::BeginOverlay() {
+  if (drawn_ != Antialiasing::EdgeSmoothing) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, resolved_.framebuffer);
+  smoothing_->Draw(drawing_.texture, width_, height_);
+}
+
 void FrameTarget::End() {
-  if (samples_) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_.framebuffer);
+  if (drawn_ == Antialiasing::Multisample) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawing_.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }

@@ -1,13 +1,24 @@
 #pragma once
 // The framebuffer a frame is drawn into (internal to Engine/render).
 //
-// Frames are drawn into a multisampled framebuffer of our own when the context allows it (4
-// samples, fewer when that is the most the driver has, none when it has none or the framebuffer is
-// incomplete), resolved into a single-sample one that screenshots read, then copied to the window.
-// Reading our own framebuffer, never the window's, keeps screenshots the same on every window
-// system the context comes from, and the window needs no depth or stencil buffer of its own.
+// Frames are drawn into a framebuffer of our own, then copied to the window. How it is
+// antialiased decides its shape:
+// - multisampling: 4 samples a pixel (fewer when that is the most the driver has), resolved into
+//   a single-sample framebuffer at the end of the frame;
+// - edge smoothing: one sample a pixel into a colour texture; before the overlay (the canvases)
+//   is drawn, the 3D picture is filtered into the single-sample framebuffer (EdgeSmoothing.h) and
+//   the overlay goes on top of it, unfiltered;
+// - off: frames are drawn straight into the single-sample framebuffer.
+// A mode the driver cannot make falls back to the next (multisampling or edge smoothing to off).
+// Screenshots read the single-sample framebuffer, never the window's, which keeps them the same
+// on every window system the context comes from; the window needs no depth buffer of its own.
 // Only when not even a single-sample framebuffer can be made are frames drawn into the window.
 #include <epoxy/gl.h>
+
+#include <memory>
+
+#include "render/EdgeSmoothing.h"
+#include "render/Renderer.h"
 
 namespace engine::render_detail {
 
@@ -22,31 +33,40 @@ class FrameTarget {
 
   // Binds the framebuffer to draw a width × height frame into, (re)making it on a size change.
   void Begin(int width, int height);
+  // Called between the 3D pass and the overlay; binds what the overlay is drawn into.
+  void BeginOverlay();
   // Resolves the samples and copies the frame to the window's framebuffer (left bound for read).
   void End();
-  // Off draws single-sampled; the framebuffers are made again on the next Begin.
-  void SetMultisampling(bool enabled);
+  // Takes effect from the next Begin, which makes the framebuffers again.
+  void SetAntialiasing(Antialiasing mode);
+  // The mode frames are drawn with now (after any fallback).
+  Antialiasing Drawn() const { return drawn_; }
   // Samples per pixel of the drawing framebuffer; 0 draws without multisampling.
   int Samples() const { return samples_; }
   // The framebuffer that Begin bound for drawing (0: the window's).
-  GLuint DrawFramebuffer() const { return samples_ ? multisampled_.framebuffer : resolved_.framebuffer; }
+  GLuint DrawFramebuffer() const { return drawn_ == Antialiasing::Off ? resolved_.framebuffer : drawing_.framebuffer; }
   // For reading the resolved frame back (0: the window's).
   GLuint ResolvedFramebuffer() const { return resolved_.framebuffer; }
 
  private:
-  // A framebuffer with a colour and (when `depth`) a depth renderbuffer.
+  // A framebuffer with a colour renderbuffer (or texture, when `colourTexture`) and, when
+  // `depth`, a depth renderbuffer.
   struct Buffers {
     GLuint framebuffer = 0;
     GLuint renderbuffers[2] = {0, 0};
+    GLuint texture = 0;
   };
-  static bool Make(Buffers& buffers, int samples, bool depth, int width, int height);
+  static bool Make(Buffers& buffers, int samples, bool colourTexture, bool depth, int width, int height);
   static void Free(Buffers& buffers);
   void Remake(int width, int height);
 
   int width_ = 0, height_ = 0;
-  bool multisampling_ = true;
+  Antialiasing wanted_ = Antialiasing::Multisample;
+  Antialiasing drawn_ = Antialiasing::Off;
   int samples_ = 0;
-  Buffers multisampled_, resolved_;
+  Buffers drawing_, resolved_;
+  std::unique_ptr<EdgeSmoothing> smoothing_;
+  bool smoothingFailed_ = false;
 };
 
 }  // namespace engine::render_detail

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/Runtime.h"
@@ -31,8 +32,19 @@ struct Renderer::Impl {
   long frame = 0;
 };
 
+bool Renderer::IsSoftwareRasterizer(std::string_view rendererName) {
+  constexpr std::string_view Software[] = {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer",
+                                           "GDI Generic", "Apple Software Renderer"};
+  return std::any_of(std::begin(Software), std::end(Software),
+                     [&](std::string_view name) { return rendererName.find(name) != std::string_view::npos; });
+}
+
 std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
   auto impl = std::make_unique<Impl>();
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const bool software = IsSoftwareRasterizer(name ? name : "");
+  impl->target.SetAntialiasing(software ? Antialiasing::EdgeSmoothing : Antialiasing::Multisample);
+  impl->fences.SetMaxQueued(software ? 1 : 2);
   impl->meshes = render_detail::MeshPass::Create(impl->textures, error);
   if (!impl->meshes) return nullptr;
   impl->ui = render_detail::UiPass::Create(impl->textures, error);
@@ -58,6 +70,7 @@ void Renderer::DrawFrame(int width, int height) {
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (camera && Runtime::HasCurrent()) r.meshes->Draw(*camera, r.target.DrawFramebuffer(), width, height, r.frame, r.stats);
+  r.target.BeginOverlay();
   if (Runtime::HasCurrent()) r.ui->Draw(width, height, r.frame, r.stats);
   r.target.End();
 
@@ -87,7 +100,8 @@ Texture Renderer::ReadPixels(int width, int height) const {
 
 void Renderer::FramePresented() { impl_->fences.EndFrame(); }
 
-void Renderer::SetMultisampling(bool enabled) { impl_->target.SetMultisampling(enabled); }
+void Renderer::SetAntialiasing(Antialiasing mode) { impl_->target.SetAntialiasing(mode); }
+Antialiasing Renderer::DrawnAntialiasing() const { return impl_->target.Drawn(); }
 int Renderer::MultisampleCount() const { return impl_->target.Samples(); }
 
 const RenderStats& Renderer::LastFrameStats() const { return impl_->stats; }

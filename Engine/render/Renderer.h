@@ -1,6 +1,6 @@
 #pragma once
 // Draws the current runtime's scene with OpenGL 3.3: lit and shadowed meshes through the main
-// camera, then the canvases on top in their order, into a multisampled framebuffer of its own that
+// camera, then the canvases on top in their order, into an antialiased framebuffer of its own that
 // is then copied to the window. Needs a current GL context (a Window, or any other surface).
 //
 // Meshes and textures are uploaded on first use and keyed by address: a shared mesh or texture is
@@ -8,10 +8,16 @@
 // whose size or pixel buffer changed) is uploaded again; entries unused for a while are freed.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "resources/Texture.h"
 
 namespace engine {
+
+// How frames are antialiased. Multisampling is the picture to have; edge smoothing filters the
+// finished 3D picture instead (see EdgeSmoothing.h), for a fraction of the cost where samples are
+// paid for in software.
+enum class Antialiasing { Multisample, EdgeSmoothing, Off };
 
 struct RenderStats {
   int meshes = 0;       // mesh renderers drawn
@@ -30,18 +36,24 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   // Draws one frame of width × height pixels into the current context's window framebuffer.
-  // Waits first while two earlier frames are still queued in the driver.
+  // Waits first while two earlier frames are still queued in the driver (one on a software
+  // rasterizer, which keeps every queued frame's triangles in memory).
   void DrawFrame(int width, int height);
   // Called once the frame is presented: what the driver has queued from now on is the next frame.
   void FramePresented();
   // The framebuffer's pixels, top row first (GL reads bottom up; the rows are flipped).
   Texture ReadPixels(int width, int height) const;
 
-  // Multisample anti-aliasing where the context allows it (on by default); takes effect from the
-  // next frame.
-  void SetMultisampling(bool enabled);
+  // Multisampling by default, edge smoothing on a software rasterizer; takes effect from the next
+  // frame. A mode the context cannot give falls back to drawing without.
+  void SetAntialiasing(Antialiasing mode);
+  // The mode the frames are drawn with now (after any fallback).
+  Antialiasing DrawnAntialiasing() const;
   // Samples per pixel of the frames drawn now; 0 without multisampling.
   int MultisampleCount() const;
+  // Whether a GL renderer of this name (GL_RENDERER) rasterizes in software: Mesa's llvmpipe,
+  // softpipe and swrast, SwiftShader, the Windows and macOS fallbacks.
+  static bool IsSoftwareRasterizer(std::string_view rendererName);
 
   const RenderStats& LastFrameStats() const;
   // GL objects held for meshes and textures (tests, benchmarks).

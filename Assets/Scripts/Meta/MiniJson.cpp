@@ -272,34 +272,31 @@ class Parser {
   }
 
   char32_t Peek() {
-    // Straight on a token (no white space before it) in most places of most texts: kept small
-    // so that it inlines, with the rest out of line.
+    // Straight on a token (no white space before it) in most places of most texts, or after a
+    // line break and indentation in a pretty-printed one: both are found here, inline, with
+    // everything else out of line.
     if (p_ < end_) {
       const unsigned char b = static_cast<unsigned char>(*p_);
       if (b > ' ' && b < 0x80) {
         return b;
+      }
+      if (end_ - p_ >= 8) {
+        // The character after the white space is taken from the tested word, without reading it
+        // again.
+        std::uint64_t eight;
+        std::memcpy(&eight, p_, 8);
+        const std::size_t white = LeadingAsciiWhite(eight);
+        const auto next = static_cast<unsigned char>(eight >> (8 * (white & 7)));
+        if (white < 8 && next < 0x80) {
+          p_ += white;
+          return next;
+        }
       }
     }
     return PeekAfterWhitespace();
   }
 
   [[gnu::noinline]] char32_t PeekAfterWhitespace() {
-    // Mostly ASCII white space and then an ASCII character: that character is taken from the
-    // word that was tested, without reading it again.
-    const char* p = p_;
-    while (end_ - p >= 8) {
-      std::uint64_t eight;
-      std::memcpy(&eight, p, 8);
-      const std::size_t white = LeadingAsciiWhite(eight);
-      if (white < 8) {
-        const auto b = static_cast<unsigned char>(eight >> (8 * white));
-        if (b >= 0x80) break;
-        p_ = p + white;
-        return b;
-      }
-      p += 8;
-    }
-    p_ = p;
     SkipWhitespace();
     if (AtEnd()) {
       Fail("unexpected end");
@@ -732,54 +729,65 @@ void WriteDouble(Output& out, double value) {
   }
   // to_chars without a precision gives the shortest text that reads back to the same double;
   // its scientific form hands over the digits and the decimal exponent to lay out ourselves.
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  const std::string_view sci(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  std::size_t k = 0;
-  const bool negative = sci[0] == '-';
+  char sci[32];
+  const char* const sciEnd = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+  const char* p = sci;
+  const bool negative = *p == '-';
   if (negative) {
-    ++k;
+    ++p;
   }
-  std::string digits;
-  for (; sci[k] != 'e'; ++k) {
-    if (sci[k] != '.') {
-      digits += sci[k];
+  char digits[20];
+  std::size_t count = 0;
+  for (; *p != 'e'; ++p) {
+    if (*p != '.') {
+      digits[count++] = *p;
     }
   }
   int exponent = 0;
-  std::from_chars(sci.data() + k + 1 + (sci[k + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), sciEnd, exponent);
+  // At most a sign, "0.", four zeros and 17 digits, or 17 digits and "E-308" with a point.
+  char* at = out.Room(32);
   if (negative) {
-    out.Put('-');
+    *at++ = '-';
   }
+  const auto put = [&at](const char* from, std::size_t n) {
+    std::memcpy(at, from, n);
+    at += n;
+  };
+  const auto zeros = [&at](std::size_t n) {
+    std::memset(at, '0', n);
+    at += n;
+  };
   if (exponent >= 15 || exponent < -4) {
     // Mantissa, "E", sign and at least two exponent digits: 1E+15, 1.5E-07, 1E+308.
-    out.Put(digits[0]);
-    if (digits.size() > 1) {
-      out.Put('.');
-      out.Put(std::string_view(digits).substr(1));
+    *at++ = digits[0];
+    if (count > 1) {
+      *at++ = '.';
+      put(digits + 1, count - 1);
     }
-    out.Put('E');
-    out.Put(exponent < 0 ? '-' : '+');
+    *at++ = 'E';
+    *at++ = exponent < 0 ? '-' : '+';
     const int magnitude = exponent < 0 ? -exponent : exponent;
     if (magnitude < 10) {
-      out.Put('0');
+      *at++ = '0';
     }
-    out.Put(std::to_string(magnitude));
+    at = std::to_chars(at, at + 4, magnitude).ptr;
   } else if (exponent < 0) {
-    out.Put("0.");
-    out.Put(std::string(static_cast<std::size_t>(-exponent - 1), '0'));
-    out.Put(digits);
+    put("0.", 2);
+    zeros(static_cast<std::size_t>(-exponent - 1));
+    put(digits, count);
   } else {
     const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= integerDigits) {
-      out.Put(digits);
-      out.Put(std::string(integerDigits - digits.size(), '0'));
+    if (count <= integerDigits) {
+      put(digits, count);
+      zeros(integerDigits - count);
     } else {
-      out.Put(std::string_view(digits).substr(0, integerDigits));
-      out.Put('.');
-      out.Put(std::string_view(digits).substr(integerDigits));
+      put(digits, integerDigits);
+      *at++ = '.';
+      put(digits + integerDigits, count - integerDigits);
     }
   }
+  out.Commit(at);
 }
 
 // Bytes that WriteString escapes: control characters, the quote and the backslash.
@@ -919,7 +927,11 @@ void WriteText(Output& out, const JsonString& text, char before = 0, char after 
   if (after != 0) out.Put(after);
 }
 
-void Write(Output& out, const JsonValue& value) {
+void WriteContainer(Output& out, const JsonValue& value);
+
+// One value. Kept inline, so that the elements and members a container writes need no call
+// unless they are containers themselves.
+inline void Write(Output& out, const JsonValue& value) {
   switch (value.GetKind()) {
     case JsonValue::Kind::Null:
       out.Put("null");
@@ -929,7 +941,7 @@ void Write(Output& out, const JsonValue& value) {
       return;
     case JsonValue::Kind::Integer: {
       char* at = out.Room(24);
-      out.Advance(static_cast<std::size_t>(std::to_chars(at, at + 24, value.AsInteger()).ptr - at));
+      out.Commit(std::to_chars(at, at + 24, value.AsInteger()).ptr);
       return;
     }
     case JsonValue::Kind::Double:
@@ -938,31 +950,35 @@ void Write(Output& out, const JsonValue& value) {
     case JsonValue::Kind::Text:
       WriteText(out, value.AsText());
       return;
-    case JsonValue::Kind::List: {
-      out.Put('[');
-      bool first = true;
-      for (const JsonValue& element : value.AsList()) {
-        if (!first) {
-          out.Put(',');
-        }
-        first = false;
-        Write(out, element);
-      }
-      out.Put(']');
+    case JsonValue::Kind::List:
+    case JsonValue::Kind::Object:
+      WriteContainer(out, value);
       return;
-    }
-    case JsonValue::Kind::Object: {
-      out.Put('{');
-      bool first = true;
-      for (const JsonMember& member : value.AsObject()) {
-        WriteText(out, member.key, first ? 0 : ',', ':');
-        first = false;
-        Write(out, member.value);
-      }
-      out.Put('}');
-      return;
-    }
   }
+}
+
+void WriteContainer(Output& out, const JsonValue& value) {
+  if (value.IsList()) {
+    out.Put('[');
+    bool first = true;
+    for (const JsonValue& element : value.AsList()) {
+      if (!first) {
+        out.Put(',');
+      }
+      first = false;
+      Write(out, element);
+    }
+    out.Put(']');
+    return;
+  }
+  out.Put('{');
+  bool first = true;
+  for (const JsonMember& member : value.AsObject()) {
+    WriteText(out, member.key, first ? 0 : ',', ':');
+    first = false;
+    Write(out, member.value);
+  }
+  out.Put('}');
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The 3D pass drawn for real and read back: the key light's shadow on what is under an object
-// (its map drawn again only when the casters changed), multisampled edges (and single-sampled
-// ones when multisampling is off), and renderers sharing a mesh drawn together, each with its own place and colour; closed meshes show their outside
+// (its map drawn again only when the casters changed), antialiased edges (multisampled or
+// smoothed, hard when antialiasing is off), and renderers sharing a mesh drawn together, each with its own place and colour; closed meshes show their outside
 // (their inner faces are culled), mirrored ones too; depth fine enough for nearly touching surfaces.
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "RenderTestSupport.h"
 #include "core/SceneObject.h"
@@ -111,7 +113,7 @@ TEST_F(MeshPassTest, TheShadowMapIsDrawnAgainOnlyWhenACasterMovedOrWentAway) {
   EXPECT_EQ(floorAt(gone, 2, -3), shadowed);
 }
 
-TEST_F(MeshPassTest, MultisamplingBlendsTheEdgesOfAShapeAndCanBeSwitchedOff) {
+TEST_F(MeshPassTest, AntialiasingBlendsTheEdgesOfAShapeAndLeavesItsInsideAlone) {
   // A square turned by 30 degrees about the view axis: its edges cross pixels at every fraction.
   auto& camera = MakeCamera({0, 0, -5}, engine::IdentityRotation());
   UseFlatLight();
@@ -123,20 +125,37 @@ TEST_F(MeshPassTest, MultisamplingBlendsTheEdgesOfAShapeAndCanBeSwitchedOff) {
       for (int x = 0; x < frame.width; ++x) count += PixelAt(frame, x, y).g > 20 && PixelAt(frame, x, y).g < 180;
     return count;
   };
-
-  const engine::Texture smooth = DrawFrame();
-  const int centre = Seen(smooth, camera, {0, 0, 0}).g;
-  if (system().GetRenderer().MultisampleCount() == 0) {
-    GTEST_SKIP() << "this context has no multisampling";
+  using engine::Antialiasing;
+  const struct {
+    const char* name;
+    Antialiasing mode;
+    bool blendedEdges;
+  } rows[] = {{"multisampling", Antialiasing::Multisample, true},
+              {"edge smoothing", Antialiasing::EdgeSmoothing, true},
+              {"off", Antialiasing::Off, false}};
+  auto& renderer = system().GetRenderer();
+  DrawFrame();
+  if (engine::Renderer::IsSoftwareRasterizer(system().GetWindow().GpuName())) {
+    EXPECT_EQ(renderer.DrawnAntialiasing(), Antialiasing::EdgeSmoothing) << "software rasterizers smooth by default";
   }
-  EXPECT_GE(system().GetRenderer().MultisampleCount(), 2);
-  EXPECT_GT(partlyCovered(smooth), 100);
-
-  system().GetRenderer().SetMultisampling(false);
-  const engine::Texture jagged = DrawFrame();
-  EXPECT_EQ(system().GetRenderer().MultisampleCount(), 0);
-  EXPECT_EQ(partlyCovered(jagged), 0);
-  EXPECT_EQ(Seen(jagged, camera, {0, 0, 0}).g, centre) << "the same frame, only its edges differ";
+  std::optional<int> centre;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    renderer.SetAntialiasing(row.mode);
+    const engine::Texture frame = DrawFrame();
+    if (renderer.DrawnAntialiasing() != row.mode) {
+      EXPECT_EQ(row.mode, Antialiasing::Multisample) << "only multisampling may be missing from a context";
+      continue;
+    }
+    EXPECT_EQ(renderer.MultisampleCount() >= 2, row.mode == Antialiasing::Multisample);
+    if (row.blendedEdges)
+      EXPECT_GT(partlyCovered(frame), 100);
+    else
+      EXPECT_EQ(partlyCovered(frame), 0);
+    const int inside = Seen(frame, camera, {0, 0, 0}).g;
+    EXPECT_EQ(inside, centre.value_or(inside)) << "the same frame, only its edges differ";
+    centre = inside;
+  }
 }
 
 TEST_F(MeshPassTest, RenderersSharingAMeshAreDrawnTogetherEachInItsPlaceAndColour) {

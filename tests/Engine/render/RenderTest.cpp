@@ -193,5 +193,22 @@ TEST_F(MeshRenderTest, ScreenFollowsTheDrawableSize) {
   EXPECT_EQ(frame.height, system().GetWindow().DrawableHeight());
 }
 
+TEST(RendererChoice, SoftwareRasterizersAreToldFromGpusByName) {
+  const struct {
+    const char* renderer;
+    bool software;
+  } rows[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+              {"softpipe", true},
+              {"SwiftShader Device (Subzero)", true},
+              {"GDI Generic", true},
+              {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+              {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+              {"", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.renderer);
+    EXPECT_EQ(engine::Renderer::IsSoftwareRasterizer(row.renderer), row.software);
+  }
+}
+
 }  // namespace
 }  // namespace quarvel::testing
