@@ -3,17 +3,14 @@
 // convex-convex algorithm for the rest). Included by the physics sources only.
 //
 // Bullet's algorithm runs a full GJK query for every pair whose boxes overlap, every substep:
-// in a heap most of those pairs are apart, and most of the touching ones have barely moved
-// since the last substep. This one keeps two things of a pair between substeps:
-// - Once the pair is apart beyond the contact threshold, the gap between the two shapes along
-//   the separating axis (from their support points, so a lower bound on their distance whatever
-//   GJK's precision). Each substep the gap shrinks by the most the bodies' motion since can have
-//   closed it (relative motion along the axis, rotation times each shape's bounding radius); no
-//   query runs while it stays above zero, and the manifold is empty meanwhile.
-// - While the pair touches, where the second shape stood in the first one's frame at the last
-//   query. Until either has moved against the other by CachedMotion at any of its points, the
-//   manifold's contact points are only refreshed (their depths follow the bodies, as they do
-//   between queries in Bullet's own manifolds) and no query runs.
+// in a heap most of those pairs are apart. Once a pair is apart beyond the contact threshold,
+// this one keeps the gap between the two shapes along the separating axis (from their support
+// points, so a lower bound on their distance whatever GJK's precision). Each substep the gap
+// shrinks by the most the bodies' motion since can have closed it (relative motion along the
+// axis, and for each shape the farthest any of its points can have turned about its origin); no
+// query runs while it stays above zero, and the manifold is empty meanwhile. A touching pair is
+// queried every substep, as by Bullet's own algorithm: each query adds a point to the manifold,
+// and a body left resting on fewer points rocks and does not fall asleep.
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>

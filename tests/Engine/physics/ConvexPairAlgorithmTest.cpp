@@ -1,6 +1,6 @@
 // The narrow phase of hull pairs, through the world: a pair it keeps apart without queries must
-// still meet when the bodies close the gap, by moving or by turning, and a touching pair whose
-// contacts it only refreshes must keep holding the body up while it creeps.
+// still meet when the bodies close the gap, by moving or by turning, and a touching pair must
+// keep holding the body up while it creeps over the other.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,8 +73,8 @@ TEST_F(HullPairs, ApartPairsMeetWhenTheGapCloses) {
 }
 
 TEST_F(HullPairs, ACreepingBodyStaysOnTheHullItRestsOn) {
-  // A hull slab as the ground, and a hull box on it pushed slower than the query threshold per
-  // substep, sideways and turning, for long enough to cross many times that threshold.
+  // A hull slab as the ground, and a hull box on it pushed slowly sideways and turning, a
+  // millimetre or less per substep, for four seconds.
   auto& ground = SceneObject::Create("Ground");
   ground.GetTransform().SetPosition({0, -0.1f, 0});
   // Without friction, so that the push is all the motion there is.
