@@ -63,7 +63,10 @@ void PlanedHullShape::getAabb(const btTransform& pose, btVector3& aabbMin, btVec
     return;
   }
   const btMatrix3x3& basis = pose.getBasis();
-  const btScalar margin = getMargin();
+  // Grown by the contact threshold: Bullet's compound pairs drop a child's contacts as soon as
+  // the child's box and the other body's stop overlapping, and two shapes resting a hair apart
+  // (still in contact) have boxes that do not; the heap would then keep rocking.
+  const btScalar margin = getMargin() + gContactBreakingThreshold;
   for (int axis = 0; axis < 3; ++axis) {
     // The world coordinate along axis is the basis row · the point, four points at a time.
     const btScalar rx = basis[axis].x(), ry = basis[axis].y(), rz = basis[axis].z();

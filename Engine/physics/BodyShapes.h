@@ -18,7 +18,8 @@ namespace engine {
 
 // A convex hull that keeps its face planes for the ray test (outward unit normal in x, y, z and
 // the offset in the fourth component, so that n·p + offset <= 0 for every point inside), and
-// whose bounding box is that of its rotated points.
+// whose bounding box is that of its rotated points grown by the margin and Bullet's contact
+// threshold.
 //
 // Once prepared it is typed as a custom convex shape, so that Bullet's collision code reaches
 // its support point through the virtual call below instead of its own scalar hull scan; every

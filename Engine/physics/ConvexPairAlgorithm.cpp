@@ -20,6 +20,14 @@ btScalar GapAlong(const btConvexShape& a, const btTransform& poseA, const btConv
   return n.dot(lowA) - a.getMarginNonVirtual() - (n.dot(highB) + b.getMarginNonVirtual());
 }
 
+// The farthest a point at unit distance from the origin moves under the turn from one basis to
+// the other: for that turn's angle θ, 2·sin(θ/2) = √(3 − trace(from · toᵀ)), no trigonometry.
+btScalar Chord(const btMatrix3x3& from, const btMatrix3x3& to) {
+  btScalar trace = 0;
+  for (int row = 0; row < 3; ++row) trace += from[row].dot(to[row]);
+  return btSqrt(std::max(btScalar(0), 3 - trace));
+}
+
 }  // namespace
 
 btCollisionAlgorithm* ConvexPairAlgorithm::CreateFunc::CreateCollisionAlgorithm(
@@ -42,18 +50,19 @@ ConvexPairAlgorithm::ConvexPairAlgorithm(const btCollisionAlgorithmConstructionI
                                          btConvexPenetrationDepthSolver& penetration)
     : btActivatingCollisionAlgorithm(info, body0, body1),
       penetration_(penetration),
-      gap_(body0->getCollisionShape()->getAngularMotionDisc(), body1->getCollisionShape()->getAngularMotionDisc()),
+      radiusA_(body0->getCollisionShape()->getAngularMotionDisc()),
       radiusB_(body1->getCollisionShape()->getAngularMotionDisc()) {}
 
 ConvexPairAlgorithm::~ConvexPairAlgorithm() {
   if (manifold_) m_dispatcher->releaseManifold(manifold_);
 }
 
-bool ConvexPairAlgorithm::MovedLess(const btTransform& relative, btScalar distance) const {
-  // A point at radius r moves by at most the shift plus the turn (radians) times r.
-  const btScalar shift = (relative.getOrigin() - queriedRelative_.getOrigin()).length();
-  const btScalar turn = relative.getRotation().angleShortestPath(queriedRelative_.getRotation());
-  return shift + turn * radiusB_ < distance;
+bool ConvexPairAlgorithm::StillApart(const btTransform& poseA, const btTransform& poseB) const {
+  // The second shape coming along the axis closes the gap, the first one coming against it too.
+  const btVector3 moved = (poseB.getOrigin() - gapPoseB_.getOrigin()) - (poseA.getOrigin() - gapPoseA_.getOrigin());
+  const btScalar turned = Chord(gapPoseA_.getBasis(), poseA.getBasis()) * radiusA_ +
+                          Chord(gapPoseB_.getBasis(), poseB.getBasis()) * radiusB_;
+  return gap_ - moved.dot(gapAxis_) - turned > 0;
 }
 
 void ConvexPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
@@ -62,12 +71,9 @@ void ConvexPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0
   result->setPersistentManifold(manifold_);
   const btTransform& poseA = body0->getWorldTransform();
   const btTransform& poseB = body1->getWorldTransform();
-  gap_.updateSeparatingDistance(poseA, poseB);
-  if (gap_.getConservativeSeparatingDistance() > 0) return;
-  const btTransform relative = poseA.inverseTimes(poseB);
-  if (queried_ && manifold_->getNumContacts() > 0 && MovedLess(relative, CachedMotion)) {
-    result->refreshContactPoints();
-    return;
+  if (gap_ > 0) {
+    if (StillApart(poseA, poseB)) return;
+    gap_ = 0;
   }
 
   const auto& a = *static_cast<const btConvexShape*>(body0->getCollisionShape());
@@ -83,8 +89,6 @@ void ConvexPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0
   btVoronoiSimplexSolver simplex;
   btGjkPairDetector gjk(&a, &b, &simplex, &penetration_);
   gjk.getClosestPoints(input, *result, dispatchInfo.m_debugDraw);
-  queried_ = true;
-  queriedRelative_ = relative;
   result->refreshContactPoints();
   if (manifold_->getNumContacts() == 0) KeepGap(a, poseA, b, poseB, gjk.getCachedSeparatingAxis(), threshold);
 }
@@ -96,8 +100,11 @@ void ConvexPairAlgorithm::KeepGap(const btConvexShape& a, const btTransform& pos
   const btVector3 n = axis.normalized();
   const btScalar along = GapAlong(a, poseA, b, poseB, n), against = GapAlong(a, poseA, b, poseB, -n);
   const btScalar gap = std::max(along, against) - threshold;
-  // The tracker wants the axis from b towards a.
-  if (gap > 0) gap_.initSeparatingDistance(along >= against ? n : -n, gap, poseA, poseB);
+  if (gap <= 0) return;
+  gap_ = gap;
+  gapAxis_ = along >= against ? n : -n;
+  gapPoseA_ = poseA;
+  gapPoseB_ = poseB;
 }
 
 }  // namespace engine

@@ -18,17 +18,11 @@
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
-#include <LinearMath/btTransformUtil.h>
 
 namespace engine {
 
 class ConvexPairAlgorithm final : public btActivatingCollisionAlgorithm {
  public:
-  // A touching pair is queried again once its shapes have moved against each other by this
-  // much (scene units, a millimetre for objects a few tenths across): a twentieth of Bullet's
-  // contact threshold, well below what shows.
-  static constexpr btScalar CachedMotion = 0.001f;
-
   class CreateFunc final : public btCollisionAlgorithmCreateFunc {
    public:
     btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
@@ -57,19 +51,20 @@ class ConvexPairAlgorithm final : public btActivatingCollisionAlgorithm {
   }
 
  private:
-  // Whether no point of the second shape has moved by distance in the first one's frame since
-  // the last query.
-  bool MovedLess(const btTransform& relative, btScalar distance) const;
+  // Whether the kept gap is still open with the bodies in these poses.
+  bool StillApart(const btTransform& poseA, const btTransform& poseB) const;
   // After a query that left the pair apart: starts the gap it keeps until the next one.
   void KeepGap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB,
                const btVector3& axis, btScalar threshold);
 
   btConvexPenetrationDepthSolver& penetration_;
   btPersistentManifold* manifold_ = nullptr;
-  btConvexSeparatingDistanceUtil gap_;
-  btScalar radiusB_;  // the second shape's bounding radius about its origin
-  bool queried_ = false;
-  btTransform queriedRelative_;  // the second shape's pose in the first one's frame at the last query
+  btScalar radiusA_, radiusB_;  // the shapes' bounding radii about their origins
+  // The gap (zero for none), the axis it lies along (from the second shape towards the first)
+  // and the poses it was measured in.
+  btScalar gap_ = 0;
+  btVector3 gapAxis_{0, 0, 0};
+  btTransform gapPoseA_, gapPoseB_;
 };
 
 }  // namespace engine

@@ -30,19 +30,19 @@ btTransform RandomPose(std::mt19937& random) {
   return btTransform(rotation, btVector3(3 * unit(random), 3 * unit(random), 3 * unit(random)));
 }
 
-// The box around the points in that pose, grown by the margin: what a box must contain.
+// The box around the points in that pose, grown by the margin and the contact threshold.
 void PointBox(const PlanedHullShape& hull, const btTransform& pose, btVector3& lo, btVector3& hi) {
   lo = hi = pose * hull.getScaledPoint(0);
   for (int i = 1; i < hull.getNumPoints(); ++i) {
     lo.setMin(pose * hull.getScaledPoint(i));
     hi.setMax(pose * hull.getScaledPoint(i));
   }
-  const btVector3 margin(hull.getMargin(), hull.getMargin(), hull.getMargin());
-  lo -= margin;
-  hi += margin;
+  const btScalar grown = hull.getMargin() + gContactBreakingThreshold;
+  lo -= btVector3(grown, grown, grown);
+  hi += btVector3(grown, grown, grown);
 }
 
-TEST(PlanedHullShapes, BoundByTheirRotatedPointsAndNoMoreThanBulletsBox) {
+TEST(PlanedHullShapes, BoundByTheirRotatedPointsAndNoMoreThanBulletsBoxWithTheThreshold) {
   std::mt19937 random(3);
   // Point counts below, at and between whole groups of four.
   for (int count : {4, 7, 8, 13, 24}) {
@@ -55,6 +55,8 @@ TEST(PlanedHullShapes, BoundByTheirRotatedPointsAndNoMoreThanBulletsBox) {
       hull.getAabb(pose, lo, hi);
       PointBox(hull, pose, wantLo, wantHi);
       hull.btConvexHullShape::getAabb(pose, bulletLo, bulletHi);
+      bulletLo -= btVector3(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+      bulletHi += btVector3(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
       for (int axis = 0; axis < 3; ++axis) {
         EXPECT_NEAR(lo[axis], wantLo[axis], Tolerance);
         EXPECT_NEAR(hi[axis], wantHi[axis], Tolerance);
