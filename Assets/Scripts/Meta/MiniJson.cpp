@@ -850,7 +850,7 @@ char* WriteEscape(char* at, unsigned char c) {
   }
 }
 
-void WriteString(Output& out, std::string_view s) {
+[[gnu::noinline]] void WriteString(Output& out, std::string_view s) {
   const char* p = s.data();
   const char* const end = p + s.size();
   // Room for the text as it stands, its quotes and a whole word stored past its end: clean words
@@ -901,8 +901,9 @@ void WriteString(Output& out, std::string_view s) {
 }
 
 // The text of a value or key, with the punctuation that comes before and after it (none for 0): a
-// short text without anything to escape is copied in two words, in one go with the punctuation.
-void WriteText(Output& out, const JsonString& text, char before = 0, char after = 0) {
+// short text without anything to escape is copied in two words, in one go with the punctuation,
+// inline; anything else goes to WriteString.
+inline void WriteText(Output& out, const JsonString& text, char before = 0, char after = 0) {
   std::uint64_t low, high;
   if (text.InlineWords(low, high)) {
     const std::size_t size = text.size();
