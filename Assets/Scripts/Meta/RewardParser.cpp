@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "Meta/InvariantText.h"
 #include "Meta/ItemIds.h"
 #include "Meta/TextUnits.h"
 #include "core/Log.h"
@@ -83,25 +84,6 @@ std::string ToLowerInvariant(std::string_view key) {
   return lower;
 }
 
-// The text an item_id value stands for. Objects and lists give their JSON text, which names no
-// item, so such an entry is skipped as unregistered.
-std::string ItemIdText(const JsonValue& value) {
-  switch (value.GetKind()) {
-    case JsonValue::Kind::Null:
-      return "";
-    case JsonValue::Kind::Boolean:
-      return value.AsBoolean() ? "True" : "False";
-    case JsonValue::Kind::Text:
-      return std::string(value.AsText());
-    case JsonValue::Kind::Integer:
-    case JsonValue::Kind::Double:
-    case JsonValue::Kind::List:
-    case JsonValue::Kind::Object:
-      break;
-  }
-  return MiniJson::Serialize(value);
-}
-
 void AddLenient(std::string_view key, const JsonValue& value, std::vector<Reward>& into) {
   std::optional<std::int32_t> itemId = ReadInt32(key);
   if (!itemId) {
@@ -157,7 +139,7 @@ void CollectLenient(const JsonValue& node, std::vector<Reward>& into, int depth)
       const JsonValue* itemId = element.Find("item_id");
       const JsonValue* itemCount = element.Find("item_count");
       if (itemId != nullptr && itemCount != nullptr) {
-        AddLenient(ItemIdText(*itemId), *itemCount, into);
+        AddLenient(ValueText(*itemId), *itemCount, into);
       }
     }
     return;
@@ -165,7 +147,7 @@ void CollectLenient(const JsonValue& node, std::vector<Reward>& into, int depth)
   const JsonValue* itemId = object.Find("item_id");
   const JsonValue* itemCount = object.Find("item_count");
   if (itemId != nullptr && itemCount != nullptr) {
-    AddLenient(ItemIdText(*itemId), *itemCount, into);
+    AddLenient(ValueText(*itemId), *itemCount, into);
     return;
   }
   for (const JsonMember& member : object) {

@@ -4,6 +4,7 @@
 
 #include <utf8proc.h>
 
+#include "Meta/InvariantText.h"
 #include "Meta/Inventory.h"
 #include "Meta/RewardParser.h"
 #include "Meta/SaveManager.h"
@@ -45,8 +46,6 @@ const TrelvoSDK::SdkEventHandler& Handler() {
 }
 
 void Show(std::string_view text) { Toast::Show(std::string(text), std::string("redeem")); }
-
-const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 void CancelTimeout() {
   if (S().timeout) S().timeout->Kill();
@@ -187,7 +186,7 @@ void GiftCodeService::OnResult(const std::string& payloadJson) {
   } else {
     text = FailureText(errorCode, SdkPayload::Str(payload, "message"));
   }
-  engine::Log::Info(std::string("[Redeem] result ok=") + TrueFalse(ok) + " code=" + errorCode);
+  engine::Log::Info(std::string("[Redeem] result ok=") + BoolText(ok) + " code=" + errorCode);
   Show(text);
   S().finished.Raise(ok ? RedeemOutcome::Success : RedeemOutcome::Failed);
 }
@@ -234,7 +233,7 @@ void GiftCodeService::ReplayPendingReceipts() {
     const std::vector<Reward> rewards = ParseRewards(receipt.rewardJson);
     if (rewards.empty()) continue;
     const bool granted = GrantReceipt(rewards, receipt.transactionKey);
-    engine::Log::Info(std::string("[Redeem] replayed receipt granted=") + TrueFalse(granted));
+    engine::Log::Info(std::string("[Redeem] replayed receipt granted=") + BoolText(granted));
   }
 }
 

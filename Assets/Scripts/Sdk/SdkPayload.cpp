@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "Meta/InvariantText.h"
+
 namespace quarvel {
 namespace {
 
@@ -36,7 +38,7 @@ std::string SdkPayload::Str(const JsonObject& payload, std::string_view key) {
     case JsonValue::Kind::Double:
       return NumberText(value->AsDouble());
     case JsonValue::Kind::Boolean:
-      return value->AsBoolean() ? "True" : "False";
+      return BoolText(value->AsBoolean());
     case JsonValue::Kind::List:
     case JsonValue::Kind::Object:
       break;

@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 
+#include "Meta/InvariantText.h"
 #include "Meta/Inventory.h"
 #include "Meta/RewardParser.h"
 #include "Meta/SaveManager.h"
@@ -58,8 +59,6 @@ const PendingPurchase* FindSnapshot(const SaveData* record, std::string_view cli
 void EraseSnapshots(SaveData& record, std::string_view clientPurchaseId) {
   std::erase_if(record.pendingPurchases, [&](const PendingPurchase& p) { return p.clientPurchaseId == clientPurchaseId; });
 }
-
-const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 }  // namespace
 
@@ -178,8 +177,8 @@ bool PurchaseService::OnVerified(std::string_view clientPurchaseId, std::string_
     SaveManager::MarkTransactionGranted(key);
     EraseSnapshots(data, id);
   });
-  engine::Log::Info("[Purchase] verified " + std::string(productId) + " granted=" + TrueFalse(granted) +
-                    " foreground=" + TrueFalse(foreground));
+  engine::Log::Info("[Purchase] verified " + std::string(productId) + " granted=" + BoolText(granted) +
+                    " foreground=" + BoolText(foreground));
   if (granted && !saved) {
     engine::Log::Warning("[Purchase] grant of " + std::string(productId) + " not saved, order kept for recovery");
   }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "Meta/InvariantText.h"
 #include "Meta/MiniJson.h"
 #include "Store/StoreCatalogService.h"
 #include "core/Log.h"
@@ -24,20 +25,6 @@ struct State {
 State& S() {
   static State state;
   return state;
-}
-
-
-// error_code as text: a string as it is, any other value in its invariant form, null as empty.
-std::string ErrorCodeText(const JsonValue* value) {
-  if (value == nullptr || value->IsNull()) return "";
-  switch (value->GetKind()) {
-    case JsonValue::Kind::Text:
-      return std::string(value->AsText());
-    case JsonValue::Kind::Boolean:
-      return value->AsBoolean() ? "True" : "False";
-    default:
-      return MiniJson::Serialize(*value);
-  }
 }
 
 bool IsWholeNumber(std::string_view text, int& number) {
@@ -122,7 +109,8 @@ std::optional<std::string> StoreRemote::ReadEnvelope(std::string_view envelopeJs
     error = "BAD_ENVELOPE";
     return std::nullopt;
   }
-  const std::string errorCode = ErrorCodeText(root.Find("error_code"));
+  const JsonValue* errorCodeValue = root.Find("error_code");
+  const std::string errorCode = errorCodeValue ? ValueText(*errorCodeValue) : "";
   const JsonValue* httpStatus = root.Find("httpStatus");
   const std::int64_t status = httpStatus != nullptr && httpStatus->IsInteger() ? httpStatus->AsInteger() : 0;
   const std::string statusText = std::to_string(status);
