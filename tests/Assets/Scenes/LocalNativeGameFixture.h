@@ -119,6 +119,12 @@ class LocalNativeGameFixture : public GameServicesFixture {
         std::filesystem::remove(path);
       }
     }
+    StartServices();
+  }
+
+  // Fresh services reading the data folder as the game does at start: the save, then the store
+  // catalog from its cache or the bundled fallback.
+  void StartServices() {
     ResetServices();
     SaveManager::Load();
     StoreCatalogService::LoadLocal();

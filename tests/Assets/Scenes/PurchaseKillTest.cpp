@@ -131,8 +131,7 @@ TEST_F(PurchaseKillTest, DISABLED_ChildBuysAndIsKilled) {
   // The parent's data folder and config, as a new process would find them.
   engine::PersistentFolder::Override(parentFolder);
   engine::AssetPaths::SetStreamingAssetsFolder(std::filesystem::path(parentFolder) / "StreamingAssets");
-  ResetServices();
-  SaveManager::Load();
+  StartServices();
   StartGame();
 
   if (killPoint == AfterGrantSaved) {
