@@ -62,6 +62,8 @@ class LocalNativeGameFixture : public GameServicesFixture {
     RegisterBoot();
     RegisterMainMenu();
     RegisterTripleMatchLumo();
+    // As the game does at start, so the shop never waits for the remote catalog.
+    StoreCatalogService::LoadLocal();
   }
   // Before the fixture's runtime goes away.
   void TearDown() override {
