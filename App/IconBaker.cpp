@@ -7,7 +7,6 @@
 //   quarvel-icons sheet FILE     write a contact sheet: each kind as it lies in the bowl, beside
 //                                its icon as the tray shows it
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +21,7 @@
 #include "core/Time.h"
 #include "render/PngWriter.h"
 #include "render/RenderSystem.h"
+#include "render/Window.h"
 #include "resources/AssetPaths.h"
 #include "resources/Resources.h"
 #include "scene/Camera.h"
@@ -72,8 +72,7 @@ std::vector<Kind> LoadKinds(std::string& error) {
 class Studio {
  public:
   bool Open(std::string& error) {
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::Window::PreferOffscreenWithoutDisplay();
     engine::WindowSettings settings;
     settings.title = "quarvel-icons";
     settings.width = RenderSize;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -44,6 +45,11 @@ std::optional<PixelRect> UsableArea() {
 }
 
 }  // namespace
+
+void Window::PreferOffscreenWithoutDisplay() {
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
 
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string& error) {
   if (!StartVideo(error)) return nullptr;

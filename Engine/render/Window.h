@@ -33,6 +33,9 @@ class Window {
   // Opens the window and makes its context current. Null with `error` set when there is no video
   // driver, no window or no OpenGL 3.3 core context.
   static std::unique_ptr<Window> Create(const WindowSettings& settings, std::string& error);
+  // For tools and tests that must render anywhere: chooses the offscreen driver when no video
+  // driver is asked for and there is no display to open a window on.
+  static void PreferOffscreenWithoutDisplay();
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

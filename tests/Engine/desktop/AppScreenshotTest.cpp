@@ -3,10 +3,9 @@
 // frame says so and fails.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "EngineFixture.h"
 #include "desktop/App.h"
+#include "render/Window.h"
 #include "core/Application.h"
 #include "core/SceneObject.h"
 #include "core/Scenes.h"
@@ -39,8 +38,7 @@ class QuitAt : public Component {
 class AppScreenshotTest : public ::testing::Test {
  protected:
   AppScreenshotTest() {
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::Window::PreferOffscreenWithoutDisplay();
   }
   ~AppScreenshotTest() override {
     Application::Reset();

@@ -3,13 +3,13 @@
 // display. Tests skip (with the reason) only when no GL 3.3 context can be made at all.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "EngineFixture.h"
 #include "core/Screen.h"
 #include "render/RenderSystem.h"
+#include "render/Window.h"
 #include "scene/RenderSettings.h"
 
 namespace quarvel::testing {
@@ -29,9 +29,7 @@ class RenderFixture : public EngineFixture {
   static constexpr int Height = 200;
 
   void SetUp() override {
-    // Without a display, Mesa's software rasterizer through EGL still gives a context.
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::Window::PreferOffscreenWithoutDisplay();
     engine::WindowSettings settings;
     settings.title = "render test";
     settings.width = Width;

@@ -3,7 +3,6 @@
 // executable (shop.png, shop_busy.png) for a look; the test checks that they were drawn.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -20,6 +19,7 @@
 #include "core/Scenes.h"
 #include "core/Screen.h"
 #include "desktop/App.h"
+#include "render/Window.h"
 #include "resources/PersistentFolder.h"
 #include "resources/Resources.h"
 #include "scene/RenderSettings.h"
@@ -32,8 +32,7 @@ namespace {
 class ShopScreenshotTest : public ::testing::Test {
  protected:
   ShopScreenshotTest() {
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::Window::PreferOffscreenWithoutDisplay();
   }
   ~ShopScreenshotTest() override { ResetAll(); }
 
