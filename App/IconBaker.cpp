@@ -16,6 +16,7 @@
 #include "IconImage.h"
 #include "Matchers/MeshRecipe.h"
 #include "Matchers/ObjectTemplates.h"
+#include "UI/Palette.h"
 #include "core/Runtime.h"
 #include "core/SceneObject.h"
 #include "core/Time.h"
@@ -31,7 +32,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using engine::Color;
 using engine::Vector3;
 using quarvel::icons::IconStyle;
 
@@ -40,11 +40,6 @@ constexpr int RenderSize = 1024;
 constexpr float FieldOfView = 20.0f;
 // How the bowl's camera sees an object lying on the floor.
 constexpr float BowlViewElevation = 72.0f;
-
-// The bowl's floor, as the level scene colours it.
-const Color FloorColor{0.60f, 0.58f, 0.78f, 1};
-const Color CellColor{0.86f, 0.80f, 0.70f, 1};
-const Color SheetColor{0.16f, 0.22f, 0.32f, 1};
 
 struct Kind {
   std::string name;
@@ -157,7 +152,7 @@ int Sheet(Studio& studio, const std::vector<Kind>& kinds, const fs::path& file) 
   engine::Texture sheet = quarvel::icons::OverBackground(engine::Texture{"sheet", Columns * pairWidth + Gap,
                                                                          rows * (Cell + Gap) + Gap,
                                                                          std::vector<std::uint8_t>(std::size_t(Columns * pairWidth + Gap) * (rows * (Cell + Gap) + Gap) * 4, 0), {}},
-                                                         SheetColor);
+                                                         quarvel::Palette::Backdrop);
   IconStyle plain;
   plain.outline = 0;
   for (std::size_t i = 0; i < kinds.size(); ++i) {
@@ -171,10 +166,10 @@ int Sheet(Studio& studio, const std::vector<Kind>& kinds, const fs::path& file) 
       std::fprintf(stderr, "quarvel-icons: %s: %s\n", kind.name.c_str(), error.c_str());
       return 1;
     }
-    quarvel::icons::Paste(sheet, quarvel::icons::OverBackground(inBowl, FloorColor), x, y, Cell);
+    quarvel::icons::Paste(sheet, quarvel::icons::OverBackground(inBowl, quarvel::Palette::Floor), x, y, Cell);
     // Beside it the icon the tray shows, as committed.
     const auto icon = engine::Resources::LoadTexture("Sprites/Icons/" + kind.name);
-    const engine::Texture cell = quarvel::icons::OverBackground(engine::Texture{"cell", 1, 1, {0, 0, 0, 0}, {}}, CellColor);
+    const engine::Texture cell = quarvel::icons::OverBackground(engine::Texture{"cell", 1, 1, {0, 0, 0, 0}, {}}, quarvel::Palette::Cell);
     quarvel::icons::Paste(sheet, cell, x + Cell + Gap, y, Cell);
     if (icon) {
       const engine::Texture decoded{icon->name, icon->width, icon->height, engine::DecodePixels(*icon), {}};

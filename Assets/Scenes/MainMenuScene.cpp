@@ -4,6 +4,7 @@
 
 #include "UI/Kit/UiKit.h"
 #include "UI/MainMenu.h"
+#include "UI/Palette.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
 #include "core/Scenes.h"
@@ -19,7 +20,7 @@ void BuildMainMenu() {
   auto& cameraObject = engine::SceneObject::Create("Main Camera");
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.SetMain(true);
-  camera.SetBackgroundColor({0.16f, 0.22f, 0.32f, 1});
+  camera.SetBackgroundColor(Palette::Backdrop);
 
   engine::Canvas& canvas = engine::CreateScreenCanvas("MainMenuCanvas");
   // The backdrop fills the whole screen, safe area or not; the menu itself keeps inside it.
@@ -30,7 +31,7 @@ void BuildMainMenu() {
     backdrop.SetSprite(engine::Sprite::FromTexture(std::move(texture)));
   } else {
     engine::Log::Warning("[Menu] Sprites/Skin/MenuBackdrop missing; the menu shows a plain backdrop");
-    backdrop.SetColor({0.16f, 0.22f, 0.32f, 1});
+    backdrop.SetColor(Palette::Backdrop);
   }
   canvas.Owner().AddComponent<MainMenu>();
 }

@@ -20,6 +20,7 @@
 #include "UI/Kit/UiKit.h"
 #include "UI/Kit/UiSkin.h"
 #include "UI/MatchingFlyingIcon.h"
+#include "UI/Palette.h"
 #include "UI/ReturnToMenu.h"
 #include "UI/SpriteLibraryLoader.h"
 #include "UI/UI.h"
@@ -88,14 +89,6 @@ constexpr int GoalCells = 8;
 constexpr float GoalCellSpacing = 136.0f;
 constexpr float GoalBadgeSize = 128.0f;
 
-// One palette for the bowl, the backdrop and the level screen: a mid-toned periwinkle bowl that
-// white, silver and every saturated kind stands out against, under a navy backdrop (the text's
-// colour family) and cream panels.
-const Color BackdropColor{0.16f, 0.22f, 0.32f, 1.0f};
-const Color FloorColor{0.60f, 0.58f, 0.78f, 1.0f};
-const Color WallColor{0.68f, 0.66f, 0.88f, 1.0f};
-const Color PanelColor{1.0f, 0.96f, 0.88f, 0.92f};
-const Color CellColor{0.86f, 0.80f, 0.70f, 1.0f};
 const Color TextColor{0.16f, 0.22f, 0.38f, 1.0f};
 const Color TrayWarningColor{0.90f, 0.22f, 0.20f, 0.0f};
 const Color LevelNumberColor{0.45f, 0.40f, 0.52f, 1.0f};
@@ -164,7 +157,7 @@ void BuildCamera() {
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.SetMain(true);
   camera.SetFieldOfView(CameraFieldOfView);
-  camera.SetBackgroundColor(BackdropColor);
+  camera.SetBackgroundColor(Palette::Backdrop);
   auto& fit = cameraObject.AddComponent<BowlCameraFit>();
   fit.referenceFieldOfView = CameraFieldOfView;
 }
@@ -181,7 +174,7 @@ SceneObject& BuildBowl() {
         "Level/Bowl/" + std::to_string(size.x) + "x" + std::to_string(size.y) + "x" + std::to_string(size.z);
     p.AddComponent<engine::MeshRenderer>(
         engine::MeshCache::GetOrBuild(recipe, [size] { return engine::MeshPrimitives::Box(size); }),
-        calming ? WallColor : FloorColor);
+        calming ? Palette::Wall : Palette::Floor);
     if (calming) p.AddComponent<CalmingWall>();
   };
   const float h = WallHeight, t = WallThickness, w = BowlInnerHalfWidth, l = BowlInnerHalfLength;
@@ -245,14 +238,14 @@ MatchingPad& BuildTray(SceneObject& canvas) {
   warning.glow = &Decoration(warningObject, TrayWarningColor);
   auto& trayObject = engine::CreateUiObject("MatchingPad", &canvas);
   Place(trayObject, {0.5f, 0}, {0, 300}, traySize);
-  Decoration(trayObject, PanelColor);
+  Decoration(trayObject, Palette::Panel);
   auto& tray = trayObject.AddComponent<MatchingPad>();
   warning.tray = &tray;
   for (int i = 0; i < TrayCells; ++i) {
     auto& cellObject = engine::CreateUiObject("Cell" + std::to_string(i), &trayObject);
     Place(cellObject, {0.5f, 0.5f}, {TrayCellSpacing * (static_cast<float>(i) - (TrayCells - 1) / 2.0f), 0},
           {TrayCellSize, TrayCellSize});
-    Decoration(cellObject, CellColor);
+    Decoration(cellObject, Palette::Cell);
     tray.cells.push_back(&cellObject.AddComponent<MatchingPadCell>());
   }
   return tray;
@@ -261,7 +254,7 @@ MatchingPad& BuildTray(SceneObject& canvas) {
 UIGoalsPad& BuildGoalsPad(SceneObject& canvas) {
   auto& padObject = engine::CreateUiObject("UIGoalsPad", &canvas);
   Place(padObject, {0.5f, 1}, {0, -350}, {GoalCellSpacing * GoalCells + 24, GoalBadgeSize + 40});
-  Decoration(padObject, PanelColor);
+  Decoration(padObject, Palette::Panel);
   auto& pad = padObject.AddComponent<UIGoalsPad>();
   for (int i = 0; i < GoalCells; ++i) {
     auto& cellObject = engine::CreateUiObject("GoalCell" + std::to_string(i), &padObject);
@@ -276,7 +269,7 @@ UIGoalsPad& BuildGoalsPad(SceneObject& canvas) {
 UITimer& BuildTimerText(SceneObject& canvas) {
   auto& timerObject = engine::CreateUiObject("UITimer", &canvas);
   Place(timerObject, {0.5f, 1}, {0, -140}, {420, 180});
-  Decoration(timerObject, PanelColor);
+  Decoration(timerObject, Palette::Panel);
   auto& numberObject = engine::CreateUiObject("LevelNumber", &timerObject);
   Place(numberObject, {0.5f, 1}, {0, -30}, {400, 50});
   numberObject.AddComponent<UILevelNumber>().text = &Label(numberObject, 40, LevelNumberColor);
