@@ -44,13 +44,19 @@ TEST_F(SdkStressTest, EveryEventArrivesOnceInOrderPerSenderAndNoSnapshotCallHang
   auto events = std::make_shared<TrelvoSDK::EngineEventProxy>();
   auto snapshots = std::make_shared<TrelvoSDK::SnapshotProxy>(provider, LimitMs);
 
-  std::atomic<int> sent{0}, finished{0}, answered{0}, timedOut{0};
+  // Every sender waits at its halfway point until the pause begins, so that the pause always
+  // falls on calls still to come, however the threads happen to be scheduled.
+  std::atomic<int> halfway{0}, finished{0}, answered{0}, timedOut{0};
+  std::atomic<bool> pauseBegun{false};
   std::vector<std::thread> senders;
   for (int s = 0; s < Senders; ++s) {
     senders.emplace_back([&, s] {
       for (int i = 0; i < EventsPerSender; ++i) {
+        if (i == EventsPerSender / 2) {
+          ++halfway;
+          while (!pauseBegun.load()) std::this_thread::yield();
+        }
         events->Invoke("onEngineEvent", {"SdkLog", std::to_string(s) + ":" + std::to_string(i)});
-        ++sent;
         if (i % SnapshotEvery != 0) continue;
         try {
           if (i % (2 * SnapshotEvery) == 0)
@@ -68,8 +74,9 @@ TEST_F(SdkStressTest, EveryEventArrivesOnceInOrderPerSenderAndNoSnapshotCallHang
 
   bool paused = false;
   while (finished.load() < Senders) {
-    if (!paused && sent.load() >= Senders * EventsPerSender / 2) {
+    if (!paused && halfway.load() == Senders) {
       paused = true;  // the application in the background: no frames for four times the limit
+      pauseBegun = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(4 * LimitMs));
     }
     Step();
