@@ -81,16 +81,25 @@ void ConvexPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0
   const btScalar threshold = manifold_->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold;
   // The query as Bullet's own algorithm asks it: closest points up to the threshold beyond the
   // margins, the penetration solver once the shapes' cores overlap.
-  btGjkPairDetector::ClosestPointInput input;
   const btScalar reach = a.getMargin() + b.getMargin() + threshold;
+  const btVector3 axis = gjk_.Query(a, poseA, b, poseB, reach * reach, *result) == WarmStartedGjk::Outcome::Reported
+                             ? gjk_.Axis()
+                             : AskBullet(a, poseA, b, poseB, reach, dispatchInfo, *result);
+  result->refreshContactPoints();
+  if (manifold_->getNumContacts() == 0) KeepGap(a, poseA, b, poseB, axis, threshold);
+}
+
+btVector3 ConvexPairAlgorithm::AskBullet(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
+                                         const btTransform& poseB, btScalar reach, const btDispatcherInfo& dispatchInfo,
+                                         btManifoldResult& result) {
+  btGjkPairDetector::ClosestPointInput input;
   input.m_maximumDistanceSquared = reach * reach;
   input.m_transformA = poseA;
   input.m_transformB = poseB;
   btVoronoiSimplexSolver simplex;
   btGjkPairDetector gjk(&a, &b, &simplex, &penetration_);
-  gjk.getClosestPoints(input, *result, dispatchInfo.m_debugDraw);
-  result->refreshContactPoints();
-  if (manifold_->getNumContacts() == 0) KeepGap(a, poseA, b, poseB, gjk.getCachedSeparatingAxis(), threshold);
+  gjk.getClosestPoints(input, result, dispatchInfo.m_debugDraw);
+  return gjk.getCachedSeparatingAxis();
 }
 
 void ConvexPairAlgorithm::KeepGap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,

@@ -10,11 +10,14 @@
 // axis, and for each shape the farthest any of its points can have turned about its origin); no
 // query runs while it stays above zero, and the manifold is empty meanwhile. A touching pair is
 // queried every substep, as by Bullet's own algorithm: each query adds a point to the manifold,
-// and a body left resting on fewer points rocks and does not fall asleep.
+// and a body left resting on fewer points rocks and does not fall asleep. The query is
+// WarmStartedGjk's, Bullet's own detector only for the cases it leaves.
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+
+#include "physics/WarmStartedGjk.h"
 
 namespace engine {
 
@@ -48,6 +51,10 @@ class ConvexPairAlgorithm final : public btActivatingCollisionAlgorithm {
   }
 
  private:
+  // Bullet's own detector, for the queries the warm-started one leaves (cores touching or
+  // overlapping); returns its separating axis.
+  btVector3 AskBullet(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB,
+                      btScalar reach, const btDispatcherInfo& dispatchInfo, btManifoldResult& result);
   // Whether the kept gap is still open with the bodies in these poses.
   bool StillApart(const btTransform& poseA, const btTransform& poseB) const;
   // After a query that left the pair apart: starts the gap it keeps until the next one.
@@ -62,6 +69,7 @@ class ConvexPairAlgorithm final : public btActivatingCollisionAlgorithm {
   btScalar gap_ = 0;
   btVector3 gapAxis_{0, 0, 0};
   btTransform gapPoseA_, gapPoseB_;
+  WarmStartedGjk gjk_;
 };
 
 }  // namespace engine
