@@ -127,6 +127,7 @@ void AutoPlayer::OnFrame() {
     case Phase::Loading:
       if (engine::Scenes::Active().handle != sceneHandle) {
         controller = Find<LevelController>();
+        curtain = Find<UICurtain>(true);  // built with the level, as the controller is
         if (controller) {
           phase = Phase::Playing;
           phaseStart = levelStart = now;
@@ -275,20 +276,20 @@ void AutoPlayer::Play() {
     return;
   }
   const double now = engine::Time::GameTime();
-  const auto* curtain = Find<UICurtain>(true);
   if (curtain && curtain->Owner().ActiveInHierarchy()) {
     // The curtain takes every tap; the heap gets its settling time once it has gone.
     nextTapAt = now + SettleTime;
     return;
   }
   if (releasePending || now < nextTapAt) return;
+  const Board board = ReadBoard();
   // The magnet is weighed only between two choices of an object, never in the middle of one.
-  if (scanFrom == 0 && UseMagnetIfInDanger(ReadBoard())) {
+  if (scanFrom == 0 && UseMagnetIfInDanger(board)) {
     nextTapAt = now + TapInterval;
     return;
   }
   // A choice that ran out of its rays goes on next frame, from where it stopped.
-  if (TapBestObject()) nextTapAt = now + TapInterval;
+  if (TapBestObject(board)) nextTapAt = now + TapInterval;
 }
 
 void AutoPlayer::Decide() {
@@ -347,7 +348,7 @@ bool AutoPlayer::VisiblePoint(MatchingObject& object, engine::Vector2& point) co
   return hit && hit->object == &object.Owner();
 }
 
-bool AutoPlayer::TapBestObject() {
+bool AutoPlayer::TapBestObject(const Board& board) {
   const double now = engine::Time::GameTime();
   if (scanFrom == 0) {
     // A tap that left its object in the bowl was refused or missed; give that object a rest.
@@ -358,7 +359,6 @@ bool AutoPlayer::TapBestObject() {
 
   // Every candidate ranked without a ray: best score, then the kind with most objects left, then
   // the object nearest the camera. Rays go down the ranking only until one object is visible.
-  const Board board = ReadBoard();
   const engine::Camera* camera = engine::Camera::Main();
   const engine::Vector3 eye = camera ? camera->GetTransform().Position() : engine::Vector3(0);
   struct Candidate {

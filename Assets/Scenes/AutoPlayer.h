@@ -34,6 +34,7 @@
 namespace quarvel {
 
 class LevelController;
+class UICurtain;
 class MatchingObject;
 
 class AutoPlayer : public engine::Component {
@@ -113,7 +114,7 @@ class AutoPlayer : public engine::Component {
   void Finish(const std::string& result);
   // True once the choice is over (tapped, or nothing to tap); false when it ran out of rays for
   // this frame and goes on in the next.
-  bool TapBestObject();
+  bool TapBestObject(const Board& board);
   Board ReadBoard() const;
   // The screen point at which a press reaches this object, or none when it is hidden.
   bool VisiblePoint(MatchingObject& object, engine::Vector2& point) const;
@@ -133,6 +134,7 @@ class AutoPlayer : public engine::Component {
   double levelStart = 0;
   int coinsBefore = 0;
   engine::Ref<LevelController> controller;
+  engine::Ref<UICurtain> curtain;
 
   double nextTapAt = 0;
   bool releasePending = false;
