@@ -190,7 +190,8 @@ WarmStartedGjk::Outcome WarmStartedGjk::Query(const btConvexShape& a, const btTr
     squared = v.length2();
     if (previous - squared <= previous * kRelativeError) break;
   }
-  if (!std::isfinite(squared)) return Outcome::Unsettled;
+  // The last step may have brought the cores within the tolerance too (NaN and infinity fail).
+  if (!(squared >= kCoreTolerance * kCoreTolerance) || !std::isfinite(squared)) return Outcome::Unsettled;
 
   const btScalar length = btSqrt(squared);
   // A face is kept without its lightest point. Resting faces have closest points all over, and
