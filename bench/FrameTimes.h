@@ -2,6 +2,14 @@
 // Frame times as a distribution: every timed frame is kept, and the benchmark reports its
 // median, 99th percentile and maximum (milliseconds) as counters instead of a mean, so that a
 // rare slow frame shows. The benchmark's own time is the sum of the frames (manual time).
+//
+// A frame that runs on the calling thread alone (headless) is timed by that thread's CPU time:
+// the frame's own cost, without the time the machine gave other processes meanwhile, which on a
+// shared machine adds whole milliseconds to a frame of one or two. A rendered frame, whose
+// rasterizer may run on threads of its own, is timed by the wall clock, and so is anything of a
+// few microseconds, which reading the CPU clock (a system call) would measurably add to.
+#include <time.h>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,15 +20,18 @@
 
 namespace bench {
 
+enum class FrameClock { ThreadCpu, Wall };
+
 class FrameTimes {
  public:
+  explicit FrameTimes(FrameClock clock) : clock_(clock) {}
+
   // Times one call of frame and returns its milliseconds.
   template <class Frame>
   double Time(Frame&& frame) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = NowMs();
     frame();
-    const auto end = std::chrono::steady_clock::now();
-    const double ms = std::chrono::duration<double, std::milli>(end - start).count();
+    const double ms = NowMs() - start;
     samples_.push_back(ms);
     return ms;
   }
@@ -51,6 +62,15 @@ class FrameTimes {
   }
 
  private:
+  double NowMs() const {
+    if (clock_ == FrameClock::Wall)
+      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+  }
+
+  FrameClock clock_;
   std::vector<double> samples_;
 };
 

@@ -1,6 +1,7 @@
 // Whole headless frames of the gameplay scene with the authored level that spawns the most
 // objects: physics, the tray, the goal badges, icons and tweens, without drawing. Every frame is
-// timed and reported as median, p99 and max (bench/FrameTimes.h). Four figures of a level: the
+// timed by the CPU time of the thread that runs it and reported as median, p99 and max
+// (bench/FrameTimes.h). Four figures of a level: the
 // heap falling into the bowl, the heap at rest, play with the bot tapping through the real press
 // path (the frames where it chooses a tap apart from those where the heap is awake), and one
 // press ray on the settled heap.
@@ -52,7 +53,7 @@ void Label(benchmark::State& state, int index, int objects) {
 // one fresh load.
 void BM_LevelFrame_HeapFalling(benchmark::State& state) {
   const int index = bench::HeaviestAuthoredLevel();
-  bench::FrameTimes frames;
+  bench::FrameTimes frames(bench::FrameClock::ThreadCpu);
   int objects = 0;
   for (auto _ : state) {
     bench::LevelSceneRun run(quarvel::LevelProgress::BuildLevel(index), index);
@@ -72,7 +73,7 @@ void BM_LevelFrame_HeapResting(benchmark::State& state) {
   const int index = bench::HeaviestAuthoredLevel();
   bench::LevelSceneRun run(quarvel::LevelProgress::BuildLevel(index), index);
   run.Steps(600);
-  bench::FrameTimes frames;
+  bench::FrameTimes frames(bench::FrameClock::ThreadCpu);
   for (auto _ : state) state.SetIterationTime(frames.Time([&] { run.Step(); }) / 1000.0);
   const Load load = Measure(*run.runtime);
   Label(state, index, load.objects);
@@ -87,7 +88,7 @@ BENCHMARK(BM_LevelFrame_HeapResting)->Iterations(600)->UseManualTime()->Unit(ben
 // fresh load and twenty seconds of play.
 void BM_LevelFrame_BotPlaying(benchmark::State& state) {
   const int index = bench::HeaviestAuthoredLevel();
-  bench::FrameTimes choosing, awake;
+  bench::FrameTimes choosing(bench::FrameClock::ThreadCpu), awake(bench::FrameClock::ThreadCpu);
   int objects = 0, taps = 0;
   for (auto _ : state) {
     bench::LevelSceneRun run(nullptr, 0, false);
@@ -100,7 +101,7 @@ void BM_LevelFrame_BotPlaying(benchmark::State& state) {
     double sum = 0;
     for (int frame = 0; frame < 150 + 1200; ++frame) {
       const int tapsBefore = bot.TapCount();
-      const double ms = bench::FrameTimes().Time([&] { run.Step(); });
+      const double ms = bench::FrameTimes(bench::FrameClock::ThreadCpu).Time([&] { run.Step(); });
       sum += ms;
       if (bot.TapCount() != tapsBefore) {
         choosing.Add(ms);
@@ -133,7 +134,7 @@ void BM_LevelFrame_PressRay(benchmark::State& state) {
     const engine::Vector3 p = camera->WorldToScreenPoint(object->GetTransform().Position());
     if (p.z > 0) points.push_back({p.x, p.y});
   }
-  bench::FrameTimes rays;
+  bench::FrameTimes rays(bench::FrameClock::Wall);
   std::size_t next = 0;
   int hits = 0;
   for (auto _ : state) {

@@ -1,6 +1,7 @@
 // Whole frames of the gameplay scene (the bowl, a heap of the game's objects, the level screen):
 // headless, and drawn for real through the offscreen driver when a GL context can be made.
-// Every frame is timed and reported as median, p99 and max (bench/FrameTimes.h).
+// Every frame is timed (headless ones by their thread's CPU time, drawn ones by the wall clock)
+// and reported as median, p99 and max (bench/FrameTimes.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,7 +20,7 @@ constexpr int WarmUpFrames = 120;
 void BM_HeadlessFrame(benchmark::State& state) {
   bench::LevelSceneRun run(bench::SyntheticLevel(static_cast<int>(state.range(0))));
   for (int i = 0; i < WarmUpFrames; ++i) run.Step();
-  bench::FrameTimes frames;
+  bench::FrameTimes frames(bench::FrameClock::ThreadCpu);
   for (auto _ : state) state.SetIterationTime(frames.Time([&] { run.Step(); }) / 1000.0);
   state.counters["objects"] = static_cast<double>(state.range(0));
   frames.Report(state);
@@ -41,7 +42,7 @@ void BM_RenderedFrame(benchmark::State& state) {
     bench::LevelSceneRun run(bench::SyntheticLevel(static_cast<int>(state.range(0))));
     engine::RenderSystem& system = engine::RenderSystem::Install(*run.runtime, std::move(render));
     for (int i = 0; i < WarmUpFrames; ++i) run.Step();
-    bench::FrameTimes frames;
+    bench::FrameTimes frames(bench::FrameClock::Wall);
     for (auto _ : state) state.SetIterationTime(frames.Time([&] { run.Step(); }) / 1000.0);
     frames.Report(state);
     const auto& stats = system.GetRenderer().LastFrameStats();
