@@ -127,7 +127,10 @@ void AutoPlayer::OnFrame() {
     case Phase::Loading:
       if (engine::Scenes::Active().handle != sceneHandle) {
         controller = Find<LevelController>();
-        curtain = Find<UICurtain>(true);  // built with the level, as the controller is
+        // Built with the level, as the controller is; found once instead of at every tap.
+        curtain = Find<UICurtain>(true);
+        boosters = Find<PlayerBoosters>(true);
+        boostersPad = Find<UIBoostersPad>(true);
         if (controller) {
           phase = Phase::Playing;
           phaseStart = levelStart = now;
@@ -253,9 +256,9 @@ void AutoPlayer::PressAt(engine::Vector2 point) {
 }
 
 bool AutoPlayer::UseMagnetIfInDanger(const Board& board) {
-  const auto* boosters = Find<PlayerBoosters>();
-  const auto* pad = Find<UIBoostersPad>();
-  if (!boosters || !pad || !WantsMagnet(board, boosters->Available(BoosterType::MAGNET))) return false;
+  const PlayerBoosters* owned = WhileActive(boosters);
+  const UIBoostersPad* pad = WhileActive(boostersPad);
+  if (!owned || !pad || !WantsMagnet(board, owned->Available(BoosterType::MAGNET))) return false;
   const auto cell = pad->Cells().find(BoosterType::MAGNET);
   if (cell == pad->Cells().end()) return false;
   MatchingType type = MatchingType::EMPTY;
@@ -276,20 +279,21 @@ void AutoPlayer::Play() {
     return;
   }
   const double now = engine::Time::GameTime();
-  if (curtain && curtain->Owner().ActiveInHierarchy()) {
+  if (WhileActive(curtain)) {
     // The curtain takes every tap; the heap gets its settling time once it has gone.
     nextTapAt = now + SettleTime;
     return;
   }
   if (releasePending || now < nextTapAt) return;
-  const Board board = ReadBoard();
+  const std::vector<MatchingObject*> objects = engine::Runtime::Current().FindComponents<MatchingObject>();
+  const Board board = ReadBoard(objects);
   // The magnet is weighed only between two choices of an object, never in the middle of one.
   if (scanFrom == 0 && UseMagnetIfInDanger(board)) {
     nextTapAt = now + TapInterval;
     return;
   }
   // A choice that ran out of its rays goes on next frame, from where it stopped.
-  if (TapBestObject(board)) nextTapAt = now + TapInterval;
+  if (TapBestObject(board, objects)) nextTapAt = now + TapInterval;
 }
 
 void AutoPlayer::Decide() {
@@ -314,7 +318,7 @@ void AutoPlayer::Finish(const std::string& result) {
   phase = Phase::Next;
 }
 
-AutoPlayer::Board AutoPlayer::ReadBoard() const {
+AutoPlayer::Board AutoPlayer::ReadBoard(const std::vector<MatchingObject*>& objects) const {
   Board board;
   if (const MatchingPad* tray = controller->MatchingPad) {
     for (const MatchingPadCell* cell : tray->cells) {
@@ -329,7 +333,7 @@ AutoPlayer::Board AutoPlayer::ReadBoard() const {
   if (controller->Goals)
     for (const auto& [type, count] : controller->Goals->Goals())
       if (count > 0) board.goals[type] = count;
-  for (const MatchingObject* object : engine::Runtime::Current().FindComponents<MatchingObject>())
+  for (const MatchingObject* object : objects)
     if (!object->Owner().IsDestroying()) ++board.inBowl[object->type];
   return board;
 }
@@ -348,7 +352,7 @@ bool AutoPlayer::VisiblePoint(MatchingObject& object, engine::Vector2& point) co
   return hit && hit->object == &object.Owner();
 }
 
-bool AutoPlayer::TapBestObject(const Board& board) {
+bool AutoPlayer::TapBestObject(const Board& board, const std::vector<MatchingObject*>& objects) {
   const double now = engine::Time::GameTime();
   if (scanFrom == 0) {
     // A tap that left its object in the bowl was refused or missed; give that object a rest.
@@ -366,7 +370,7 @@ bool AutoPlayer::TapBestObject(const Board& board) {
     MatchingObject* object;
   };
   std::vector<Candidate> ranked;
-  for (MatchingObject* object : engine::Runtime::Current().FindComponents<MatchingObject>()) {
+  for (MatchingObject* object : objects) {
     if (object->Owner().IsDestroying() || object->isClicked || !IsObjectKind(object->type)) continue;
     const auto rest = leftAloneUntil.find(object->Owner().InstanceId());
     if (rest != leftAloneUntil.end() && rest->second > now) continue;

@@ -34,6 +34,8 @@
 namespace quarvel {
 
 class LevelController;
+class PlayerBoosters;
+class UIBoostersPad;
 class UICurtain;
 class MatchingObject;
 
@@ -114,8 +116,15 @@ class AutoPlayer : public engine::Component {
   void Finish(const std::string& result);
   // True once the choice is over (tapped, or nothing to tap); false when it ran out of rays for
   // this frame and goes on in the next.
-  bool TapBestObject(const Board& board);
-  Board ReadBoard() const;
+  bool TapBestObject(const Board& board, const std::vector<MatchingObject*>& objects);
+  Board ReadBoard(const std::vector<MatchingObject*>& objects) const;
+  // A part of the level found when it loaded, while its object is active (as a search of the
+  // scene would find it then); null otherwise.
+  template <class T>
+  static T* WhileActive(const engine::Ref<T>& part) {
+    T* found = part.Get();
+    return found && found->Owner().ActiveInHierarchy() ? found : nullptr;
+  }
   // The screen point at which a press reaches this object, or none when it is hidden.
   bool VisiblePoint(MatchingObject& object, engine::Vector2& point) const;
 
@@ -135,6 +144,8 @@ class AutoPlayer : public engine::Component {
   int coinsBefore = 0;
   engine::Ref<LevelController> controller;
   engine::Ref<UICurtain> curtain;
+  engine::Ref<PlayerBoosters> boosters;
+  engine::Ref<UIBoostersPad> boostersPad;
 
   double nextTapAt = 0;
   bool releasePending = false;
