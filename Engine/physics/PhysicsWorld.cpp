@@ -153,11 +153,13 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Im
   settings.solverIterations = std::max(1, settings.solverIterations);
   m.settings = settings;
   btDefaultCollisionConstructionInfo construction;
-  // Bullet's pool hands out elements of one size, unchecked: room for the hull pairs' algorithm.
-  construction.m_customCollisionAlgorithmMaxElementSize = sizeof(ConvexPairAlgorithm);
+  // Bullet's pool hands out elements of one size, unchecked: room for our algorithms.
+  construction.m_customCollisionAlgorithmMaxElementSize =
+      static_cast<int>(std::max(sizeof(ConvexPairAlgorithm), sizeof(CompoundPairAlgorithm)));
   m.configuration = std::make_unique<btDefaultCollisionConfiguration>(construction);
   m.dispatcher = std::make_unique<btCollisionDispatcher>(m.configuration.get());
   ConvexPairAlgorithm::Register(*m.dispatcher, m.convexPairs);
+  CompoundPairAlgorithm::Register(*m.dispatcher, m.compoundPairs);
   m.broadphase = std::make_unique<btDbvtBroadphase>();
   m.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   m.world = std::make_unique<btDiscreteDynamicsWorld>(m.dispatcher.get(), m.broadphase.get(), m.solver.get(),

@@ -11,6 +11,7 @@
 
 #include "core/Object.h"
 #include "core/SceneObject.h"
+#include "physics/CompoundPairAlgorithm.h"
 #include "physics/ConvexPairAlgorithm.h"
 #include "physics/PhysicsWorld.h"
 
@@ -61,7 +62,9 @@ struct RayCandidate {
 
 struct PhysicsWorld::Impl {
   PhysicsSettings settings;
-  ConvexPairAlgorithm::CreateFunc convexPairs;  // outlives the dispatcher and its algorithms
+  // Outlive the dispatcher and its algorithms.
+  ConvexPairAlgorithm::CreateFunc convexPairs;
+  CompoundPairAlgorithm::CreateFunc compoundPairs;
   std::unique_ptr<btDefaultCollisionConfiguration> configuration;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btBroadphaseInterface> broadphase;
