@@ -50,7 +50,9 @@ CompoundPairAlgorithm::CompoundPairAlgorithm(const btCollisionAlgorithmConstruct
       slack_(std::max({body0->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
                        body1->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
                        gContactBreakingThreshold})),
-      pairs_(partsA_.size() * partsB_.size(), nullptr) {}
+      pairs_(partsA_.size() * partsB_.size(), nullptr),
+      posesB_(partsB_.size()),
+      centresB_(partsB_.size()) {}
 
 CompoundPairAlgorithm::~CompoundPairAlgorithm() {
   for (btCollisionAlgorithm* pair : pairs_) {
@@ -68,16 +70,20 @@ void CompoundPairAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   const bool compound0 = body0->getCollisionShape()->isCompound();
   const bool compound1 = body1->getCollisionShape()->isCompound();
   const btScalar reach = slack_ + result->m_closestPointDistanceThreshold;
+  for (std::size_t j = 0; j < partsB_.size(); ++j) {
+    posesB_[j] = body1->getWorldTransform() * partsB_[j].pose;
+    centresB_[j] = posesB_[j](partsB_[j].centre);
+  }
   for (std::size_t i = 0; i < partsA_.size(); ++i) {
     const Part& a = partsA_[i];
     const btTransform poseA = body0->getWorldTransform() * a.pose;
     const btVector3 centreA = poseA(a.centre);
     for (std::size_t j = 0; j < partsB_.size(); ++j) {
       const Part& b = partsB_[j];
-      const btTransform poseB = body1->getWorldTransform() * b.pose;
+      const btTransform& poseB = posesB_[j];
       btCollisionAlgorithm*& pair = pairs_[i * partsB_.size() + j];
       const btScalar apart = a.radius + b.radius + reach;
-      if ((poseB(b.centre) - centreA).length2() > apart * apart) {
+      if ((centresB_[j] - centreA).length2() > apart * apart) {
         // Too far apart for any contact: whatever the pair kept is gone.
         if (pair) {
           manifolds_.resize(0);

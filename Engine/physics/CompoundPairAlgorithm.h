@@ -59,7 +59,11 @@ class CompoundPairAlgorithm final : public btActivatingCollisionAlgorithm {
   // One per pair of parts (first side's part × second side's count + second side's part), made
   // at the pair's first query.
   std::vector<btCollisionAlgorithm*> pairs_;
-  btManifoldArray manifolds_;  // reused, so that dropping contacts allocates nothing
+  // Reused, so that a substep allocates nothing: the second side's parts in the world, and the
+  // manifolds of a pair whose contacts are dropped.
+  std::vector<btTransform> posesB_;
+  std::vector<btVector3> centresB_;
+  btManifoldArray manifolds_;
 };
 
 }  // namespace engine
