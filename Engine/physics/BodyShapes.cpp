@@ -8,7 +8,6 @@ namespace engine {
 
 void PlanedHullShape::Prepare() {
   planes_.clear();
-  boxKept_ = false;
   xs_.clear();
   ys_.clear();
   zs_.clear();
@@ -57,15 +56,10 @@ void PlanedHullShape::getAabb(const btTransform& pose, btVector3& aabbMin, btVec
     btConvexHullShape::getAabb(pose, aabbMin, aabbMax);
     return;
   }
-  if (boxKept_ && pose == boxPose_) {
-    aabbMin = boxMin_;
-    aabbMax = boxMax_;
-    return;
-  }
   const btMatrix3x3& basis = pose.getBasis();
-  // Grown by the contact threshold: Bullet's compound pairs drop a child's contacts as soon as
-  // the child's box and the other body's stop overlapping, and two shapes resting a hair apart
-  // (still in contact) have boxes that do not; the heap would then keep rocking.
+  // Grown by the contact threshold: the broadphase ends a pair, contacts and all, as soon as the
+  // two bodies' boxes stop overlapping, and two shapes resting a hair apart (still in contact)
+  // have boxes that do not; the heap would then keep rocking.
   const btScalar margin = getMargin() + gContactBreakingThreshold;
   for (int axis = 0; axis < 3; ++axis) {
     // The world coordinate along axis is the basis row · the point, four points at a time.
@@ -84,10 +78,6 @@ void PlanedHullShape::getAabb(const btTransform& pose, btVector3& aabbMin, btVec
     aabbMin[axis] = pose.getOrigin()[axis] + low - margin;
     aabbMax[axis] = pose.getOrigin()[axis] + high + margin;
   }
-  boxPose_ = pose;
-  boxMin_ = aabbMin;
-  boxMax_ = aabbMax;
-  boxKept_ = true;
 }
 
 btVector3 PlanedHullShape::localGetSupportingVertexWithoutMargin(const btVector3& direction) const {

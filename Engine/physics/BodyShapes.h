@@ -42,11 +42,6 @@ class PlanedHullShape final : public btConvexHullShape {
   btAlignedObjectArray<btVector3> planes_;
   // The scaled points coordinate by coordinate, four points to an element.
   std::vector<Float4> xs_, ys_, zs_;
-  // The last box asked for: Bullet's compound pairs ask for the other body's box once per child
-  // in a row, in the same pose. The world steps on one thread only.
-  mutable btTransform boxPose_;
-  mutable btVector3 boxMin_, boxMax_;
-  mutable bool boxKept_ = false;
 };
 
 // A compound whose bounding box is the union of its children's, each bounded in its own pose.
