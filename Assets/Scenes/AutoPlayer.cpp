@@ -127,11 +127,11 @@ void AutoPlayer::OnFrame() {
     case Phase::Loading:
       if (engine::Scenes::Active().handle != sceneHandle) {
         controller = Find<LevelController>();
-        // Built with the level, as the controller is; found once instead of at every tap.
-        curtain = Find<UICurtain>(true);
-        boosters = Find<PlayerBoosters>(true);
-        boostersPad = Find<UIBoostersPad>(true);
         if (controller) {
+          // Built with the level, as the controller is; found once instead of at every tap.
+          curtain = Find<UICurtain>(true);
+          boosters = Find<PlayerBoosters>(true);
+          boostersPad = Find<UIBoostersPad>(true);
           phase = Phase::Playing;
           phaseStart = levelStart = now;
           nextTapAt = now + SettleTime;
