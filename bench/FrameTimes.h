@@ -26,14 +26,20 @@ class FrameTimes {
  public:
   explicit FrameTimes(FrameClock clock) : clock_(clock) {}
 
-  // Times one call of frame and returns its milliseconds.
+  // Times one call of frame, keeps the sample and returns its milliseconds.
   template <class Frame>
   double Time(Frame&& frame) {
-    const double start = NowMs();
-    frame();
-    const double ms = NowMs() - start;
+    const double ms = Measure(clock_, frame);
     samples_.push_back(ms);
     return ms;
+  }
+  // The milliseconds of one call of frame, kept nowhere (for a caller that sorts frames into
+  // distributions afterwards).
+  template <class Frame>
+  static double Measure(FrameClock clock, Frame&& frame) {
+    const double start = NowMs(clock);
+    frame();
+    return NowMs(clock) - start;
   }
   void Add(double ms) { samples_.push_back(ms); }
 
@@ -62,8 +68,8 @@ class FrameTimes {
   }
 
  private:
-  double NowMs() const {
-    if (clock_ == FrameClock::Wall)
+  static double NowMs(FrameClock clock) {
+    if (clock == FrameClock::Wall)
       return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);

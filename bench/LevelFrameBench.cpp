@@ -1,10 +1,9 @@
 // Whole headless frames of the gameplay scene with the authored level that spawns the most
 // objects: physics, the tray, the goal badges, icons and tweens, without drawing. Every frame is
 // timed by the CPU time of the thread that runs it and reported as median, p99 and max
-// (bench/FrameTimes.h). Four figures of a level: the
-// heap falling into the bowl, the heap at rest, play with the bot tapping through the real press
-// path (the frames where it chooses a tap apart from those where the heap is awake), and one
-// press ray on the settled heap.
+// (bench/FrameTimes.h). Four figures of a level: the heap falling into the bowl, the heap at rest,
+// play with the bot tapping through the real press path (the frames where it chooses a tap apart
+// from those where the heap is awake), and one press ray on the settled heap.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -101,7 +100,7 @@ void BM_LevelFrame_BotPlaying(benchmark::State& state) {
     double sum = 0;
     for (int frame = 0; frame < 150 + 1200; ++frame) {
       const int tapsBefore = bot.TapCount();
-      const double ms = bench::FrameTimes(bench::FrameClock::ThreadCpu).Time([&] { run.Step(); });
+      const double ms = bench::FrameTimes::Measure(bench::FrameClock::ThreadCpu, [&] { run.Step(); });
       sum += ms;
       if (bot.TapCount() != tapsBefore) {
         choosing.Add(ms);
