@@ -8,6 +8,7 @@
 #include "core/Time.h"
 #include "BulletCollision/NarrowPhaseCollision/btRaycastCallback.h"
 #include "physics/Collider.h"
+#include "physics/CompoundPairAlgorithm.h"
 #include "physics/ConvexPairAlgorithm.h"
 #include "physics/HullSimplifier.h"
 #include "physics/ShapeRay.h"

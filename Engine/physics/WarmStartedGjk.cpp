@@ -1,6 +1,5 @@
 #include "physics/WarmStartedGjk.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -49,8 +48,8 @@ class Simplex {
   }
 
  private:
-  // The squared distance from the origin of the closest point of a segment or triangle, without
-  // changing the simplex.
+  // The closest point of a segment or triangle to the origin, found without changing the simplex:
+  // the points it combines, their weights and its squared distance.
   struct Feature {
     int index[3];
     btScalar weight[3];
@@ -62,16 +61,10 @@ class Simplex {
     const btVector3& pa = vertex[a].w;
     const btVector3 ab = vertex[b].w - pa;
     const btScalar t = -pa.dot(ab), length2 = ab.length2();
-    Feature f{};
-    if (t <= 0 || !(length2 > 0)) {
-      f = {{a}, {1}, 1, pa.length2()};
-    } else if (t >= length2) {
-      f = {{b}, {1}, 1, vertex[b].w.length2()};
-    } else {
-      const btScalar s = t / length2;
-      f = {{a, b}, {1 - s, s}, 2, (pa + s * ab).length2()};
-    }
-    return f;
+    if (t <= 0 || !(length2 > 0)) return {{a}, {1}, 1, pa.length2()};
+    if (t >= length2) return {{b}, {1}, 1, vertex[b].w.length2()};
+    const btScalar s = t / length2;
+    return {{a, b}, {1 - s, s}, 2, (pa + s * ab).length2()};
   }
 
   Feature TriangleFeature(int ia, int ib, int ic) const {
