@@ -9,6 +9,7 @@
 #include "BulletCollision/NarrowPhaseCollision/btRaycastCallback.h"
 #include "physics/Collider.h"
 #include "physics/CompoundPairAlgorithm.h"
+#include "physics/ContactSolver.h"
 #include "physics/ConvexPairAlgorithm.h"
 #include "physics/HullSimplifier.h"
 #include "physics/ShapeRay.h"
@@ -162,7 +163,7 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Im
   ConvexPairAlgorithm::Register(*m.dispatcher, m.convexPairs);
   CompoundPairAlgorithm::Register(*m.dispatcher, m.compoundPairs);
   m.broadphase = std::make_unique<btDbvtBroadphase>();
-  m.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  m.solver = std::make_unique<ContactSolver>();
   m.world = std::make_unique<btDiscreteDynamicsWorld>(m.dispatcher.get(), m.broadphase.get(), m.solver.get(),
                                                       m.configuration.get());
   m.world->setGravity(ToBullet(settings.gravity));
