@@ -51,6 +51,7 @@ CompoundPairAlgorithm::CompoundPairAlgorithm(const btCollisionAlgorithmConstruct
                        body1->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
                        gContactBreakingThreshold})),
       pairs_(partsA_.size() * partsB_.size(), nullptr),
+      emptied_(pairs_.size(), false),
       posesB_(partsB_.size()),
       centresB_(partsB_.size()) {}
 
@@ -81,17 +82,20 @@ void CompoundPairAlgorithm::processCollision(const btCollisionObjectWrapper* bod
     for (std::size_t j = 0; j < partsB_.size(); ++j) {
       const Part& b = partsB_[j];
       const btTransform& poseB = posesB_[j];
-      btCollisionAlgorithm*& pair = pairs_[i * partsB_.size() + j];
+      const std::size_t k = i * partsB_.size() + j;
+      btCollisionAlgorithm*& pair = pairs_[k];
       const btScalar apart = a.radius + b.radius + reach;
       if ((centresB_[j] - centreA).length2() > apart * apart) {
         // Too far apart for any contact: whatever the pair kept is gone.
-        if (pair) {
+        if (pair && !emptied_[k]) {
           manifolds_.resize(0);
           pair->getAllContactManifolds(manifolds_);
-          for (int k = 0; k < manifolds_.size(); ++k) manifolds_[k]->clearManifold();
+          for (int m = 0; m < manifolds_.size(); ++m) manifolds_[m]->clearManifold();
+          emptied_[k] = true;
         }
         continue;
       }
+      emptied_[k] = false;
       const btCollisionObjectWrapper partA(body0, a.shape, body0->getCollisionObject(), poseA, -1, static_cast<int>(i));
       const btCollisionObjectWrapper partB(body1, b.shape, body1->getCollisionObject(), poseB, -1, static_cast<int>(j));
       if (!pair) pair = m_dispatcher->findAlgorithm(&partA, &partB, nullptr, BT_CONTACT_POINT_ALGORITHMS);

@@ -59,6 +59,9 @@ class CompoundPairAlgorithm final : public btActivatingCollisionAlgorithm {
   // One per pair of parts (first side's part × second side's count + second side's part), made
   // at the pair's first query.
   std::vector<btCollisionAlgorithm*> pairs_;
+  // Whether a pair's manifolds were emptied when it went out of reach and have stayed so (only
+  // its own queries add to them).
+  std::vector<bool> emptied_;
   // Reused, so that a substep allocates nothing: the second side's parts in the world, and the
   // manifolds of a pair whose contacts are dropped.
   std::vector<btTransform> posesB_;

@@ -478,11 +478,8 @@ void PhysicsWorld::Impl::SubStep() {
 }
 
 void PhysicsWorld::Impl::CollectContacts() {
-  touchingNext.clear();
+  touchingNext.Clear();
   fresh.clear();
-  const auto wasTouching = [this](const std::pair<int, int>& key) {
-    return std::binary_search(touching.begin(), touching.end(), key);
-  };
   const int manifolds = dispatcher->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
@@ -491,26 +488,23 @@ void PhysicsWorld::Impl::CollectContacts() {
     auto* a = static_cast<PhysicsBody*>(manifold->getBody0()->getUserPointer());
     auto* b = static_cast<PhysicsBody*>(manifold->getBody1()->getUserPointer());
     if (!a || !b || a == b) continue;
-    if (a->ownerId > b->ownerId) std::swap(a, b);
-    const std::pair<int, int> key{a->ownerId, b->ownerId};
-    if (wasTouching(key)) {
-      touchingNext.push_back(key);
+    if (touching.Contains(a->ownerId, b->ownerId)) {
+      touchingNext.Insert(a->ownerId, b->ownerId);
       continue;
     }
     bool touches = false;
     for (int j = 0; j < points && !touches; ++j) touches = manifold->getContactPoint(j).getDistance() <= TouchDistance;
-    if (!touches) continue;
-    touchingNext.push_back(key);
-    fresh.emplace_back(a, b);
+    // Compound bodies have one manifold per pair of parts: each pair begins once.
+    if (touches && touchingNext.Insert(a->ownerId, b->ownerId)) {
+      if (a->ownerId > b->ownerId) std::swap(a, b);
+      fresh.emplace_back(a, b);
+    }
   }
-  // Compound bodies have one manifold per child pair: each pair counts once.
-  std::sort(touchingNext.begin(), touchingNext.end());
-  touchingNext.erase(std::unique(touchingNext.begin(), touchingNext.end()), touchingNext.end());
+  // Delivered in the order of the pairs' ids, whatever the order of the manifolds.
   const auto ids = [](const std::pair<PhysicsBody*, PhysicsBody*>& p) { return std::make_pair(p.first->ownerId, p.second->ownerId); };
   std::sort(fresh.begin(), fresh.end(), [&](const auto& x, const auto& y) { return ids(x) < ids(y); });
-  for (std::size_t k = 0; k < fresh.size(); ++k)
-    if (k == 0 || ids(fresh[k]) != ids(fresh[k - 1])) begun.emplace_back(fresh[k].first->owner, fresh[k].second->owner);
-  touching.swap(touchingNext);
+  for (const auto& [a, b] : fresh) begun.emplace_back(a->owner, b->owner);
+  std::swap(touching, touchingNext);
 }
 
 void PhysicsWorld::Impl::DeliverContacts() {

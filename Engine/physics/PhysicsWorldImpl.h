@@ -13,6 +13,7 @@
 #include "core/SceneObject.h"
 #include "physics/CompoundPairAlgorithm.h"
 #include "physics/ConvexPairAlgorithm.h"
+#include "physics/PairSet.h"
 #include "physics/PhysicsWorld.h"
 
 namespace engine {
@@ -74,11 +75,10 @@ struct PhysicsWorld::Impl {
   std::map<int, std::unique_ptr<PhysicsBody>> bodies;  // by owner instance id: a stable order
   std::vector<Ref<SceneObject>> dirty;
   std::set<int> dirtyIds;
-  std::map<HullShapeKey, HullShapeEntry> hullShapes;
-  std::vector<RayCandidate> rayCandidates;  // kept between rays, so that a ray allocates nothing  // shared by the bodies of one kind
-  // Touching pairs of owner ids, smaller first, sorted; the next substep's pairs are collected
-  // into the second buffer, kept between substeps so that collecting allocates nothing.
-  std::vector<std::pair<int, int>> touching, touchingNext;
+  std::map<HullShapeKey, HullShapeEntry> hullShapes;  // shared by the bodies of one kind
+  std::vector<RayCandidate> rayCandidates;  // kept between rays, so that a ray allocates nothing
+  // Touching pairs of owner ids; the next substep's pairs are collected into the second set.
+  PairSet touching, touchingNext;
   std::vector<std::pair<PhysicsBody*, PhysicsBody*>> fresh;  // pairs that began this substep
   std::vector<std::pair<Ref<SceneObject>, Ref<SceneObject>>> begun;
   // Transform::ChangeCount when the scene was last read or written: equal means nothing moved.
