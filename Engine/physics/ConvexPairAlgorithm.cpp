@@ -38,10 +38,20 @@ btCollisionAlgorithm* ConvexPairAlgorithm::CreateFunc::CreateCollisionAlgorithm(
 }
 
 void ConvexPairAlgorithm::Register(btCollisionDispatcher& dispatcher, CreateFunc& create) {
-  for (int type = 0; type < CONCAVE_SHAPES_START_HERE; ++type) {
-    if (!btBroadphaseProxy::isConvex(type)) continue;
-    dispatcher.registerCollisionCreateFunc(CUSTOM_CONVEX_SHAPE_TYPE, type, &create);
-    dispatcher.registerCollisionCreateFunc(type, CUSTOM_CONVEX_SHAPE_TYPE, &create);
+  const auto primitive = [](int type) {
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE ||
+           type == CYLINDER_SHAPE_PROXYTYPE;
+  };
+  // Bullet answers these in closed form, with every point of a face at once.
+  const auto closedForm = [](int a, int b) {
+    return (a == BOX_SHAPE_PROXYTYPE || a == SPHERE_SHAPE_PROXYTYPE) && (b == BOX_SHAPE_PROXYTYPE || b == SPHERE_SHAPE_PROXYTYPE);
+  };
+  for (int a = 0; a < CONCAVE_SHAPES_START_HERE; ++a) {
+    for (int b = 0; b < CONCAVE_SHAPES_START_HERE; ++b) {
+      const bool hull = (a == CUSTOM_CONVEX_SHAPE_TYPE && btBroadphaseProxy::isConvex(b)) ||
+                        (b == CUSTOM_CONVEX_SHAPE_TYPE && btBroadphaseProxy::isConvex(a));
+      if (hull || (primitive(a) && primitive(b) && !closedForm(a, b))) dispatcher.registerCollisionCreateFunc(a, b, &create);
+    }
   }
 }
 

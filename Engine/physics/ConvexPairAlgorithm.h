@@ -1,6 +1,7 @@
 #pragma once
-// The narrow phase for every convex pair with one of the world's hulls in it (Bullet's own
-// convex-convex algorithm for the rest). Included by the physics sources only.
+// The narrow phase for every convex pair with one of the world's hulls in it, and for pairs of
+// the world's primitives other than boxes and spheres, which Bullet meets in closed form.
+// Included by the physics sources only.
 //
 // Bullet's algorithm runs a full GJK query for every pair whose boxes overlap, every substep:
 // in a heap most of those pairs are apart. Once a pair is apart beyond the contact threshold,
@@ -33,7 +34,8 @@ class ConvexPairAlgorithm final : public btActivatingCollisionAlgorithm {
     btGjkEpaPenetrationDepthSolver penetration_;
   };
 
-  // Routes every pair of a hull with a convex shape (another hull included) to create.
+  // Routes every pair of a hull with a convex shape (another hull included), and every pair of
+  // primitives with a capsule or a cylinder in it, to create.
   static void Register(btCollisionDispatcher& dispatcher, CreateFunc& create);
 
   ConvexPairAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* body0,

@@ -41,7 +41,10 @@ struct PhysicsSettings {
   Vector3 gravity{0, -9.81f, 0};
   float fixedTimeStep = 1.0f / 60.0f;
   int maxSubSteps = 8;
-  int solverIterations = 12;
+  // Measured against the settle time of the heaviest level's heap (48 seeds, frames until every
+  // body sleeps): 8 iterations settle it as 12 do (median 418 and 370, slowest 625 and 802),
+  // in two thirds of the solver's time.
+  int solverIterations = 8;
   // A body whose speeds stay below these for sleepTime seconds falls asleep; a heap sleeps as a
   // whole once every body in it does. Lower values keep a heap of 300 small objects (a few
   // tenths of a unit) awake for good on the solver's residual jitter; these put it to sleep

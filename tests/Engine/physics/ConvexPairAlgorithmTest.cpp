@@ -101,4 +101,56 @@ TEST_F(HullPairs, ACreepingBodyStaysOnTheHullItRestsOn) {
   EXPECT_LT(highest, 0.125f);
 }
 
+// Capsules and cylinders meet each other and boxes through the same algorithm as hulls: each
+// comes to rest on the other's top, at the height the two shapes give, and stays there.
+TEST_F(HullPairs, CapsulesAndCylindersRestOnEachOtherAndOnBoxes) {
+  enum class Kind { Box, Capsule, Cylinder };
+  // Each kind 0.2 across, lying along x (a box, a capsule 0.6 long) or standing (a cylinder 0.2 high).
+  const auto add = [](SceneObject& o, Kind kind) {
+    switch (kind) {
+      case Kind::Box: o.AddComponent<BoxCollider>().SetSize({0.6f, 0.2f, 0.6f}); break;
+      case Kind::Capsule: {
+        auto& capsule = o.AddComponent<CapsuleCollider>();
+        capsule.SetRadius(0.1f);
+        capsule.SetHeight(0.6f);
+        capsule.SetDirection(Axis::X);
+        break;
+      }
+      case Kind::Cylinder: {
+        auto& cylinder = o.AddComponent<CylinderCollider>();
+        cylinder.SetRadius(0.3f);
+        cylinder.SetHeight(0.2f);
+        break;
+      }
+    }
+  };
+  const struct {
+    const char* name;
+    Kind below, above;
+  } cases[] = {
+      {"a capsule on a cylinder", Kind::Cylinder, Kind::Capsule},
+      {"a cylinder on a cylinder", Kind::Cylinder, Kind::Cylinder},
+      {"a cylinder on a box", Kind::Box, Kind::Cylinder},
+      {"a capsule on a box", Kind::Box, Kind::Capsule},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& ground = SceneObject::Create("Ground");
+    ground.GetTransform().SetPosition({0, -0.1f, 0});  // its top at 0
+    add(ground, c.below);
+    auto& above = SceneObject::Create("Above");
+    above.GetTransform().SetPosition({0, 0.15f, 0});
+    add(above, c.above);
+    auto& body = above.AddComponent<RigidBody>();
+    body.SetMass(0.2f);
+    StepFor(2.0);
+    // Its centre half its 0.2 above the top, give or take the shapes' margins.
+    EXPECT_NEAR(body.GetTransform().Position().y, 0.1f, 0.006f);
+    EXPECT_LT(glm::length(body.Velocity()), 0.01f);
+    SceneObject::Destroy(&ground);
+    SceneObject::Destroy(&above);
+    Step();
+  }
+}
+
 }  // namespace
