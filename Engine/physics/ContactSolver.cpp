@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
-#include <vector>
 
 namespace engine {
 namespace {
@@ -125,22 +123,22 @@ btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** 
   // Contact rows take part in the first iterations only (joints may ask for more).
   if (iteration >= info.m_numIterations || m_tmpSolverBodyPool.size() == 0) return 0;
   btSolverBody* pool = &m_tmpSolverBodyPool[0];
+  const auto first = [pool](const btSolverConstraint& row) -> btSolverBody& { return pool[row.m_solverBodyIdA]; };
+  const auto second = [pool](const btSolverConstraint& row) -> btSolverBody& { return pool[row.m_solverBodyIdB]; };
   btScalar residual = 0;
-  const auto solve = [&](const btSolverConstraint& row, auto bounded) {
-    const btScalar error = Solve<bounded.value>(pool[row.m_solverBodyIdA], pool[row.m_solverBodyIdB], row, Velocity,
-                                                row.m_rhs, row.m_appliedImpulse);
-    residual = std::max(residual, error * error);
-  };
+  const auto solved = [&residual](btScalar error) { residual = std::max(residual, error * error); };
   // Every contact's normal first, then friction bounded by the normal impulse just found.
-  for (int j = 0, n = m_tmpSolverContactConstraintPool.size(); j < n; ++j)
-    solve(m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]], std::false_type{});
+  for (int j = 0, n = m_tmpSolverContactConstraintPool.size(); j < n; ++j) {
+    const btSolverConstraint& row = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
+    solved(Solve<false>(first(row), second(row), row, Velocity, row.m_rhs, row.m_appliedImpulse));
+  }
   for (int j = 0, n = m_tmpSolverContactFrictionConstraintPool.size(); j < n; ++j) {
     btSolverConstraint& row = m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
     const btScalar normal = m_tmpSolverContactConstraintPool[row.m_frictionIndex].m_appliedImpulse;
     if (!(normal > 0)) continue;
     row.m_lowerLimit = -(row.m_friction * normal);
     row.m_upperLimit = row.m_friction * normal;
-    solve(row, std::true_type{});
+    solved(Solve<true>(first(row), second(row), row, Velocity, row.m_rhs, row.m_appliedImpulse));
   }
   // Rolling and spinning: bounded by the normal impulse too, and never beyond the row's friction.
   for (int j = 0, n = m_tmpSolverContactRollingFrictionConstraintPool.size(); j < n; ++j) {
@@ -150,11 +148,8 @@ btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** 
     const btScalar magnitude = std::min(row.m_friction * normal, row.m_friction);
     row.m_lowerLimit = -magnitude;
     row.m_upperLimit = magnitude;
-    btSolverBody& a = pool[row.m_solverBodyIdA];
-    btSolverBody& b = pool[row.m_solverBodyIdB];
-    const btScalar error = turningOnly_ ? Solve<true, Turning>(a, b, row, Velocity, row.m_rhs, row.m_appliedImpulse)
-                                        : Solve<true, Moving>(a, b, row, Velocity, row.m_rhs, row.m_appliedImpulse);
-    residual = std::max(residual, error * error);
+    solved(turningOnly_ ? Solve<true, Turning>(first(row), second(row), row, Velocity, row.m_rhs, row.m_appliedImpulse)
+                        : Solve<true, Moving>(first(row), second(row), row, Velocity, row.m_rhs, row.m_appliedImpulse));
   }
   return residual;
 }

@@ -15,8 +15,6 @@
 // back whenever the solver mode changes, so they are installed again after each setup.
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
-#include <vector>
-
 namespace engine {
 
 class ContactSolver final : public btSequentialImpulseConstraintSolver {
