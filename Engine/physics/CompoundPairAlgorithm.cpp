@@ -27,7 +27,7 @@ std::vector<CompoundPairAlgorithm::Part> CompoundPairAlgorithm::PartsOf(const bt
     btVector3 centre;
     btScalar radius;
     part.getBoundingSphere(centre, radius);
-    parts.push_back({&part, pose, centre, radius});
+    parts.push_back({&part, pose, pose(centre), radius});
   };
   if (shape.isCompound()) {
     const auto& compound = static_cast<const btCompoundShape&>(shape);
@@ -53,6 +53,7 @@ CompoundPairAlgorithm::CompoundPairAlgorithm(const btCollisionAlgorithmConstruct
       pairs_(partsA_.size() * partsB_.size(), nullptr),
       emptied_(pairs_.size(), false),
       posesB_(partsB_.size()),
+      posedB_(partsB_.size()),
       centresB_(partsB_.size()) {}
 
 CompoundPairAlgorithm::~CompoundPairAlgorithm() {
@@ -71,17 +72,20 @@ void CompoundPairAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   const bool compound0 = body0->getCollisionShape()->isCompound();
   const bool compound1 = body1->getCollisionShape()->isCompound();
   const btScalar reach = slack_ + result->m_closestPointDistanceThreshold;
+  const btTransform& worldA = body0->getWorldTransform();
+  const btTransform& worldB = body1->getWorldTransform();
+  // Spheres first; a part's pose only once one of its pairs is within reach.
   for (std::size_t j = 0; j < partsB_.size(); ++j) {
-    posesB_[j] = body1->getWorldTransform() * partsB_[j].pose;
-    centresB_[j] = posesB_[j](partsB_[j].centre);
+    centresB_[j] = worldB(partsB_[j].centre);
+    posedB_[j] = false;
   }
   for (std::size_t i = 0; i < partsA_.size(); ++i) {
     const Part& a = partsA_[i];
-    const btTransform poseA = body0->getWorldTransform() * a.pose;
-    const btVector3 centreA = poseA(a.centre);
+    const btVector3 centreA = worldA(a.centre);
+    btTransform poseA;
+    bool posedA = false;
     for (std::size_t j = 0; j < partsB_.size(); ++j) {
       const Part& b = partsB_[j];
-      const btTransform& poseB = posesB_[j];
       const std::size_t k = i * partsB_.size() + j;
       btCollisionAlgorithm*& pair = pairs_[k];
       const btScalar apart = a.radius + b.radius + reach;
@@ -96,6 +100,15 @@ void CompoundPairAlgorithm::processCollision(const btCollisionObjectWrapper* bod
         continue;
       }
       emptied_[k] = false;
+      if (!posedA) {
+        poseA = worldA * a.pose;
+        posedA = true;
+      }
+      if (!posedB_[j]) {
+        posesB_[j] = worldB * b.pose;
+        posedB_[j] = true;
+      }
+      const btTransform& poseB = posesB_[j];
       const btCollisionObjectWrapper partA(body0, a.shape, body0->getCollisionObject(), poseA, -1, static_cast<int>(i));
       const btCollisionObjectWrapper partB(body1, b.shape, body1->getCollisionObject(), poseB, -1, static_cast<int>(j));
       if (!pair) pair = m_dispatcher->findAlgorithm(&partA, &partB, nullptr, BT_CONTACT_POINT_ALGORITHMS);

@@ -44,7 +44,7 @@ class CompoundPairAlgorithm final : public btActivatingCollisionAlgorithm {
 
  private:
   // A part of one side in its body's frame (a convex body is one part), with the bounding
-  // sphere of its shape in the part's own frame.
+  // sphere of its shape, centred in the body's frame.
   struct Part {
     const btCollisionShape* shape;
     btTransform pose;
@@ -65,6 +65,7 @@ class CompoundPairAlgorithm final : public btActivatingCollisionAlgorithm {
   // Reused, so that a substep allocates nothing: the second side's parts in the world, and the
   // manifolds of a pair whose contacts are dropped.
   std::vector<btTransform> posesB_;
+  std::vector<bool> posedB_;  // whether posesB_ holds the part's pose for this substep
   std::vector<btVector3> centresB_;
   btManifoldArray manifolds_;
 };
