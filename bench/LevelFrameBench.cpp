@@ -20,6 +20,7 @@
 #include "core/Runtime.h"
 #include "physics/Physics.h"
 #include "physics/RigidBody.h"
+#include "physics/WorldPress.h"
 #include "scene/Camera.h"
 
 namespace {
@@ -121,8 +122,8 @@ void BM_LevelFrame_BotPlaying(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame_BotPlaying)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// One press on the settled heap: the camera ray through each object's screen point, as a
-// finger's press casts it. One iteration is one ray.
+// One press on the settled heap: the camera ray through each object's screen point, with the
+// tolerance a finger's press casts it with. One iteration is one ray.
 void BM_LevelFrame_PressRay(benchmark::State& state) {
   const int index = bench::HeaviestAuthoredLevel();
   bench::LevelSceneRun run(quarvel::LevelProgress::BuildLevel(index), index);
@@ -138,7 +139,9 @@ void BM_LevelFrame_PressRay(benchmark::State& state) {
   int hits = 0;
   for (auto _ : state) {
     const engine::Vector2 point = points[next++ % points.size()];
-    state.SetIterationTime(rays.Time([&] { hits += engine::Physics::RaycastFromScreen(point).has_value(); }) / 1000.0);
+    state.SetIterationTime(rays.Time([&] {
+      hits += engine::Physics::RaycastFromScreen(point, nullptr, engine::PressTolerance).has_value();
+    }) / 1000.0);
   }
   Label(state, index, static_cast<int>(points.size()));
   state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());

@@ -61,7 +61,8 @@ void Apply(btSolverBody& body, RowVelocities v, const btVector3& normal, const b
 template <bool Bounded, Motion M = Moving>
 [[gnu::always_inline]] inline btScalar Solve(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row,
                                              RowVelocities v, btScalar target, btScalar& applied) {
-  Lanes along = Load(row.m_relpos1CrossNormal) * Load(a.*v.angular) + Load(row.m_relpos2CrossNormal) * Load(b.*v.angular);
+  Lanes along =
+      Load(row.m_relpos1CrossNormal) * Load(a.*v.angular) + Load(row.m_relpos2CrossNormal) * Load(b.*v.angular);
   if constexpr (M == Moving)
     along += Load(row.m_contactNormal1) * Load(a.*v.linear) + Load(row.m_contactNormal2) * Load(b.*v.linear);
   btScalar delta = target - applied * row.m_cfm - SumXyz(along) * row.m_jacDiagABInv;
@@ -118,8 +119,8 @@ btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** 
                                              btTypedConstraint** constraints, int numConstraints,
                                              const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
   if (!SolvesContactsOnly(numConstraints, info))
-    return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds, numManifolds,
-                                                                     constraints, numConstraints, info, debugDrawer);
+    return btSequentialImpulseConstraintSolver::solveSingleIteration(
+        iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
   // Contact rows take part in the first iterations only (joints may ask for more).
   if (iteration >= info.m_numIterations || m_tmpSolverBodyPool.size() == 0) return 0;
   btSolverBody* pool = &m_tmpSolverBodyPool[0];

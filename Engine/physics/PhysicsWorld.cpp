@@ -83,32 +83,49 @@ std::shared_ptr<btCollisionShape> MakeHullShape(const std::vector<Vector3>& poin
 }
 
 // Collects the bodies whose bounding boxes a ray crosses, with the fraction of the ray where it
-// enters each box.
+// enters each box. With a spread, each box is grown by the tolerance at its own distance (its
+// far end's along the ray, or its body's origin's if farther: where the nearby test measures
+// it); the tree, which knows no distances, is asked with the tolerance at the ray's end.
 class RayBoxes final : public btBroadphaseRayCallback {
  public:
-  // grown: half extents by which every box is grown (a tolerance around the ray).
-  RayBoxes(const btVector3& from, const btVector3& to, const btVector3& grown, std::vector<RayCandidate>& out)
-      : from_(from), to_(to), grown_(grown), out_(out) {
-    btVector3 direction = to - from;
-    direction.normalize();
+  RayBoxes(const btVector3& from, const btVector3& to, btScalar spread, std::vector<RayCandidate>& out)
+      : from_(from), to_(to), spread_(spread), out_(out) {
+    direction_ = to - from;
+    direction_.normalize();
     for (int i = 0; i < 3; ++i) {
-      m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+      m_rayDirectionInverse[i] = direction_[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / direction_[i];
       m_signs[i] = m_rayDirectionInverse[i] < 0;
     }
-    m_lambda_max = direction.dot(to - from);
+    m_lambda_max = direction_.dot(to - from);
   }
   bool process(const btBroadphaseProxy* proxy) override {
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    btScalar farthest = (object->getWorldTransform().getOrigin() - from_).dot(direction_);
+    btScalar farCorner = 0;
+    for (int i = 0; i < 3; ++i)
+      farCorner +=
+          std::max((proxy->m_aabbMin[i] - from_[i]) * direction_[i], (proxy->m_aabbMax[i] - from_[i]) * direction_[i]);
+    farthest = std::max({btScalar(0), farthest, farCorner});
+    const btScalar grow = spread_ * farthest;
+    const btVector3 lo = proxy->m_aabbMin - btVector3(grow, grow, grow);
+    const btVector3 hi = proxy->m_aabbMax + btVector3(grow, grow, grow);
     btScalar entry = 1;
     btVector3 normal;
-    // The tree already found the box crossed; a ray starting inside it enters at 0.
-    if (!btRayAabb(from_, to_, proxy->m_aabbMin - grown_, proxy->m_aabbMax + grown_, entry, normal)) entry = 0;
+    // A ray starting inside the box enters it at 0.
+    const bool inside = from_.x() >= lo.x() && from_.y() >= lo.y() && from_.z() >= lo.z() && from_.x() <= hi.x() &&
+                        from_.y() <= hi.y() && from_.z() <= hi.z();
+    if (inside) {
+      entry = 0;
+    } else if (!btRayAabb(from_, to_, lo, hi, entry, normal)) {
+      return true;  // its box was crossed only within the tree's wider tolerance
+    }
     out_.push_back({object, entry});
     return true;
   }
 
  private:
-  btVector3 from_, to_, grown_;
+  btVector3 from_, to_, direction_;
+  btScalar spread_;
   std::vector<RayCandidate>& out_;
 };
 
@@ -501,7 +518,9 @@ void PhysicsWorld::Impl::CollectContacts() {
     }
   }
   // Delivered in the order of the pairs' ids, whatever the order of the manifolds.
-  const auto ids = [](const std::pair<PhysicsBody*, PhysicsBody*>& p) { return std::make_pair(p.first->ownerId, p.second->ownerId); };
+  const auto ids = [](const std::pair<PhysicsBody*, PhysicsBody*>& p) {
+    return std::make_pair(p.first->ownerId, p.second->ownerId);
+  };
   std::sort(fresh.begin(), fresh.end(), [&](const auto& x, const auto& y) { return ids(x) < ids(y); });
   for (const auto& [a, b] : fresh) begun.emplace_back(a->owner, b->owner);
   std::swap(touching, touchingNext);
@@ -545,13 +564,13 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
   const btVector3 from = ToBullet(origin);
   const btVector3 to = ToBullet(origin + unit * reach);
 
-  // The boxes the ray crosses (grown by the widest tolerance), nearest first. Each is tested in
-  // closed form, and only until the next box starts beyond the nearest hit: in a heap that is one
-  // or two shapes, not every body along the ray.
+  // The boxes the ray crosses (each grown by the tolerance at its distance), nearest first. Each
+  // is tested in closed form, and only until the next box starts beyond the nearest hit: in a heap
+  // that is one or two shapes, not every body along the ray.
   std::vector<RayCandidate>& boxes = m.rayCandidates;
   boxes.clear();
   const btVector3 widest(spread * reach, spread * reach, spread * reach);
-  RayBoxes gather(from, to, widest, boxes);
+  RayBoxes gather(from, to, spread, boxes);
   m.broadphase->rayTest(from, to, gather, -widest, widest);
   std::sort(boxes.begin(), boxes.end(), [](const RayCandidate& a, const RayCandidate& b) { return a.entry < b.entry; });
 

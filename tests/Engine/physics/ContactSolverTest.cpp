@@ -38,8 +38,8 @@ btVector3 Random3(std::mt19937& random, float scale) {
 btSolverBody RandomBody(std::mt19937& random, bool moves) {
   btSolverBody body;
   std::memset(static_cast<void*>(&body), 0, sizeof body);
-  for (btVector3* v : {&body.m_deltaLinearVelocity, &body.m_deltaAngularVelocity, &body.m_pushVelocity,
-                       &body.m_turnVelocity})
+  for (btVector3* v :
+       {&body.m_deltaLinearVelocity, &body.m_deltaAngularVelocity, &body.m_pushVelocity, &body.m_turnVelocity})
     *v = Random3(random, 1);
   body.m_invMass = btVector3(2, 2, 2);
   body.m_linearFactor = btVector3(1, 1, 0.5f);
@@ -78,9 +78,9 @@ void ExpectSameBody(const btSolverBody& ours, const btSolverBody& bullets) {
 
 struct RowCase {
   const char* name;
-  float rhs;             // the target: far below, within or far above the limits
-  bool secondMoves;      // or the second body is static
-  bool turnsOnly;        // a rolling row
+  float rhs;         // the target: far below, within or far above the limits
+  bool secondMoves;  // or the second body is static
+  bool turnsOnly;    // a rolling row
 };
 
 TEST(ContactSolverRows, EachRowAgreesWithBulletsOwnRoutine) {
@@ -111,7 +111,8 @@ TEST(ContactSolverRows, EachRowAgreesWithBulletsOwnRoutine) {
         const btScalar ours = routine.ours(oursA, oursB, oursRow);
         const btScalar bullets = routine.bullets(bulletsA, bulletsB, bulletsRow);
         EXPECT_NEAR(ours, bullets, 1e-4f * std::max(1.0f, std::abs(bullets)));
-        EXPECT_NEAR(oursRow.m_appliedImpulse, bulletsRow.m_appliedImpulse, 1e-5f * std::max(1.0f, std::abs(bulletsRow.m_appliedImpulse)));
+        EXPECT_NEAR(oursRow.m_appliedImpulse, bulletsRow.m_appliedImpulse,
+                    1e-5f * std::max(1.0f, std::abs(bulletsRow.m_appliedImpulse)));
         EXPECT_NEAR(oursRow.m_appliedPushImpulse, bulletsRow.m_appliedPushImpulse,
                     1e-5f * std::max(1.0f, std::abs(bulletsRow.m_appliedPushImpulse)));
         ExpectSameBody(oursA, bulletsA);
@@ -142,7 +143,8 @@ TEST(ContactSolverRows, APushRowWithoutPenetrationPushesNothing) {
 class Table {
  public:
   explicit Table(std::unique_ptr<btSequentialImpulseConstraintSolver> solver)
-      : dispatcher_(&configuration_), solver_(std::move(solver)),
+      : dispatcher_(&configuration_),
+        solver_(std::move(solver)),
         world_(&dispatcher_, &broadphase_, solver_.get(), &configuration_) {
     world_.setGravity(btVector3(0, -9.81f, 0));
     btContactSolverInfo& info = world_.getSolverInfo();
@@ -203,7 +205,8 @@ TEST(ContactSolverWorld, WhatMovesOnATableMovesAsUnderBulletsOwnSolver) {
   Table bullets(std::make_unique<btSequentialImpulseConstraintSolver>());
   const auto speeds = [](const Table& table) {
     float sum = 0;
-    for (const btRigidBody* body : table.Bodies()) sum += body->getLinearVelocity().length() + body->getAngularVelocity().length();
+    for (const btRigidBody* body : table.Bodies())
+      sum += body->getLinearVelocity().length() + body->getAngularVelocity().length();
     return sum;
   };
   const float start = speeds(ours);
