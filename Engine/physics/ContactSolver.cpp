@@ -82,6 +82,13 @@ template <bool Bounded, Motion M = Moving>
   return delta * (btScalar(1) / row.m_jacDiagABInv);
 }
 
+// A row on the bodies' velocity changes, towards the row's target.
+template <bool Bounded, Motion M = Moving>
+[[gnu::always_inline]] inline btScalar SolveVelocityRow(btSolverBody& a, btSolverBody& b,
+                                                        const btSolverConstraint& row) {
+  return Solve<Bounded, M>(a, b, row, Velocity, row.m_rhs, row.m_appliedImpulse);
+}
+
 }  // namespace
 
 ContactSolver::ContactSolver() { InstallRowRoutines(); }
@@ -131,7 +138,7 @@ btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** 
   // Every contact's normal first, then friction bounded by the normal impulse just found.
   for (int j = 0, n = m_tmpSolverContactConstraintPool.size(); j < n; ++j) {
     const btSolverConstraint& row = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
-    solved(Solve<false>(first(row), second(row), row, Velocity, row.m_rhs, row.m_appliedImpulse));
+    solved(SolveVelocityRow<false>(first(row), second(row), row));
   }
   for (int j = 0, n = m_tmpSolverContactFrictionConstraintPool.size(); j < n; ++j) {
     btSolverConstraint& row = m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
@@ -139,7 +146,7 @@ btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** 
     if (!(normal > 0)) continue;
     row.m_lowerLimit = -(row.m_friction * normal);
     row.m_upperLimit = row.m_friction * normal;
-    solved(Solve<true>(first(row), second(row), row, Velocity, row.m_rhs, row.m_appliedImpulse));
+    solved(SolveVelocityRow<true>(first(row), second(row), row));
   }
   // Rolling and spinning: bounded by the normal impulse too, and never beyond the row's friction.
   for (int j = 0, n = m_tmpSolverContactRollingFrictionConstraintPool.size(); j < n; ++j) {
@@ -149,18 +156,18 @@ btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** 
     const btScalar magnitude = std::min(row.m_friction * normal, row.m_friction);
     row.m_lowerLimit = -magnitude;
     row.m_upperLimit = magnitude;
-    solved(turningOnly_ ? Solve<true, Turning>(first(row), second(row), row, Velocity, row.m_rhs, row.m_appliedImpulse)
-                        : Solve<true, Moving>(first(row), second(row), row, Velocity, row.m_rhs, row.m_appliedImpulse));
+    solved(turningOnly_ ? SolveVelocityRow<true, Turning>(first(row), second(row), row)
+                        : SolveVelocityRow<true>(first(row), second(row), row));
   }
   return residual;
 }
 
 btScalar ContactSolver::SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row) {
-  return Solve<true>(a, b, row, Velocity, row.m_rhs, row.m_appliedImpulse);
+  return SolveVelocityRow<true>(a, b, row);
 }
 
 btScalar ContactSolver::SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row) {
-  return Solve<false>(a, b, row, Velocity, row.m_rhs, row.m_appliedImpulse);
+  return SolveVelocityRow<false>(a, b, row);
 }
 
 btScalar ContactSolver::SolvePushRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row) {

@@ -100,21 +100,18 @@ class RayBoxes final : public btBroadphaseRayCallback {
   }
   bool process(const btBroadphaseProxy* proxy) override {
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    btScalar farthest = (object->getWorldTransform().getOrigin() - from_).dot(direction_);
+    const btScalar origin = (object->getWorldTransform().getOrigin() - from_).dot(direction_);
     btScalar farCorner = 0;
     for (int i = 0; i < 3; ++i)
       farCorner +=
           std::max((proxy->m_aabbMin[i] - from_[i]) * direction_[i], (proxy->m_aabbMax[i] - from_[i]) * direction_[i]);
-    farthest = std::max({btScalar(0), farthest, farCorner});
-    const btScalar grow = spread_ * farthest;
+    const btScalar grow = spread_ * std::max({btScalar(0), origin, farCorner});
     const btVector3 lo = proxy->m_aabbMin - btVector3(grow, grow, grow);
     const btVector3 hi = proxy->m_aabbMax + btVector3(grow, grow, grow);
     btScalar entry = 1;
     btVector3 normal;
     // A ray starting inside the box enters it at 0.
-    const bool inside = from_.x() >= lo.x() && from_.y() >= lo.y() && from_.z() >= lo.z() && from_.x() <= hi.x() &&
-                        from_.y() <= hi.y() && from_.z() <= hi.z();
-    if (inside) {
+    if (TestPointAgainstAabb2(lo, hi, from_)) {
       entry = 0;
     } else if (!btRayAabb(from_, to_, lo, hi, entry, normal)) {
       return true;  // its box was crossed only within the tree's wider tolerance
