@@ -43,28 +43,47 @@ enum class Motion { MovesAndTurns, TurnsOnly };
 constexpr Motion Moving = Motion::MovesAndTurns;
 constexpr Motion Turning = Motion::TurnsOnly;
 
-// Adds impulse along the row to one body (a static body has no original and does not move).
+// One body's two velocities of a kind, held in registers while rows act on it and stored back
+// once after them. A static body has no original and does not move: it is never stored.
 template <Motion M>
-void Apply(btSolverBody& body, RowVelocities v, const btVector3& normal, const btVector3& angularComponent,
-           Lanes impulse) {
+struct Held {
+  Held(btSolverBody& of, RowVelocities kind)
+      : body(of), v(kind), linear(M == Moving ? Load(of.*kind.linear) : Lanes{}), angular(Load(of.*kind.angular)) {}
+  void Store() const {
+    if (!body.m_originalBody) return;
+    if constexpr (M == Moving) engine::Store(body.*v.linear, linear);
+    engine::Store(body.*v.angular, angular);
+  }
+
+  btSolverBody& body;
+  RowVelocities v;
+  Lanes linear, angular;
+};
+
+// Adds impulse along the row to one held body. Scaled multiplies by the body's linear and
+// angular factors; a group whose bodies all have factors of one leaves that out, which changes
+// no bit of the result.
+template <Motion M, bool Scaled>
+void Apply(Held<M>& held, const btVector3& normal, const btVector3& angularComponent, Lanes impulse) {
+  const btSolverBody& body = held.body;
   if (!body.m_originalBody) return;
   if constexpr (M == Moving) {
-    btVector3& linear = body.*v.linear;
-    Store(linear, Load(linear) + Xyz(Load(normal) * Load(body.m_invMass) * impulse * Load(body.m_linearFactor)));
+    Lanes linear = Load(normal) * Load(body.m_invMass) * impulse;
+    if constexpr (Scaled) linear *= Load(body.m_linearFactor);
+    held.linear += Xyz(linear);
   }
-  btVector3& angular = body.*v.angular;
-  Store(angular, Load(angular) + Xyz(Load(angularComponent) * (impulse * Load(body.m_angularFactor))));
+  Lanes turn = impulse;
+  if constexpr (Scaled) turn *= Load(body.m_angularFactor);
+  held.angular += Xyz(Load(angularComponent) * turn);
 }
 
 // Solves one row for its accumulated impulse applied (clamped to the row's limits, the upper
 // one only if Bounded) and returns the impulse change scaled back to a velocity error.
-template <bool Bounded, Motion M = Moving>
-[[gnu::always_inline]] inline btScalar Solve(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row,
-                                             RowVelocities v, btScalar target, btScalar& applied) {
-  Lanes along =
-      Load(row.m_relpos1CrossNormal) * Load(a.*v.angular) + Load(row.m_relpos2CrossNormal) * Load(b.*v.angular);
-  if constexpr (M == Moving)
-    along += Load(row.m_contactNormal1) * Load(a.*v.linear) + Load(row.m_contactNormal2) * Load(b.*v.linear);
+template <bool Bounded, Motion M, bool Scaled>
+[[gnu::always_inline]] inline btScalar Solve(Held<M>& a, Held<M>& b, const btSolverConstraint& row, btScalar target,
+                                             btScalar& applied) {
+  Lanes along = Load(row.m_relpos1CrossNormal) * a.angular + Load(row.m_relpos2CrossNormal) * b.angular;
+  if constexpr (M == Moving) along += Load(row.m_contactNormal1) * a.linear + Load(row.m_contactNormal2) * b.linear;
   btScalar delta = target - applied * row.m_cfm - SumXyz(along) * row.m_jacDiagABInv;
   const btScalar sum = applied + delta;
   if (sum < row.m_lowerLimit) {
@@ -77,16 +96,74 @@ template <bool Bounded, Motion M = Moving>
     applied = sum;
   }
   const Lanes impulse = Lanes{} + delta;
-  Apply<M>(a, v, row.m_contactNormal1, row.m_angularComponentA, impulse);
-  Apply<M>(b, v, row.m_contactNormal2, row.m_angularComponentB, impulse);
+  Apply<M, Scaled>(a, row.m_contactNormal1, row.m_angularComponentA, impulse);
+  Apply<M, Scaled>(b, row.m_contactNormal2, row.m_angularComponentB, impulse);
   return delta * (btScalar(1) / row.m_jacDiagABInv);
 }
 
+// A row on its own: the bodies' velocities loaded, solved and stored back.
+template <bool Bounded, Motion M = Moving, bool Scaled = true>
+[[gnu::always_inline]] inline btScalar SolveAlone(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row,
+                                                  RowVelocities v, btScalar target, btScalar& applied) {
+  Held<M> heldA(a, v), heldB(b, v);
+  const btScalar error = Solve<Bounded, M, Scaled>(heldA, heldB, row, target, applied);
+  heldA.Store();
+  heldB.Store();
+  return error;
+}
+
 // A row on the bodies' velocity changes, towards the row's target.
-template <bool Bounded, Motion M = Moving>
+template <bool Bounded, Motion M = Moving, bool Scaled = true>
 [[gnu::always_inline]] inline btScalar SolveVelocityRow(btSolverBody& a, btSolverBody& b,
                                                         const btSolverConstraint& row) {
-  return Solve<Bounded, M>(a, b, row, Velocity, row.m_rhs, row.m_appliedImpulse);
+  return SolveAlone<Bounded, M, Scaled>(a, b, row, Velocity, row.m_rhs, row.m_appliedImpulse);
+}
+
+// Whether every body of the group moves and turns freely (factors of one).
+bool UnitFactors(const btAlignedObjectArray<btSolverBody>& bodies) {
+  const btVector3 one(1, 1, 1);
+  for (int i = 0; i < bodies.size(); ++i)
+    if (bodies[i].m_linearFactor != one || bodies[i].m_angularFactor != one) return false;
+  return true;
+}
+
+// Whether the rolling and spinning rows come three to a contact point, as Bullet sets them up
+// (spinning about the normal, then rolling about two axes across it), each three on one pair of
+// distinct bodies and one contact, so that they can be solved with the pair held in registers.
+bool InThrees(const btConstraintArray& rows) {
+  if (rows.size() % 3 != 0) return false;
+  for (int j = 0; j < rows.size(); j += 3) {
+    const btSolverConstraint& first = rows[j];
+    if (first.m_solverBodyIdA == first.m_solverBodyIdB) return false;
+    for (int k = 1; k < 3; ++k) {
+      const btSolverConstraint& row = rows[j + k];
+      if (row.m_solverBodyIdA != first.m_solverBodyIdA || row.m_solverBodyIdB != first.m_solverBodyIdB ||
+          row.m_frictionIndex != first.m_frictionIndex)
+        return false;
+    }
+  }
+  return true;
+}
+
+// Rolling and spinning rows, bounded by their contact's normal impulse too and never beyond the
+// row's friction. The rows of one group share their bodies and their contact.
+template <Motion M, bool Scaled, int Group, class Solved>
+void SolveRolling(btConstraintArray& rows, const btConstraintArray& contacts, btSolverBody* pool,
+                  const Solved& solved) {
+  for (int j = 0, n = rows.size(); j < n; j += Group) {
+    const btScalar normal = contacts[rows[j].m_frictionIndex].m_appliedImpulse;
+    if (!(normal > 0)) continue;
+    Held<M> a(pool[rows[j].m_solverBodyIdA], Velocity), b(pool[rows[j].m_solverBodyIdB], Velocity);
+    for (int k = j; k < j + Group; ++k) {
+      btSolverConstraint& row = rows[k];
+      const btScalar magnitude = std::min(row.m_friction * normal, row.m_friction);
+      row.m_lowerLimit = -magnitude;
+      row.m_upperLimit = magnitude;
+      solved(Solve<true, M, Scaled>(a, b, row, row.m_rhs, row.m_appliedImpulse));
+    }
+    a.Store();
+    b.Store();
+  }
 }
 
 }  // namespace
@@ -107,6 +184,8 @@ btScalar ContactSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies,
       bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
   InstallRowRoutines();
   turningOnly_ = TurnsOnly(m_tmpSolverContactRollingFrictionConstraintPool);
+  rollingInThrees_ = InThrees(m_tmpSolverContactRollingFrictionConstraintPool);
+  unitFactors_ = UnitFactors(m_tmpSolverBodyPool);
   return result;
 }
 
@@ -130,6 +209,11 @@ btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** 
         iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
   // Contact rows take part in the first iterations only (joints may ask for more).
   if (iteration >= info.m_numIterations || m_tmpSolverBodyPool.size() == 0) return 0;
+  return unitFactors_ ? Iterate<false>() : Iterate<true>();
+}
+
+template <bool Scaled>
+btScalar ContactSolver::Iterate() {
   btSolverBody* pool = &m_tmpSolverBodyPool[0];
   const auto first = [pool](const btSolverConstraint& row) -> btSolverBody& { return pool[row.m_solverBodyIdA]; };
   const auto second = [pool](const btSolverConstraint& row) -> btSolverBody& { return pool[row.m_solverBodyIdB]; };
@@ -138,7 +222,7 @@ btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** 
   // Every contact's normal first, then friction bounded by the normal impulse just found.
   for (int j = 0, n = m_tmpSolverContactConstraintPool.size(); j < n; ++j) {
     const btSolverConstraint& row = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
-    solved(SolveVelocityRow<false>(first(row), second(row), row));
+    solved(SolveVelocityRow<false, Moving, Scaled>(first(row), second(row), row));
   }
   for (int j = 0, n = m_tmpSolverContactFrictionConstraintPool.size(); j < n; ++j) {
     btSolverConstraint& row = m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
@@ -146,19 +230,17 @@ btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** 
     if (!(normal > 0)) continue;
     row.m_lowerLimit = -(row.m_friction * normal);
     row.m_upperLimit = row.m_friction * normal;
-    solved(SolveVelocityRow<true>(first(row), second(row), row));
+    solved(SolveVelocityRow<true, Moving, Scaled>(first(row), second(row), row));
   }
-  // Rolling and spinning: bounded by the normal impulse too, and never beyond the row's friction.
-  for (int j = 0, n = m_tmpSolverContactRollingFrictionConstraintPool.size(); j < n; ++j) {
-    btSolverConstraint& row = m_tmpSolverContactRollingFrictionConstraintPool[j];
-    const btScalar normal = m_tmpSolverContactConstraintPool[row.m_frictionIndex].m_appliedImpulse;
-    if (!(normal > 0)) continue;
-    const btScalar magnitude = std::min(row.m_friction * normal, row.m_friction);
-    row.m_lowerLimit = -magnitude;
-    row.m_upperLimit = magnitude;
-    solved(turningOnly_ ? SolveVelocityRow<true, Turning>(first(row), second(row), row)
-                        : SolveVelocityRow<true>(first(row), second(row), row));
-  }
+  if (turningOnly_ && rollingInThrees_)
+    SolveRolling<Turning, Scaled, 3>(m_tmpSolverContactRollingFrictionConstraintPool, m_tmpSolverContactConstraintPool,
+                                     pool, solved);
+  else if (turningOnly_)
+    SolveRolling<Turning, Scaled, 1>(m_tmpSolverContactRollingFrictionConstraintPool, m_tmpSolverContactConstraintPool,
+                                     pool, solved);
+  else
+    SolveRolling<Moving, Scaled, 1>(m_tmpSolverContactRollingFrictionConstraintPool, m_tmpSolverContactConstraintPool,
+                                    pool, solved);
   return residual;
 }
 
@@ -173,7 +255,7 @@ btScalar ContactSolver::SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, con
 btScalar ContactSolver::SolvePushRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row) {
   // A row without penetration to recover pushes nothing.
   if (row.m_rhsPenetration == 0) return 0;
-  return Solve<false>(a, b, row, Push, row.m_rhsPenetration, row.m_appliedPushImpulse);
+  return SolveAlone<false>(a, b, row, Push, row.m_rhsPenetration, row.m_appliedPushImpulse);
 }
 
 }  // namespace engine

@@ -7,7 +7,9 @@
 // impulses' push rows; the packaged library solves each row one float at a time, through two
 // calls and a pointer. These routines do the same sums with the three lanes of each vector at
 // once, leave out the linear sums of the rolling and spinning rows (which only turn their
-// bodies), and leave the fourth lane of every vector they update as it was.
+// bodies), solve the three rolling and spinning rows of a contact point with the pair's
+// velocities held in registers, leave out multiplications by factors of one, and leave the
+// fourth lane of every vector they update as it was. None of that changes a result's bits.
 //
 // An iteration over contacts alone (the world has no joints) runs them inline, in Bullet's order
 // and with its friction limits; joints, a shuffled order and interleaved friction go to Bullet's
@@ -45,8 +47,15 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   // Whether every row holds turning alone (as Bullet sets up rolling and spinning rows), so
   // that the linear sums can be left out.
   static bool TurnsOnly(const btConstraintArray& rows);
+  // One iteration over the contact rows; Scaled for bodies with linear or angular factors.
+  template <bool Scaled>
+  btScalar Iterate();
 
-  bool turningOnly_ = false;  // of this group's rolling and spinning rows
+  // Of this group: whether its rolling and spinning rows turn only, and come three to a contact;
+  // whether all its bodies move and turn freely.
+  bool turningOnly_ = false;
+  bool rollingInThrees_ = false;
+  bool unitFactors_ = false;
 };
 
 }  // namespace engine
