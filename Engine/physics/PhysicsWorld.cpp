@@ -12,6 +12,7 @@
 #include "physics/ContactSolver.h"
 #include "physics/ConvexPairAlgorithm.h"
 #include "physics/HullSimplifier.h"
+#include "physics/IslandWorld.h"
 #include "physics/ShapeRay.h"
 #include "physics/PhysicsWorldImpl.h"
 #include "physics/RigidBody.h"
@@ -178,8 +179,8 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Im
   CompoundPairAlgorithm::Register(*m.dispatcher, m.compoundPairs);
   m.broadphase = std::make_unique<btDbvtBroadphase>();
   m.solver = std::make_unique<ContactSolver>();
-  m.world = std::make_unique<btDiscreteDynamicsWorld>(m.dispatcher.get(), m.broadphase.get(), m.solver.get(),
-                                                      m.configuration.get());
+  m.world = std::make_unique<IslandWorld>(m.dispatcher.get(), m.broadphase.get(), m.solver.get(),
+                                          m.configuration.get());
   m.world->setGravity(ToBullet(settings.gravity));
   btContactSolverInfo& solver = m.world->getSolverInfo();
   solver.m_numIterations = settings.solverIterations;
