@@ -1,5 +1,7 @@
 #include "physics/ContactSolver.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -189,6 +191,25 @@ btScalar ContactSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies,
   return result;
 }
 
+void ContactSolver::convertContacts(btPersistentManifold** manifolds, int numManifolds,
+                                    const btContactSolverInfo& info) {
+  // Most manifolds of a heap are of pairs whose boxes overlap and that are apart: they have no
+  // point to convert. Every body of the group already has its solver body, so leaving them out
+  // changes no row.
+  for (int i = 0; i < numManifolds; ++i)
+    if (manifolds[i]->getNumContacts() > 0) convertContact(manifolds[i], info);
+}
+
+void ContactSolver::solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject**, int, btPersistentManifold**,
+                                                                  int, btTypedConstraint**, int,
+                                                                  const btContactSolverInfo& info, btIDebugDraw*) {
+  if (!info.m_splitImpulse) return;
+  for (int iteration = 0; iteration < info.m_numIterations; ++iteration) {
+    const btScalar residual = unitFactors_ ? IteratePushes<false>() : IteratePushes<true>();
+    if (residual <= info.m_leastSquaresResidualThreshold) break;
+  }
+}
+
 bool ContactSolver::SolvesContactsOnly(int numConstraints, const btContactSolverInfo& info) const {
   constexpr int BulletsOwn = SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS;
   return numConstraints == 0 && m_tmpSolverNonContactConstraintPool.size() == 0 && !(info.m_solverMode & BulletsOwn);
@@ -241,6 +262,21 @@ btScalar ContactSolver::Iterate() {
   else
     SolveRolling<Moving, Scaled, 1>(m_tmpSolverContactRollingFrictionConstraintPool, m_tmpSolverContactConstraintPool,
                                     pool, solved);
+  return residual;
+}
+
+template <bool Scaled>
+btScalar ContactSolver::IteratePushes() {
+  btScalar residual = 0;
+  for (int j = 0, n = m_tmpSolverContactConstraintPool.size(); j < n; ++j) {
+    const btSolverConstraint& row = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
+    // A row without penetration to recover pushes nothing.
+    if (row.m_rhsPenetration == 0) continue;
+    const btScalar error = SolveAlone<false, Moving, Scaled>(m_tmpSolverBodyPool[row.m_solverBodyIdA],
+                                                            m_tmpSolverBodyPool[row.m_solverBodyIdB], row, Push,
+                                                            row.m_rhsPenetration, row.m_appliedPushImpulse);
+    residual = std::max(residual, error * error);
+  }
   return residual;
 }
 

@@ -26,6 +26,12 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                         int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                         const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+  void convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) override;
+  void solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject** bodies, int numBodies,
+                                                     btPersistentManifold** manifolds, int numManifolds,
+                                                     btTypedConstraint** constraints, int numConstraints,
+                                                     const btContactSolverInfo& info,
+                                                     btIDebugDraw* debugDrawer) override;
   btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
                                 btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
                                 int numConstraints, const btContactSolverInfo& info,
@@ -47,9 +53,12 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   // Whether every row holds turning alone (as Bullet sets up rolling and spinning rows), so
   // that the linear sums can be left out.
   static bool TurnsOnly(const btConstraintArray& rows);
-  // One iteration over the contact rows; Scaled for bodies with linear or angular factors.
+  // One iteration over the contact rows, or over their push rows; Scaled for bodies with linear
+  // or angular factors.
   template <bool Scaled>
   btScalar Iterate();
+  template <bool Scaled>
+  btScalar IteratePushes();
 
   // Of this group: whether its rolling and spinning rows turn only, and come three to a contact;
   // whether all its bodies move and turn freely.
