@@ -62,12 +62,32 @@ void IslandWorld::BuildIslands() {
     // A kinematic body does not join islands, but an awake one wakes what it touches.
     if (a->isKinematicObject() && a->getActivationState() != ISLAND_SLEEPING && a->hasContactResponse()) b->activate();
     if (b->isKinematicObject() && b->getActivationState() != ISLAND_SLEEPING && b->hasContactResponse()) a->activate();
-    if (dispatcher.needsResponse(a, b)) manifolds_.push_back({IslandOf(*manifold), manifold});
+    if (dispatcher.needsResponse(a, b)) manifolds_.push_back({IslandOf(*manifold), 0, manifold});
   }
 }
 
+void IslandWorld::SortByIsland() {
+  const int n = manifolds_.size();
+  bool same = n == lastIslands_.size();
+  for (int i = 0; same && i < n; ++i) same = manifolds_[i].island == lastIslands_[i];
+  sorted_.resize(n);
+  if (same) {
+    for (int i = 0; i < n; ++i) sorted_[i] = manifolds_[lastOrder_[i]];
+    return;
+  }
+  lastIslands_.resize(n);
+  for (int i = 0; i < n; ++i) {
+    lastIslands_[i] = manifolds_[i].island;
+    sorted_[i] = manifolds_[i];
+    sorted_[i].index = i;
+  }
+  sorted_.quickSort([](const Keyed& a, const Keyed& b) { return a.island < b.island; });
+  lastOrder_.resize(n);
+  for (int i = 0; i < n; ++i) lastOrder_[i] = sorted_[i].index;
+}
+
 void IslandWorld::SolveIslands(btContactSolverInfo& info) {
-  manifolds_.quickSort([](const Keyed& a, const Keyed& b) { return a.island < b.island; });
+  SortByIsland();
   const btUnionFind& islands = m_islandManager->getUnionFind();
   const btCollisionObjectArray& objects = getCollisionObjectArray();
   batchBodies_.resize(0);
@@ -84,11 +104,11 @@ void IslandWorld::SolveIslands(btContactSolverInfo& info) {
     }
     // The island's manifolds follow the last one's, if the next manifold is of this island.
     int count = 0;
-    if (first < manifolds_.size() && manifolds_[first].island == island)
-      while (first + count < manifolds_.size() && manifolds_[first + count].island == island) ++count;
+    if (first < sorted_.size() && sorted_[first].island == island)
+      while (first + count < sorted_.size() && sorted_[first + count].island == island) ++count;
     if (!sleeping) {
       for (int i = 0; i < islandBodies_.size(); ++i) batchBodies_.push_back(islandBodies_[i]);
-      for (int i = first; i < first + count; ++i) batchManifolds_.push_back(manifolds_[i].manifold);
+      for (int i = first; i < first + count; ++i) batchManifolds_.push_back(sorted_[i].manifold);
       if (info.m_minimumSolverBatchSize <= 1 || batchManifolds_.size() > info.m_minimumSolverBatchSize) SolveBatch(info);
     }
     first += count;
