@@ -193,11 +193,89 @@ btScalar ContactSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies,
 
 void ContactSolver::convertContacts(btPersistentManifold** manifolds, int numManifolds,
                                     const btContactSolverInfo& info) {
-  // Most manifolds of a heap are of pairs whose boxes overlap and that are apart: they have no
-  // point to convert. Every body of the group already has its solver body, so leaving them out
-  // changes no row.
-  for (int i = 0; i < numManifolds; ++i)
-    if (manifolds[i]->getNumContacts() > 0) convertContact(manifolds[i], info);
+  for (int i = 0; i < numManifolds; ++i) {
+    btPersistentManifold& manifold = *manifolds[i];
+    // Most manifolds of a heap are of pairs whose boxes overlap and that are apart: they have no
+    // point to convert. Every body of the group already has its solver body, so leaving them out
+    // changes no row.
+    if (manifold.getNumContacts() == 0) continue;
+    const btCollisionObject& a = *manifold.getBody0();
+    const btCollisionObject& b = *manifold.getBody1();
+    if (a.hasAnisotropicFriction(btCollisionObject::CF_ANISOTROPIC_ROLLING_FRICTION) ||
+        b.hasAnisotropicFriction(btCollisionObject::CF_ANISOTROPIC_ROLLING_FRICTION)) {
+      convertContact(&manifold, info);
+      continue;
+    }
+    // Bullet's conversion without its rolling and spinning rows, which are then set up here: the
+    // same rows in the same order (they change no body's velocity, so they may come after the
+    // contact's other rows), with each product of the inertia and an axis taken once, not twice.
+    btScalar rolling[MANIFOLD_CACHE_SIZE];
+    for (int j = 0; j < manifold.getNumContacts(); ++j) {
+      rolling[j] = manifold.getContactPoint(j).m_combinedRollingFriction;
+      manifold.getContactPoint(j).m_combinedRollingFriction = 0;
+    }
+    const int firstRow = m_tmpSolverContactConstraintPool.size();
+    convertContact(&manifold, info);
+    for (int j = 0, row = firstRow; j < manifold.getNumContacts(); ++j) {
+      btManifoldPoint& point = manifold.getContactPoint(j);
+      point.m_combinedRollingFriction = rolling[j];
+      // The points Bullet made rows of (none for two bodies that cannot move).
+      if (row == m_tmpSolverContactConstraintPool.size() || point.getDistance() > manifold.getContactProcessingThreshold())
+        continue;
+      if (point.m_combinedRollingFriction > 0) AddTurningRows(point, row);
+      ++row;
+    }
+  }
+}
+
+void ContactSolver::AddTurningRows(const btManifoldPoint& point, int contactRow) {
+  const btSolverConstraint& contact = m_tmpSolverContactConstraintPool[contactRow];
+  const btVector3& normal = point.m_normalWorldOnB;
+  btVector3 across0(0, 0, 0), across1(0, 0, 0);
+  btPlaneSpace1(normal, across0, across1);
+  across0.normalize();
+  across1.normalize();
+  AddTurningRow(contact, contactRow, normal, point.m_combinedSpinningFriction);
+  if (across0.length() > btScalar(0.001)) AddTurningRow(contact, contactRow, across0, point.m_combinedRollingFriction);
+  if (across1.length() > btScalar(0.001)) AddTurningRow(contact, contactRow, across1, point.m_combinedRollingFriction);
+}
+
+void ContactSolver::AddTurningRow(const btSolverConstraint& contact, int contactRow, const btVector3& axis,
+                                  btScalar friction) {
+  btSolverConstraint& row = m_tmpSolverContactRollingFrictionConstraintPool.expandNonInitializing();
+  const btSolverBody& bodyA = m_tmpSolverBodyPool[contact.m_solverBodyIdA];
+  const btSolverBody& bodyB = m_tmpSolverBodyPool[contact.m_solverBodyIdB];
+  const btRigidBody* a = bodyA.m_originalBody;
+  const btRigidBody* b = bodyB.m_originalBody;
+  const btVector3 none(0, 0, 0);
+  row.m_frictionIndex = contactRow;
+  row.m_contactNormal1 = none;
+  row.m_contactNormal2 = -none;
+  row.m_solverBodyIdA = contact.m_solverBodyIdA;
+  row.m_solverBodyIdB = contact.m_solverBodyIdB;
+  row.m_friction = friction;
+  row.m_originalContactPoint = nullptr;
+  row.m_appliedImpulse = 0;
+  row.m_appliedPushImpulse = 0;
+  // The first body turns against the axis, the second with it.
+  row.m_relpos1CrossNormal = -axis;
+  row.m_relpos2CrossNormal = axis;
+  const btVector3 turnA = a ? a->getInvInertiaTensorWorld() * row.m_relpos1CrossNormal : none;
+  const btVector3 turnB = b ? b->getInvInertiaTensorWorld() * row.m_relpos2CrossNormal : none;
+  row.m_angularComponentA = a ? turnA * a->getAngularFactor() : none;
+  row.m_angularComponentB = b ? turnB * b->getAngularFactor() : none;
+  btScalar sum = 0;
+  sum += turnA.dot(row.m_relpos1CrossNormal);
+  sum += turnB.dot(row.m_relpos2CrossNormal);
+  row.m_jacDiagABInv = btScalar(1) / sum;
+  const btScalar along1 = row.m_contactNormal1.dot(a ? bodyA.m_linearVelocity + bodyA.m_externalForceImpulse : none) +
+                          row.m_relpos1CrossNormal.dot(a ? bodyA.m_angularVelocity : none);
+  const btScalar along2 = row.m_contactNormal2.dot(b ? bodyB.m_linearVelocity + bodyB.m_externalForceImpulse : none) +
+                          row.m_relpos2CrossNormal.dot(b ? bodyB.m_angularVelocity : none);
+  row.m_rhs = (btScalar(0) - (along1 + along2)) * row.m_jacDiagABInv;
+  row.m_cfm = 0;
+  row.m_lowerLimit = -friction;
+  row.m_upperLimit = friction;
 }
 
 void ContactSolver::solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject**, int, btPersistentManifold**,

@@ -48,6 +48,9 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
 
  private:
   void InstallRowRoutines();
+  // The spinning row and the two rolling rows of a contact point, after its contact row.
+  void AddTurningRows(const btManifoldPoint& point, int contactRow);
+  void AddTurningRow(const btSolverConstraint& contact, int contactRow, const btVector3& axis, btScalar friction);
   // Whether an iteration is this solver's to run: contacts only, in a fixed order.
   bool SolvesContactsOnly(int numConstraints, const btContactSolverInfo& info) const;
   // Whether every row holds turning alone (as Bullet sets up rolling and spinning rows), so
