@@ -7,7 +7,9 @@
 // impulses' push rows; the packaged library solves each row one float at a time, through two
 // calls and a pointer. These routines do the same sums with the three lanes of each vector at
 // once, leave out the linear sums of the rolling and spinning rows (which only turn their
-// bodies), and leave the fourth lane of every vector they update as it was.
+// bodies), solve the three rolling and spinning rows of a contact point with the pair's
+// velocities held in registers, leave out multiplications by factors of one, and leave the
+// fourth lane of every vector they update as it was. None of that changes a result's bits.
 //
 // An iteration over contacts alone (the world has no joints) runs them inline, in Bullet's order
 // and with its friction limits; joints, a shuffled order and interleaved friction go to Bullet's
@@ -24,6 +26,12 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                         int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                         const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+  void convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) override;
+  void solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject** bodies, int numBodies,
+                                                     btPersistentManifold** manifolds, int numManifolds,
+                                                     btTypedConstraint** constraints, int numConstraints,
+                                                     const btContactSolverInfo& info,
+                                                     btIDebugDraw* debugDrawer) override;
   btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
                                 btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
                                 int numConstraints, const btContactSolverInfo& info,
@@ -40,13 +48,26 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
 
  private:
   void InstallRowRoutines();
+  // The spinning row and the two rolling rows of a contact point, after its contact row.
+  void AddTurningRows(const btManifoldPoint& point, int contactRow);
+  void AddTurningRow(const btSolverConstraint& contact, int contactRow, const btVector3& axis, btScalar friction);
   // Whether an iteration is this solver's to run: contacts only, in a fixed order.
   bool SolvesContactsOnly(int numConstraints, const btContactSolverInfo& info) const;
   // Whether every row holds turning alone (as Bullet sets up rolling and spinning rows), so
   // that the linear sums can be left out.
   static bool TurnsOnly(const btConstraintArray& rows);
+  // One iteration over the contact rows, or over their push rows; Scaled for bodies with linear
+  // or angular factors.
+  template <bool Scaled>
+  btScalar Iterate();
+  template <bool Scaled>
+  btScalar IteratePushes();
 
-  bool turningOnly_ = false;  // of this group's rolling and spinning rows
+  // Of this group: whether its rolling and spinning rows turn only, and come three to a contact;
+  // whether all its bodies move and turn freely.
+  bool turningOnly_ = false;
+  bool rollingInThrees_ = false;
+  bool unitFactors_ = false;
 };
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
+#include "core/ParentFrameCache.h"
 #include "core/Runtime.h"
 #include "core/Time.h"
 #include "BulletCollision/NarrowPhaseCollision/btRaycastCallback.h"
@@ -12,6 +14,7 @@
 #include "physics/ContactSolver.h"
 #include "physics/ConvexPairAlgorithm.h"
 #include "physics/HullSimplifier.h"
+#include "physics/IslandWorld.h"
 #include "physics/ShapeRay.h"
 #include "physics/PhysicsWorldImpl.h"
 #include "physics/RigidBody.h"
@@ -178,8 +181,8 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Im
   CompoundPairAlgorithm::Register(*m.dispatcher, m.compoundPairs);
   m.broadphase = std::make_unique<btDbvtBroadphase>();
   m.solver = std::make_unique<ContactSolver>();
-  m.world = std::make_unique<btDiscreteDynamicsWorld>(m.dispatcher.get(), m.broadphase.get(), m.solver.get(),
-                                                      m.configuration.get());
+  m.world = std::make_unique<IslandWorld>(m.dispatcher.get(), m.broadphase.get(), m.solver.get(),
+                                          m.configuration.get());
   m.world->setGravity(ToBullet(settings.gravity));
   btContactSolverInfo& solver = m.world->getSolverInfo();
   solver.m_numIterations = settings.solverIterations;
@@ -442,13 +445,12 @@ void PhysicsWorld::StepOnce() {
 
 void PhysicsWorld::Impl::ReadScene() {
   if (sceneSeen == Transform::ChangeCount()) return;
+  ParentFrameCache frames;
   for (auto& [id, record] : bodies) {
     PhysicsBody& b = *record;
     SceneObject* owner = b.owner.Get();
     if (!owner) continue;
-    const Transform& t = owner->GetTransform();
-    const Vector3 position = t.Position();
-    const Quaternion rotation = t.Rotation();
+    const auto [position, rotation] = frames.WorldPose(owner->GetTransform());
     if (position == b.syncedPosition && rotation == b.syncedRotation) continue;
     const btTransform pose(ToBullet(rotation), ToBullet(position));
     b.body->setWorldTransform(pose);
@@ -468,17 +470,16 @@ void PhysicsWorld::Impl::ReadScene() {
 
 void PhysicsWorld::Impl::WriteScene() {
   const bool readBeforeWrite = sceneSeen == Transform::ChangeCount();
+  ParentFrameCache frames;
   for (auto& [id, record] : bodies) {
     PhysicsBody& b = *record;
     if (!b.dynamic || !b.body->isActive()) continue;
     SceneObject* owner = b.owner.Get();
     if (!owner) continue;
-    Transform& t = owner->GetTransform();
     const btTransform& pose = b.body->getWorldTransform();
-    t.SetPositionAndRotation(ToVector(pose.getOrigin()), ToQuaternion(pose.getRotation()));
     // Read back, so that rounding through the parent chain is not taken for a move in code.
-    b.syncedPosition = t.Position();
-    b.syncedRotation = t.Rotation();
+    std::tie(b.syncedPosition, b.syncedRotation) =
+        frames.SetWorldPose(owner->GetTransform(), ToVector(pose.getOrigin()), ToQuaternion(pose.getRotation()));
   }
   // Only the world moved the scene, so the next read has nothing to pick up.
   if (readBeforeWrite) sceneSeen = Transform::ChangeCount();

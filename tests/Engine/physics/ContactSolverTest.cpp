@@ -142,7 +142,10 @@ TEST(ContactSolverRows, APushRowWithoutPenetrationPushesNothing) {
 // two solvers that differ by rounding stay within rounding of each other.
 class Table {
  public:
-  explicit Table(std::unique_ptr<btSequentialImpulseConstraintSolver> solver)
+  // With damped axes the box, pushed askew, gives half as readily across its line along x, the
+  // ball turns half as readily about the axes it does not roll about and the cylinder about the
+  // one it spins about: the rows of bodies with linear and angular factors.
+  Table(std::unique_ptr<btSequentialImpulseConstraintSolver> solver, bool dampedAxes)
       : dispatcher_(&configuration_),
         solver_(std::move(solver)),
         world_(&dispatcher_, &broadphase_, solver_.get(), &configuration_) {
@@ -153,13 +156,20 @@ class Table {
     info.m_splitImpulsePenetrationThreshold = 0;
     info.m_solverMode |= SOLVER_USE_WARMSTARTING;
     Add(std::make_unique<btBoxShape>(btVector3(2, 0.1f, 2)), 0, btVector3(0, -0.1f, 0));
-    Add(std::make_unique<btBoxShape>(btVector3(0.1f, 0.05f, 0.1f)), 0.2f, btVector3(-1, 0.05f, -1))
-        ->setLinearVelocity(btVector3(1.5f, 0, 0));
+    btRigidBody* box = Add(std::make_unique<btBoxShape>(btVector3(0.1f, 0.05f, 0.1f)), 0.2f, btVector3(-1, 0.05f, -1));
+    box->setLinearVelocity(btVector3(1.5f, 0, 0));
     btRigidBody* ball = Add(std::make_unique<btSphereShape>(0.1f), 0.2f, btVector3(-1, 0.1f, 0));
     ball->setLinearVelocity(btVector3(1, 0, 0));
     ball->setAngularVelocity(btVector3(0, 0, -10));
-    Add(std::make_unique<btCylinderShape>(btVector3(0.1f, 0.05f, 0.1f)), 0.2f, btVector3(1, 0.05f, -1))
-        ->setAngularVelocity(btVector3(0, 8, 0));
+    btRigidBody* cylinder =
+        Add(std::make_unique<btCylinderShape>(btVector3(0.1f, 0.05f, 0.1f)), 0.2f, btVector3(1, 0.05f, -1));
+    cylinder->setAngularVelocity(btVector3(0, 8, 0));
+    if (dampedAxes) {
+      box->setLinearVelocity(btVector3(1.5f, 0, 1));
+      box->setLinearFactor(btVector3(1, 1, 0.5f));
+      ball->setAngularFactor(btVector3(0.5f, 0.5f, 1));
+      cylinder->setAngularFactor(btVector3(1, 0.5f, 1));
+    }
     for (int level = 0; level < 3; ++level)
       Add(std::make_unique<btBoxShape>(btVector3(0.1f, 0.05f, 0.1f)), 0.2f, btVector3(1, 0.048f + 0.098f * level, 1));
     for (btRigidBody* body : bodies_) body->setActivationState(DISABLE_DEACTIVATION);
@@ -201,31 +211,34 @@ class Table {
 };
 
 TEST(ContactSolverWorld, WhatMovesOnATableMovesAsUnderBulletsOwnSolver) {
-  Table ours(std::make_unique<ContactSolver>());
-  Table bullets(std::make_unique<btSequentialImpulseConstraintSolver>());
-  const auto speeds = [](const Table& table) {
-    float sum = 0;
-    for (const btRigidBody* body : table.Bodies())
-      sum += body->getLinearVelocity().length() + body->getAngularVelocity().length();
-    return sum;
-  };
-  const float start = speeds(ours);
-  for (int tenth = 0; tenth < 15; ++tenth) {
-    ours.Step(6);
-    bullets.Step(6);
-    for (std::size_t i = 0; i < ours.Bodies().size(); ++i) {
-      SCOPED_TRACE(testing::Message() << "body " << i << " after " << tenth + 1 << " tenths of a second");
-      const btTransform& a = ours.Bodies()[i]->getWorldTransform();
-      const btTransform& b = bullets.Bodies()[i]->getWorldTransform();
-      EXPECT_LT(a.getOrigin().distance(b.getOrigin()), 1e-4f);
-      EXPECT_LT(a.getRotation().angleShortestPath(b.getRotation()), 1e-3f);
+  for (const bool dampedAxes : {false, true}) {
+    SCOPED_TRACE(dampedAxes ? "with damped axes" : "moving freely");
+    Table ours(std::make_unique<ContactSolver>(), dampedAxes);
+    Table bullets(std::make_unique<btSequentialImpulseConstraintSolver>(), dampedAxes);
+    const auto speeds = [](const Table& table) {
+      float sum = 0;
+      for (const btRigidBody* body : table.Bodies())
+        sum += body->getLinearVelocity().length() + body->getAngularVelocity().length();
+      return sum;
+    };
+    const float start = speeds(ours);
+    for (int tenth = 0; tenth < 15; ++tenth) {
+      ours.Step(6);
+      bullets.Step(6);
+      for (std::size_t i = 0; i < ours.Bodies().size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "body " << i << " after " << tenth + 1 << " tenths of a second");
+        const btTransform& a = ours.Bodies()[i]->getWorldTransform();
+        const btTransform& b = bullets.Bodies()[i]->getWorldTransform();
+        EXPECT_LT(a.getOrigin().distance(b.getOrigin()), 1e-4f);
+        EXPECT_LT(a.getRotation().angleShortestPath(b.getRotation()), 1e-3f);
+      }
     }
+    // Friction of every kind took hold: most of the motion is gone.
+    EXPECT_LT(speeds(ours), 0.2f * start);
+    // The solver mode was set after the solver was made: its own routines are still the ones in use.
+    EXPECT_EQ(ours.Solver().getActiveConstraintRowSolverGeneric(), &ContactSolver::SolveRow);
+    EXPECT_EQ(ours.Solver().getActiveConstraintRowSolverLowerLimit(), &ContactSolver::SolveRowLowerLimit);
   }
-  // Friction of every kind took hold: most of the motion is gone.
-  EXPECT_LT(speeds(ours), 0.2f * start);
-  // The solver mode was set after the solver was made: its own routines are still the ones in use.
-  EXPECT_EQ(ours.Solver().getActiveConstraintRowSolverGeneric(), &ContactSolver::SolveRow);
-  EXPECT_EQ(ours.Solver().getActiveConstraintRowSolverLowerLimit(), &ContactSolver::SolveRowLowerLimit);
 }
 
 }  // namespace
