@@ -219,14 +219,15 @@ void Upload(const Mesh& mesh, GLuint instanceBuffer, GpuMesh& gpu) {
 
 struct Item {
   GpuMesh* gpu;
-  GLuint texture;  // 0: untextured
+  GpuMesh* shadowGpu;  // what it casts its shadow with
+  GLuint texture;      // 0: untextured
   Matrix4 model;
   Color color;
   float distance;  // from the eye, for blending order
   bool mirrored;   // the model turns the mesh inside out, so its triangles wind the other way
 };
 
-// Consecutive instances of one mesh and texture, drawn in one call.
+// Consecutive instances of one mesh and texture (any texture in the shadow pass), drawn in one call.
 struct Batch {
   GpuMesh* gpu;
   GLuint texture;
@@ -289,7 +290,7 @@ struct MeshPass::Impl {
   ShadowMap shadowMap;
   std::vector<Item> opaque, blended;
   std::vector<Instance> instances;
-  std::vector<Batch> opaqueBatches, blendedBatches;
+  std::vector<Batch> opaqueBatches, blendedBatches, shadowBatches;
   // Casters of the map as it was last drawn (none: not drawn), and of this frame.
   std::optional<ShadowCasters> shadowDrawn;
   ShadowCasters shadowWanted;
@@ -323,7 +324,9 @@ struct MeshPass::Impl {
   }
 
   void Collect(Vector3 eye);
-  void AppendBatches(const std::vector<Item>& items, std::vector<Batch>& batches);
+  GLint AppendInstances(const std::vector<Item>& items);
+  static void BatchItems(const std::vector<Item>& items, GLint first, GpuMesh* Item::*mesh, bool byTexture,
+                         std::vector<Batch>& batches);
   void DrawBatches(const std::vector<Batch>& batches, bool textures, bool viewMirrors);
   void FlushScene();
   bool DrawShadows(Vector3 lightDirection);
@@ -336,36 +339,49 @@ void MeshPass::Impl::Collect(Vector3 eye) {
     if (!r->IsActiveAndEnabled() || r->GetColor().a <= 0) continue;
     GpuMesh* gpu = Resolve(r->GetMesh());
     if (!gpu) continue;
+    // Without a shadow mesh it can draw, a renderer casts its shadow with its mesh.
+    GpuMesh* shadowGpu = Resolve(r->GetShadowMesh());
     const auto& texture = r->GetTexture();
     const GLuint textureId = texture && texture->IsValid() ? textures->Get(*texture, frame, stats->uploads) : 0;
     const Matrix4 model = r->GetTransform().LocalToWorld();
-    const Item item{gpu, textureId, model, r->GetColor(), glm::length(Vector3(model[3]) - eye),
-                    glm::determinant(glm::mat3(model)) < 0};
+    const Item item{gpu, shadowGpu ? shadowGpu : gpu, textureId, model, r->GetColor(),
+                    glm::length(Vector3(model[3]) - eye), glm::determinant(glm::mat3(model)) < 0};
     (item.color.a < 1 ? blended : opaque).push_back(item);
   }
-  // State sorted: opaque draws need no order, so grouping by texture then mesh gives the fewest
-  // changes and the longest instanced runs. Blended ones go far to near, so that nearer ones
-  // cover farther ones; the stable sort keeps scene order between equals.
+  // State sorted: opaque draws need no order, so grouping by texture then mesh (then the mesh of
+  // the shadow) gives the fewest changes and the longest instanced runs. Blended ones go far to
+  // near, so that nearer ones cover farther ones; the stable sort keeps scene order between equals.
   std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
-    return std::tie(a.texture, a.gpu, a.mirrored) < std::tie(b.texture, b.gpu, b.mirrored);
+    return std::tie(a.texture, a.gpu, a.shadowGpu, a.mirrored) < std::tie(b.texture, b.gpu, b.shadowGpu, b.mirrored);
   });
   std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 }
 
-void MeshPass::Impl::AppendBatches(const std::vector<Item>& items, std::vector<Batch>& batches) {
-  batches.clear();
+GLint MeshPass::Impl::AppendInstances(const std::vector<Item>& items) {
+  const auto first = static_cast<GLint>(instances.size());
   for (const Item& item : items) {
     Instance instance{};
     std::copy_n(glm::value_ptr(item.model), 16, instance.model);
     const float color[4] = {item.color.r, item.color.g, item.color.b, item.color.a};
     std::copy_n(color, 4, instance.color);
-    const auto index = static_cast<GLint>(instances.size());
     instances.push_back(instance);
-    if (!batches.empty() && batches.back().gpu == item.gpu && batches.back().texture == item.texture &&
+  }
+  return first;
+}
+
+// Runs of items drawn with the same `mesh` (and texture, when it counts) and winding become one
+// batch each, of the items' instances from `first` on.
+void MeshPass::Impl::BatchItems(const std::vector<Item>& items, GLint first, GpuMesh* Item::*mesh, bool byTexture,
+                                std::vector<Batch>& batches) {
+  batches.clear();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
+    const GLuint texture = byTexture ? item.texture : 0;
+    if (!batches.empty() && batches.back().gpu == item.*mesh && batches.back().texture == texture &&
         batches.back().mirrored == item.mirrored)
       ++batches.back().count;
     else
-      batches.push_back({item.gpu, item.texture, item.mirrored, index, 1});
+      batches.push_back({item.*mesh, texture, item.mirrored, first + static_cast<GLint>(i), 1});
   }
 }
 
@@ -407,7 +423,7 @@ bool MeshPass::Impl::DrawShadows(Vector3 lightDirection) {
   // At rest nothing that casts a shadow moves, and the map of the last frame still holds.
   shadowWanted.light = lightDirection;
   shadowWanted.batches.clear();
-  for (const Batch& batch : opaqueBatches) shadowWanted.batches.emplace_back(batch.gpu->upload, batch.count);
+  for (const Batch& batch : shadowBatches) shadowWanted.batches.emplace_back(batch.gpu->upload, batch.count);
   shadowWanted.models.clear();
   for (const Item& item : opaque) shadowWanted.models.push_back(item.model);
   if (shadowDrawn == shadowWanted) return true;
@@ -422,7 +438,7 @@ bool MeshPass::Impl::DrawShadows(Vector3 lightDirection) {
   // Depths pushed back by the slope keep faces from shadowing themselves.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  DrawBatches(opaqueBatches, false, false);  // the light's view is a plain look-at
+  DrawBatches(shadowBatches, false, false);  // the light's view is a plain look-at
   glDisable(GL_POLYGON_OFFSET_FILL);
   shadowDrawn = shadowWanted;
   ++stats->shadowPasses;
@@ -461,8 +477,10 @@ void MeshPass::Draw(const Camera& camera, GLuint framebuffer, int width, int hei
 
   // Every instance of the frame goes up in one upload; batches point into it.
   p.instances.clear();
-  p.AppendBatches(p.opaque, p.opaqueBatches);
-  p.AppendBatches(p.blended, p.blendedBatches);
+  const GLint opaqueFirst = p.AppendInstances(p.opaque);
+  Impl::BatchItems(p.opaque, opaqueFirst, &Item::gpu, true, p.opaqueBatches);
+  Impl::BatchItems(p.opaque, opaqueFirst, &Item::shadowGpu, false, p.shadowBatches);
+  Impl::BatchItems(p.blended, p.AppendInstances(p.blended), &Item::gpu, true, p.blendedBatches);
   glBindBuffer(GL_ARRAY_BUFFER, p.instanceBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.instances.size() * sizeof(Instance)), p.instances.data(),
                GL_STREAM_DRAW);

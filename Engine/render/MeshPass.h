@@ -2,7 +2,8 @@
 // The 3D pass of the renderer (internal to Engine/render): every mesh renderer through the main
 // camera, lit by the key light (with its shadow map), a fill light and the ambient, with darkened
 // silhouettes. Renderers sharing a mesh and texture are drawn in one instanced call; opaque
-// batches are sorted by texture and mesh, blended ones drawn after them from far to near.
+// batches are sorted by texture and mesh, blended ones drawn after them from far to near. The
+// opaque ones cast shadows, each with its renderer's shadow mesh where it has one.
 //
 // Meshes are uploaded on first use and keyed by address: a shared mesh is uploaded once however
 // many renderers use it. An entry whose source is gone is uploaded again; entries unused for a

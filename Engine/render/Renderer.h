@@ -20,12 +20,12 @@ namespace engine {
 enum class Antialiasing { Multisample, EdgeSmoothing, Off };
 
 struct RenderStats {
-  int meshes = 0;       // mesh renderers drawn
-  int uiQuads = 0;      // image quads and glyphs
+  int meshes = 0;   // mesh renderers drawn
+  int uiQuads = 0;  // image quads and glyphs
   int drawCalls = 0;
   int shadowPasses = 0;  // 0 when the shadow map of an earlier frame still held
-  int flushes = 0;      // scenes cut off by the triangle budget (see SetFlushTriangles)
-  int uploads = 0;      // meshes and textures uploaded this frame
+  int flushes = 0;       // scenes cut off by the triangle budget (see SetFlushTriangles)
+  int uploads = 0;       // meshes and textures uploaded this frame
 };
 
 class Renderer {

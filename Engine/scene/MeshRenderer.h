@@ -21,6 +21,11 @@ class MeshRenderer : public Component {
   const std::shared_ptr<const Mesh>& GetMesh() const { return mesh_; }
   void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
 
+  // What the renderer casts its shadow with: a coarser mesh of the same shape costs the shadow pass
+  // less and, blurred over the shadow map's texels, looks the same; none casts with the mesh itself.
+  const std::shared_ptr<const Mesh>& GetShadowMesh() const { return shadowMesh_; }
+  void SetShadowMesh(std::shared_ptr<const Mesh> mesh) { shadowMesh_ = std::move(mesh); }
+
   // Multiplies the mesh's vertex colours (and texture); alpha below 1 draws it blended, after the
   // opaque meshes.
   Color GetColor() const { return color_; }
@@ -32,6 +37,7 @@ class MeshRenderer : public Component {
 
  private:
   std::shared_ptr<const Mesh> mesh_;
+  std::shared_ptr<const Mesh> shadowMesh_;
   Color color_ = Color::White();
   std::shared_ptr<const Texture> texture_;
 };

@@ -61,26 +61,32 @@ std::pair<float, float> ProfileSpan(const std::vector<float>& profile) {
 
 bool NearlyEqual(float a, float b) { return std::abs(a - b) <= 1e-4f * std::max(std::abs(a), std::abs(b)); }
 
+// Facets of a part at that detail (see MeshDetail).
+int Facets(int count, MeshDetail detail) { return detail == MeshDetail::Shadow && count >= 12 ? count / 2 : count; }
+
 // The part in its own frame, already stretched to its size: unit primitives scaled per axis, so
 // that every shape reads its size the same way.
-Mesh PartMesh(const MeshRecipePart& part) {
+Mesh PartMesh(const MeshRecipePart& part, MeshDetail detail = MeshDetail::Full) {
   const Shape shape = *ShapeOf(part.shape);
-  const auto around = [&part](int fallback) { return part.segments > 0 ? static_cast<int>(part.segments) : fallback; };
+  const auto around = [&part, detail](int fallback) {
+    return Facets(part.segments > 0 ? static_cast<int>(part.segments) : fallback, detail);
+  };
+  const auto along = [detail](int count) { return Facets(count, detail); };
   const Vector3 size = Triple(part.size, Vector3(1, 1, 1));
   const auto stretched = [](const Mesh& unit, Vector3 scale) {
     return MeshPrimitives::Combine({{unit, MeshPrimitives::Placement({0, 0, 0}, engine::IdentityRotation(), scale)}});
   };
   switch (shape) {
     case Shape::Box: return MeshPrimitives::Box(size);
-    case Shape::Sphere: return stretched(MeshPrimitives::Sphere(0.5f, around(20), 14), size);
+    case Shape::Sphere: return stretched(MeshPrimitives::Sphere(0.5f, around(20), along(14)), size);
     case Shape::Cylinder: return stretched(MeshPrimitives::Cylinder(0.5f, 1.0f, around(20)), size);
     case Shape::Cone: return stretched(MeshPrimitives::Cone(0.5f, 1.0f, around(20)), size);
     case Shape::Capsule:
       // Built round at its x diameter so that the caps stay hemispheres, then flattened in z.
-      return stretched(MeshPrimitives::Capsule(size.x * 0.5f, size.y, around(16), 6), {1, 1, size.z / size.x});
+      return stretched(MeshPrimitives::Capsule(size.x * 0.5f, size.y, around(16), along(6)), {1, 1, size.z / size.x});
     case Shape::Torus: {
       const float tube = std::min(size.y, size.x * 0.5f);
-      const Mesh ring = MeshPrimitives::Torus((size.x - tube) * 0.5f, tube * 0.5f, around(24), 10);
+      const Mesh ring = MeshPrimitives::Torus((size.x - tube) * 0.5f, tube * 0.5f, around(24), along(10));
       return stretched(ring, {1, 1, size.z / size.x});
     }
     case Shape::Lathe: {
@@ -184,10 +190,10 @@ engine::Vector2 IconView(const MeshRecipe& recipe) {
   return recipe.iconView.size() == 2 ? engine::Vector2(recipe.iconView[0], recipe.iconView[1]) : engine::Vector2(30, 25);
 }
 
-Mesh BuildRecipeMesh(const MeshRecipe& recipe, const std::string& name) {
+Mesh BuildRecipeMesh(const MeshRecipe& recipe, const std::string& name, MeshDetail detail) {
   std::vector<Mesh> meshes;
   meshes.reserve(recipe.parts.size());
-  for (const MeshRecipePart& part : recipe.parts) meshes.push_back(PartMesh(part));
+  for (const MeshRecipePart& part : recipe.parts) meshes.push_back(PartMesh(part, detail));
   std::vector<engine::MeshPart> pieces;
   for (std::size_t i = 0; i < recipe.parts.size(); ++i) {
     const MeshRecipePart& part = recipe.parts[i];

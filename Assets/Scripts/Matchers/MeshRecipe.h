@@ -93,8 +93,13 @@ std::string ValidateRecipe(const MeshRecipe& recipe);
 // "#RRGGBB" (or "#RRGGBBAA") as a colour; false for anything else.
 bool ParseColor(std::string_view text, engine::Color& color);
 
+// How finely round parts are faceted. Shadow halves every facet count of 12 or more, around and
+// along a part (fewer are the shape itself: three make a wedge): a shadow caster the shadow map
+// blurs over several texels shows no facets, and costs a quarter of the triangles.
+enum class MeshDetail { Full, Shadow };
+
 // The combined mesh with one colour per vertex. The recipe must be valid.
-engine::Mesh BuildRecipeMesh(const MeshRecipe& recipe, const std::string& name);
+engine::Mesh BuildRecipeMesh(const MeshRecipe& recipe, const std::string& name, MeshDetail detail = MeshDetail::Full);
 
 // The colliders of a recipe, worked out once and shared by every object made from it: hull points
 // are shared, so physics builds one collision shape per kind.

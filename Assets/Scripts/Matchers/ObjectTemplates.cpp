@@ -16,12 +16,13 @@ namespace quarvel {
 
 std::shared_ptr<engine::Template> MakeObjectTemplate(MatchingType type, const std::string& name,
                                                      std::shared_ptr<const MeshRecipe> recipe,
-                                                     std::shared_ptr<const engine::Mesh> mesh) {
+                                                     std::shared_ptr<const engine::Mesh> mesh,
+                                                     std::shared_ptr<const engine::Mesh> shadowMesh) {
   // Worked out once for the kind: every object of it shares the colliders' hull points.
   auto colliders = std::make_shared<const std::vector<RecipeCollider>>(BuildRecipeColliders(*recipe));
-  return std::make_shared<engine::Template>(name, [type, colliders = std::move(colliders), mesh = std::move(mesh)](
-                                                      engine::SceneObject& root) {
-    root.AddComponent<engine::MeshRenderer>(mesh);
+  return std::make_shared<engine::Template>(name, [type, colliders = std::move(colliders), mesh = std::move(mesh),
+                                                   shadowMesh = std::move(shadowMesh)](engine::SceneObject& root) {
+    root.AddComponent<engine::MeshRenderer>(mesh).SetShadowMesh(shadowMesh);
     AddRecipeColliders(root, *colliders);
     // The body takes its surface from its first collider, wherever that sits under root.
     if (auto* first = root.GetComponentInChildren<engine::Collider>(true)) {
@@ -70,7 +71,12 @@ std::shared_ptr<const MatchersLibrary> LoadMatchersLibrary(std::string_view path
       complain(label + ": mesh of \"" + entry.recipe + "\" could not be built");
       continue;
     }
-    library->Matchers.push_back(MakeObjectTemplate(entry.type, label, std::move(recipe), std::move(mesh)));
+    // Should it be null, the objects cast their shadows with the mesh itself.
+    auto shadowMesh = engine::MeshCache::GetOrBuild(entry.recipe + " (shadow)", [&] {
+      return BuildRecipeMesh(*recipe, entry.recipe + " (shadow)", MeshDetail::Shadow);
+    });
+    library->Matchers.push_back(
+        MakeObjectTemplate(entry.type, label, std::move(recipe), std::move(mesh), std::move(shadowMesh)));
   }
   return library;
 }

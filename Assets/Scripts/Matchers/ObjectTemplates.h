@@ -54,10 +54,12 @@ struct ObjectPhysics {
   static constexpr float RollingFriction = 0.08f;
 };
 
-// A template for one kind, built from its recipe; the mesh is shared by every copy.
+// A template for one kind, built from its recipe; the mesh, and the coarser one its shadow is
+// cast with, are shared by every copy.
 std::shared_ptr<engine::Template> MakeObjectTemplate(MatchingType type, const std::string& name,
                                                      std::shared_ptr<const MeshRecipe> recipe,
-                                                     std::shared_ptr<const engine::Mesh> mesh);
+                                                     std::shared_ptr<const engine::Mesh> mesh,
+                                                     std::shared_ptr<const engine::Mesh> shadowMesh);
 
 // The library from its asset (default "MatchersLibrary"). Entries that cannot be made (no object
 // kind, a kind listed twice, a missing or broken recipe) are left out and described in

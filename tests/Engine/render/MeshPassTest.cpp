@@ -1,6 +1,7 @@
 // The 3D pass drawn for real and read back: the key light's shadow on what is under an object
 // (its map drawn again only when the casters changed), antialiased edges (multisampled or
-// smoothed, hard when antialiasing is off), and renderers sharing a mesh drawn together, each with its own place and colour; closed meshes show their outside
+// smoothed, hard when antialiasing is off), a renderer's shadow cast with its shadow mesh, and
+// renderers sharing a mesh drawn together, each with its own place and colour; closed meshes show their outside
 // (their inner faces are culled), mirrored ones too; a heap cut into small scenes for a software
 // rasterizer the same as drawn at once; depth fine enough for nearly touching surfaces.
 #include <gtest/gtest.h>
@@ -113,6 +114,26 @@ TEST_F(MeshPassTest, TheShadowMapIsDrawnAgainOnlyWhenACasterMovedOrWentAway) {
   EXPECT_EQ(stats.shadowPasses, 1);
   EXPECT_EQ(floorAt(gone, 2, 3), lit);
   EXPECT_EQ(floorAt(gone, 2, -3), shadowed);
+}
+
+TEST_F(MeshPassTest, ARendererCastsItsShadowWithItsShadowMeshAndShowsItsMesh) {
+  // The scene of the tests above with a small box that casts the shadow of a wide slab: under the
+  // slab's shadow the floor is dark, while from above only the small box shows.
+  const auto& camera = MakeCamera({0, 10, 0}, engine::EulerDegrees(90, 0, 0));
+  RenderSettings::SetLightDirection({1, -1, 0});
+  AddMesh("Floor", Box({14, 0.2f, 14}), {0, -0.1f, 0}, Color::White());
+  auto& caster = AddMesh("Caster", Box({0.2f, 0.2f, 0.2f}), {0, 2, 0}, {1, 0, 0, 1});
+  const auto floorAt = [&](const engine::Texture& frame, float x, float z) { return Seen(frame, camera, {x, 0, z}).g; };
+
+  const engine::Texture plain = DrawFrame();
+  const int lit = floorAt(plain, 2, 0.6f);
+  ASSERT_LT(floorAt(plain, 2, 0) + 60, lit) << "the small box's own shadow";
+
+  caster.SetShadowMesh(Box({1.5f, 0.2f, 1.5f}));
+  const engine::Texture slab = DrawFrame();
+  EXPECT_LT(floorAt(slab, 2, 0.6f) + 60, lit) << "the slab's shadow";
+  EXPECT_EQ(floorAt(slab, -2, 0), floorAt(plain, -2, 0)) << "only the shadow changed";
+  EXPECT_GT(Seen(slab, camera, {0.6f, 2, 0}).g, 150) << "the slab itself is not drawn";
 }
 
 TEST_F(MeshPassTest, AntialiasingBlendsTheEdgesOfAShapeAndLeavesItsInsideAlone) {

@@ -45,7 +45,9 @@ TEST(TriangleBudget, FlushesEachTimeTheBudgetIsSpentAndCutsBatchesThatDoNotFit) 
       {"the cut counts what came before in the scene", 10000, {{4000, 1}, {1000, 10}}, "1 6| 4"},
       {"an instance larger than the budget is drawn alone", 10000, {{25000, 3}, {100, 2}}, "1| 1| 1| 2"},
       {"the count carries over from batch to batch, and a scene ends past the budget by less than an instance",
-       5000, {{1500, 2}, {1500, 2}, {1500, 2}}, "2 1 1| 2"},
+       5000,
+       {{1500, 2}, {1500, 2}, {1500, 2}},
+       "2 1 1| 2"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
