@@ -12,7 +12,9 @@
 #include "core/SceneObject.h"
 #include "core/Transform.h"
 #include "resources/ClosedSurface.h"
+#include "render/FenceQueue.h"
 #include "render/ShadowMap.h"
+#include "render/TriangleBudget.h"
 #include "scene/Camera.h"
 #include "scene/MeshRenderer.h"
 #include "scene/RenderSettings.h"
@@ -291,6 +293,9 @@ struct MeshPass::Impl {
   // Casters of the map as it was last drawn (none: not drawn), and of this frame.
   std::optional<ShadowCasters> shadowDrawn;
   ShadowCasters shadowWanted;
+  render_detail::TriangleBudget triangles;
+  // The scene being drawn and the one before it: a flush waits for the one before.
+  FenceQueue scenes;
   std::uint64_t uploads = 0;
   long frame = 0;
   RenderStats* stats = nullptr;
@@ -320,6 +325,7 @@ struct MeshPass::Impl {
   void Collect(Vector3 eye);
   void AppendBatches(const std::vector<Item>& items, std::vector<Batch>& batches);
   void DrawBatches(const std::vector<Batch>& batches, bool textures, bool viewMirrors);
+  void FlushScene();
   bool DrawShadows(Vector3 lightDirection);
 };
 
@@ -378,10 +384,23 @@ void MeshPass::Impl::DrawBatches(const std::vector<Batch>& batches, bool withTex
       glDisable(GL_CULL_FACE);
     }
     glBindVertexArray(batch.gpu->vao);
-    PointInstances(instanceBuffer, batch.first);
-    glDrawElementsInstanced(GL_TRIANGLES, batch.gpu->indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
-    ++stats->drawCalls;
+    const long perInstance = batch.gpu->indexCount / 3;
+    for (GLsizei drawn = 0; drawn < batch.count;) {
+      const GLsizei count = triangles.InstancesToDraw(perInstance, batch.count - drawn);
+      PointInstances(instanceBuffer, batch.first + drawn);
+      glDrawElementsInstanced(GL_TRIANGLES, batch.gpu->indexCount, GL_UNSIGNED_INT, nullptr, count);
+      ++stats->drawCalls;
+      drawn += count;
+      if (triangles.Submitted(perInstance * count)) FlushScene();
+    }
   }
+}
+
+void MeshPass::Impl::FlushScene() {
+  scenes.Push();
+  glFlush();
+  scenes.WaitForRoom();
+  ++stats->flushes;
 }
 
 bool MeshPass::Impl::DrawShadows(Vector3 lightDirection) {
@@ -510,6 +529,9 @@ void MeshPass::Evict(long frame, long keepFrames) {
     }
   }
 }
+
+void MeshPass::SetFlushTriangles(long triangles) { impl_->triangles = render_detail::TriangleBudget(triangles); }
+long MeshPass::FlushTriangles() const { return impl_->triangles.Budget(); }
 
 std::size_t MeshPass::CachedMeshes() const { return impl_->meshes.size(); }
 

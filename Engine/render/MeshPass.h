@@ -29,6 +29,9 @@ class MeshPass {
   // Draws into the bound framebuffer of width × height pixels (the shadow pass binds its own
   // target in between and binds `framebuffer` back).
   void Draw(const Camera& camera, GLuint framebuffer, int width, int height, long frame, RenderStats& stats);
+  // Triangles submitted between two flushes (see TriangleBudget.h); 0, the default, never flushes.
+  void SetFlushTriangles(long triangles);
+  long FlushTriangles() const;
   // Frees meshes not drawn in the last `keepFrames` frames.
   void Evict(long frame, long keepFrames);
   std::size_t CachedMeshes() const;

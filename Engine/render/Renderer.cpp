@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/Runtime.h"
-#include "render/FrameFences.h"
+#include "render/FenceQueue.h"
 #include "render/FrameTarget.h"
 #include "render/GlResources.h"
 #include "render/MeshPass.h"
@@ -27,7 +27,7 @@ struct Renderer::Impl {
   std::unique_ptr<render_detail::MeshPass> meshes;
   std::unique_ptr<render_detail::UiPass> ui;
   render_detail::FrameTarget target;
-  render_detail::FrameFences fences;
+  render_detail::FenceQueue frames;
   RenderStats stats;
   long frame = 0;
 };
@@ -44,9 +44,10 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const bool software = IsSoftwareRasterizer(name ? name : "");
   impl->target.SetAntialiasing(software ? Antialiasing::EdgeSmoothing : Antialiasing::Multisample);
-  impl->fences.SetMaxQueued(software ? 1 : 2);
+  impl->frames.SetMaxQueued(software ? 1 : 2);
   impl->meshes = render_detail::MeshPass::Create(impl->textures, error);
   if (!impl->meshes) return nullptr;
+  impl->meshes->SetFlushTriangles(software ? SoftwareFlushTriangles : 0);
   impl->ui = render_detail::UiPass::Create(impl->textures, error);
   if (!impl->ui) return nullptr;
   return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
@@ -59,7 +60,7 @@ void Renderer::DrawFrame(int width, int height) {
   Impl& r = *impl_;
   ++r.frame;
   r.stats = {};
-  r.fences.WaitForRoom();
+  r.frames.WaitForRoom();
   r.target.Begin(width, height);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
@@ -98,11 +99,13 @@ Texture Renderer::ReadPixels(int width, int height) const {
   return image;
 }
 
-void Renderer::FramePresented() { impl_->fences.EndFrame(); }
+void Renderer::FramePresented() { impl_->frames.Push(); }
 
 void Renderer::SetAntialiasing(Antialiasing mode) { impl_->target.SetAntialiasing(mode); }
 Antialiasing Renderer::DrawnAntialiasing() const { return impl_->target.Drawn(); }
 int Renderer::MultisampleCount() const { return impl_->target.Samples(); }
+void Renderer::SetFlushTriangles(long triangles) { impl_->meshes->SetFlushTriangles(triangles); }
+long Renderer::FlushTriangles() const { return impl_->meshes->FlushTriangles(); }
 
 const RenderStats& Renderer::LastFrameStats() const { return impl_->stats; }
 std::size_t Renderer::CachedMeshes() const { return impl_->meshes->CachedMeshes(); }

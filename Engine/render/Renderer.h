@@ -24,6 +24,7 @@ struct RenderStats {
   int uiQuads = 0;      // image quads and glyphs
   int drawCalls = 0;
   int shadowPasses = 0;  // 0 when the shadow map of an earlier frame still held
+  int flushes = 0;      // scenes cut off by the triangle budget (see SetFlushTriangles)
   int uploads = 0;      // meshes and textures uploaded this frame
 };
 
@@ -51,6 +52,13 @@ class Renderer {
   Antialiasing DrawnAntialiasing() const;
   // Samples per pixel of the frames drawn now; 0 without multisampling.
   int MultisampleCount() const;
+  // The 3D pass flushes after every this many triangles (see TriangleBudget.h), so that a software
+  // rasterizer, which holds every triangle of a scene until it draws the scene, holds a few
+  // megabytes of them instead of a heap's worth; 0 never flushes. SoftwareFlushTriangles on a
+  // software rasterizer by default, 0 on a GPU.
+  static constexpr long SoftwareFlushTriangles = 10'000;
+  void SetFlushTriangles(long triangles);
+  long FlushTriangles() const;
   // Whether a GL renderer of this name (GL_RENDERER) rasterizes in software: Mesa's llvmpipe,
   // softpipe and swrast, SwiftShader, the Windows and macOS fallbacks.
   static bool IsSoftwareRasterizer(std::string_view rendererName);

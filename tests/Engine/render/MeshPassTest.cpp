@@ -1,10 +1,12 @@
 // The 3D pass drawn for real and read back: the key light's shadow on what is under an object
 // (its map drawn again only when the casters changed), antialiased edges (multisampled or
 // smoothed, hard when antialiasing is off), and renderers sharing a mesh drawn together, each with its own place and colour; closed meshes show their outside
-// (their inner faces are culled), mirrored ones too; depth fine enough for nearly touching surfaces.
+// (their inner faces are culled), mirrored ones too; a heap cut into small scenes for a software
+// rasterizer the same as drawn at once; depth fine enough for nearly touching surfaces.
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "RenderTestSupport.h"
 #include "core/SceneObject.h"
@@ -185,6 +187,45 @@ TEST_F(MeshPassTest, RenderersSharingAMeshAreDrawnTogetherEachInItsPlaceAndColou
     EXPECT_EQ(seen.g > 40, o.color.g > 0);
     EXPECT_EQ(seen.b > 40, o.color.b > 0);
   }
+}
+
+TEST_F(MeshPassTest, AHeapCutIntoSmallScenesLooksTheSameAsOneDrawnAtOnce) {
+  // Shadowed balls of one mesh in many colours over a floor: cutting the instanced draw must keep
+  // every ball in its place and colour, in the colour pass and in the shadow pass.
+  MakeCamera({0, 3, -6}, engine::EulerDegrees(25, 0, 0));
+  RenderSettings::SetLightDirection({1, -1, 0.5f});
+  AddMesh("Floor", Box({8, 0.2f, 8}), {0, -0.1f, 0}, Color::White());
+  const auto ball = std::make_shared<const engine::Mesh>(MeshPrimitives::Sphere(0.3f, 12, 8));
+  const long ballTriangles = static_cast<long>(ball->indices.size() / 3);
+  std::vector<SceneObject*> balls;
+  for (int i = 0; i < 25; ++i) {
+    const Vector3 at(static_cast<float>(i % 5) - 2.0f, 0.3f + static_cast<float>(i % 3) * 0.5f,
+                     static_cast<float>(i / 5) - 2.0f);
+    balls.push_back(&AddMesh("Ball", ball, at, {0.2f + 0.03f * i, 1.0f - 0.03f * i, 0.5f, 1}).Owner());
+  }
+  auto& renderer = system().GetRenderer();
+  const auto& stats = renderer.LastFrameStats();
+  if (engine::Renderer::IsSoftwareRasterizer(system().GetWindow().GpuName())) {
+    EXPECT_EQ(renderer.FlushTriangles(), engine::Renderer::SoftwareFlushTriangles);
+  }
+
+  renderer.SetFlushTriangles(ballTriangles * 3 + ballTriangles / 2);
+  const engine::Texture cut = DrawFrame();
+  EXPECT_EQ(stats.shadowPasses, 1);
+  EXPECT_GE(stats.flushes, 10) << "a flush every four balls or so, in each pass";
+  EXPECT_GE(stats.drawCalls, 2 * 8) << "the balls' batch cut in both passes";
+
+  renderer.SetFlushTriangles(0);
+  // Moved away and back, so that the shadow map is drawn again, now at once.
+  balls[7]->GetTransform().SetPosition({9, 9, 9});
+  DrawFrame();
+  balls[7]->GetTransform().SetPosition({0, 0.3f + 0.5f, -1});
+  const engine::Texture whole = DrawFrame();
+  EXPECT_EQ(stats.shadowPasses, 1);
+  EXPECT_EQ(stats.flushes, 0);
+  EXPECT_EQ(stats.drawCalls, 2 * 2) << "floor and balls, in both passes";
+  ASSERT_EQ(cut.pixels.size(), whole.pixels.size());
+  EXPECT_TRUE(cut.pixels == whole.pixels) << "the same frame";
 }
 
 TEST_F(MeshPassTest, ClosedMeshesShowTheirOutsideAlsoWhenMirrored) {

@@ -1,4 +1,4 @@
-#include "render/FrameFences.h"
+#include "render/FenceQueue.h"
 
 namespace engine::render_detail {
 namespace {
@@ -13,13 +13,13 @@ bool Signalled(GLsync fence, GLuint64 timeout) {
 
 }  // namespace
 
-FrameFences::~FrameFences() {
+FenceQueue::~FenceQueue() {
   for (GLsync fence : fences_) glDeleteSync(fence);
 }
 
-void FrameFences::WaitForRoom() {
+void FenceQueue::WaitForRoom() {
   while (!fences_.empty()) {
-    // Finished frames are forgotten; a full queue waits for its oldest.
+    // Finished pieces are forgotten; a full queue waits for its oldest.
     const bool full = fences_.size() >= maxQueued_;
     if (!Signalled(fences_.front(), full ? WaitLimitNanoseconds : 0) && !full) return;
     glDeleteSync(fences_.front());
@@ -27,7 +27,7 @@ void FrameFences::WaitForRoom() {
   }
 }
 
-void FrameFences::EndFrame() {
+void FenceQueue::Push() {
   if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) fences_.push_back(fence);
 }
 
