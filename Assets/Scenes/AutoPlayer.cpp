@@ -346,10 +346,11 @@ bool AutoPlayer::VisiblePoint(MatchingObject& object, engine::Vector2& point) co
       screen.y >= static_cast<float>(engine::Screen::Height()))
     return false;
   point = {screen.x, screen.y};
-  // What a player sees there: a panel over the bowl, or another object in front of this one.
-  if (engine::HitTestUi(point)) return false;
+  // What a player sees there: another object in front of this one, or a panel over the bowl. The
+  // ray goes first: in a heap most candidates are behind others, and the ray costs a tenth of the
+  // walk through the interface.
   const auto hit = engine::Physics::RaycastFromScreen(point, camera);
-  return hit && hit->object == &object.Owner();
+  return hit && hit->object == &object.Owner() && !engine::HitTestUi(point);
 }
 
 bool AutoPlayer::TapBestObject(const Board& board, const std::vector<MatchingObject*>& objects) {

@@ -2,19 +2,22 @@
 // The world's constraint solver (Bullet types); included by the physics sources only.
 //
 // Bullet's sequential impulse solver, with the rows it solves done four lanes at a time. A heap
-// in play solves over a thousand rows a dozen times every substep (for each contact point its
+// in play solves over two thousand rows eight times every substep (for each contact point its
 // normal, one friction direction, and a spinning and two rolling rows), plus the split
 // impulses' push rows; the packaged library solves each row one float at a time, through two
 // calls and a pointer. These routines do the same sums with the three lanes of each vector at
 // once, leave out the linear sums of the rolling and spinning rows (which only turn their
-// bodies), solve the three rolling and spinning rows of a contact point with the pair's
-// velocities held in registers, leave out multiplications by factors of one, and leave the
-// fourth lane of every vector they update as it was. None of that changes a result's bits.
+// bodies), and leave the fourth lane of every vector they update as it was. Holding the pair's
+// velocities in registers across a contact point's three rolling and spinning rows, and leaving
+// out multiplications by factors of one, change no bit of what they give.
 //
 // An iteration over contacts alone (the world has no joints) runs them inline, in Bullet's order
-// and with its friction limits; joints, a shuffled order and interleaved friction go to Bullet's
-// iteration, which calls the same routines through its pointers. Bullet puts its own routines
-// back whenever the solver mode changes, so they are installed again after each setup.
+// and with its friction limits, and so do the split impulse's push iterations; joints, a
+// shuffled order and interleaved friction go to Bullet's iteration, which calls the same routines
+// through its pointers. Bullet puts its own routines back whenever the solver mode changes, so
+// they are installed again after each setup. The setup is Bullet's, except that manifolds without
+// points are left out and the rolling and spinning rows are set up here, with the same values
+// and each product of a body's inertia and an axis taken once instead of twice.
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
 namespace engine {

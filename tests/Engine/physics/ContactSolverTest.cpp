@@ -15,6 +15,8 @@
 #include <random>
 #include <vector>
 
+#include "BulletBody.h"
+
 namespace {
 
 using engine::ContactSolver;
@@ -186,12 +188,7 @@ class Table {
 
  private:
   btRigidBody* Add(std::unique_ptr<btCollisionShape> shape, float mass, btVector3 at) {
-    btVector3 inertia(0, 0, 0);
-    if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
-    info.m_startWorldTransform.setIdentity();
-    info.m_startWorldTransform.setOrigin(at);
-    info.m_friction = 0.6f;
+    btRigidBody::btRigidBodyConstructionInfo info = quarvel::testing::BulletBody(*shape, mass, at, 0.6f);
     info.m_rollingFriction = info.m_spinningFriction = 0.05f;
     all_.push_back(std::make_unique<btRigidBody>(info));
     shapes_.push_back(std::move(shape));

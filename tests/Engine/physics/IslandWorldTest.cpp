@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "BulletBody.h"
+
 namespace {
 
 // A big heap of boxes (one island of well over a hundred manifolds), a stack of three (a small
@@ -52,13 +54,7 @@ class Scene {
 
  private:
   btRigidBody* Add(std::unique_ptr<btCollisionShape> shape, float mass, btVector3 at) {
-    btVector3 inertia(0, 0, 0);
-    if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
-    info.m_startWorldTransform.setIdentity();
-    info.m_startWorldTransform.setOrigin(at);
-    info.m_friction = 0.6f;
-    bodies_.push_back(std::make_unique<btRigidBody>(info));
+    bodies_.push_back(std::make_unique<btRigidBody>(quarvel::testing::BulletBody(*shape, mass, at, 0.6f)));
     shapes_.push_back(std::move(shape));
     world_.addRigidBody(bodies_.back().get());
     return bodies_.back().get();
