@@ -15,7 +15,8 @@ int IslandOf(const btPersistentManifold& manifold) {
 
 void IslandWorld::solveConstraints(btContactSolverInfo& info) {
   // Joints, one group for the whole world, and Bullet's deterministic order are Bullet's to solve.
-  if (m_constraints.size() > 0 || !m_islandManager->getSplitIslands() || getDispatchInfo().m_deterministicOverlappingPairs) {
+  if (m_constraints.size() > 0 || !m_islandManager->getSplitIslands() ||
+      getDispatchInfo().m_deterministicOverlappingPairs) {
     btDiscreteDynamicsWorld::solveConstraints(info);
     return;
   }
@@ -109,7 +110,8 @@ void IslandWorld::SolveIslands(btContactSolverInfo& info) {
     if (!sleeping) {
       for (int i = 0; i < islandBodies_.size(); ++i) batchBodies_.push_back(islandBodies_[i]);
       for (int i = first; i < first + count; ++i) batchManifolds_.push_back(sorted_[i].manifold);
-      if (info.m_minimumSolverBatchSize <= 1 || batchManifolds_.size() > info.m_minimumSolverBatchSize) SolveBatch(info);
+      if (info.m_minimumSolverBatchSize <= 1 || batchManifolds_.size() > info.m_minimumSolverBatchSize)
+        SolveBatch(info);
     }
     first += count;
   }

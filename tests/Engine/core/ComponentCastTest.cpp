@@ -31,8 +31,8 @@ void ExpectSameAsDynamicCast(Component* component) {
 
 TEST_F(ComponentCasts, GiveWhatDynamicCastGivesForEveryTypeAndTarget) {
   SceneObject& object = SceneObject::Create("object");
-  Component* components[] = {&object.AddComponent<Shape>(), &object.AddComponent<Ball>(),
-                             &object.AddComponent<Label>(), &object.AddComponent<Knob>()};
+  Component* components[] = {&object.AddComponent<Shape>(), &object.AddComponent<Ball>(), &object.AddComponent<Label>(),
+                             &object.AddComponent<Knob>()};
   for (Component* component : components) {
     SCOPED_TRACE(typeid(*component).name());
     ExpectSameAsDynamicCast<Component>(component);
