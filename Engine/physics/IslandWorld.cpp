@@ -96,19 +96,21 @@ void IslandWorld::SolveIslands(btContactSolverInfo& info) {
   int first = 0;  // the first manifold not yet handed out
   for (int start = 0, end = 0, elements = islands.getNumElements(); start < elements; start = end) {
     const int island = islands.getElement(start).m_id;
+    // The island's bodies join the batch, and leave it again if none of them is awake.
+    const int batched = batchBodies_.size();
     bool sleeping = true;
-    islandBodies_.resize(0);
     for (end = start; end < elements && islands.getElement(end).m_id == island; ++end) {
       btCollisionObject* object = objects[islands.getElement(end).m_sz];
-      islandBodies_.push_back(object);
+      batchBodies_.push_back(object);
       if (object->isActive()) sleeping = false;
     }
     // The island's manifolds follow the last one's, if the next manifold is of this island.
     int count = 0;
     if (first < sorted_.size() && sorted_[first].island == island)
       while (first + count < sorted_.size() && sorted_[first + count].island == island) ++count;
-    if (!sleeping) {
-      for (int i = 0; i < islandBodies_.size(); ++i) batchBodies_.push_back(islandBodies_[i]);
+    if (sleeping) {
+      batchBodies_.resize(batched);
+    } else {
       for (int i = first; i < first + count; ++i) batchManifolds_.push_back(sorted_[i].manifold);
       if (info.m_minimumSolverBatchSize <= 1 || batchManifolds_.size() > info.m_minimumSolverBatchSize)
         SolveBatch(info);

@@ -43,7 +43,6 @@ class IslandWorld final : public btDiscreteDynamicsWorld {
   btAlignedObjectArray<Keyed> manifolds_, sorted_;  // as collected, and by island
   // The islands of the manifolds last sorted, in the collected order, and the order it gave.
   btAlignedObjectArray<int> lastIslands_, lastOrder_;
-  btAlignedObjectArray<btCollisionObject*> islandBodies_;
   btAlignedObjectArray<btCollisionObject*> batchBodies_;
   btAlignedObjectArray<btPersistentManifold*> batchManifolds_;
 };
