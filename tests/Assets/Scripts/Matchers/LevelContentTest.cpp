@@ -8,25 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "MatchersContentFixture.h"
 #include "LevelEngine/LevelContentCheck.h"
 #include "Matchers/ObjectTemplates.h"
 #include "Meta/LevelProgress.h"
 #include "resources/AssetPaths.h"
-#include "resources/MeshCache.h"
 #include "resources/RecordSerializer.h"
 #include "resources/Resources.h"
 
 namespace quarvel {
 namespace {
 
-class LevelContent : public testing::EngineFixture {
- protected:
-  ~LevelContent() override {
-    engine::Resources::Reset();
-    engine::MeshCache::Clear();
-  }
-};
+using LevelContent = testing::MatchersContentFixture;
 
 TEST_F(LevelContent, EveryAuthoredLevelLoadsAndPassesItsChecks) {
   auto library = LoadMatchersLibrary();

@@ -8,14 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "MatchersContentFixture.h"
 #include "Matchers/MeshRecipe.h"
 #include "Matchers/ObjectTemplates.h"
 #include "core/SceneObject.h"
 #include "core/Template.h"
-#include "resources/MeshCache.h"
 #include "resources/RecordSerializer.h"
-#include "resources/Resources.h"
 #include "scene/MeshRenderer.h"
 
 namespace quarvel {
@@ -109,13 +107,7 @@ float SilhouetteDeviation(const engine::Mesh& mesh, const engine::Mesh& other) {
   return worst;
 }
 
-class ShadowMeshes : public testing::EngineFixture {
- protected:
-  ~ShadowMeshes() override {
-    engine::Resources::Reset();
-    engine::MeshCache::Clear();
-  }
-};
+using ShadowMeshes = testing::MatchersContentFixture;
 
 TEST_F(ShadowMeshes, EveryKindCastsItsShadowWithACoarserMeshOfTheSameSilhouette) {
   auto library = LoadMatchersLibrary();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "MatchersContentFixture.h"
 #include "Matchers/MatchingObject.h"
 #include "Matchers/MeshRecipe.h"
 #include "Matchers/ObjectTemplates.h"
@@ -16,7 +16,6 @@
 #include "physics/Collider.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
-#include "resources/MeshCache.h"
 #include "resources/MeshPrimitives.h"
 #include "resources/RecordSerializer.h"
 #include "resources/Resources.h"
@@ -32,13 +31,7 @@ constexpr int LastKind = static_cast<int>(MatchingType::TOMATO);
 
 MeshRecipe Recipe(const std::string& json) { return engine::RecordSerializer::FromJson<MeshRecipe>(json); }
 
-class ObjectContent : public testing::EngineFixture {
- protected:
-  ~ObjectContent() override {
-    engine::Resources::Reset();
-    engine::MeshCache::Clear();
-  }
-};
+using ObjectContent = testing::MatchersContentFixture;
 
 // A recipe of one part of each collider kind: a box at an offset, a rotated cylinder, a cone
 // (no such collider in physics: a hull) and a decor sphere that gets none.

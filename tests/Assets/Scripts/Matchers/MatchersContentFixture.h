@@ -1,0 +1,19 @@
+#pragma once
+// A headless runtime for the tests that load the game's object kinds (recipes, meshes, the
+// matchers library): the resources and meshes they cache are dropped after each test, so the
+// next one loads them afresh.
+#include "EngineFixture.h"
+#include "resources/MeshCache.h"
+#include "resources/Resources.h"
+
+namespace quarvel::testing {
+
+class MatchersContentFixture : public EngineFixture {
+ protected:
+  ~MatchersContentFixture() override {
+    engine::Resources::Reset();
+    engine::MeshCache::Clear();
+  }
+};
+
+}  // namespace quarvel::testing
