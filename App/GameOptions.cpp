@@ -43,7 +43,8 @@ std::vector<engine::LaunchFlag> GameFlags(GameOptions& into) {
       {"--autoplay", "LEVELS", "let the bot play levels such as 1-5,8",
        [&into](std::string_view value) -> std::string {
          const auto levels = ParseLevelList(value);
-         if (!levels) return fmt::format("--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '{}'", value);
+         if (!levels)
+           return fmt::format("--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '{}'", value);
          into.autoplayLevels = *levels;
          return {};
        }},

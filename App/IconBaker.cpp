@@ -134,7 +134,8 @@ int Bake(Studio& studio, const std::vector<Kind>& kinds, const fs::path& folder)
   fs::create_directories(folder, ec);
   for (const Kind& kind : kinds) {
     std::string error;
-    const engine::Texture icon = quarvel::icons::CutOutIcon(studio.Render(kind, kind.elevation, kind.yaw), IconStyle{}, error);
+    const engine::Texture icon =
+        quarvel::icons::CutOutIcon(studio.Render(kind, kind.elevation, kind.yaw), IconStyle{}, error);
     if (!icon.IsValid()) {
       std::fprintf(stderr, "quarvel-icons: %s: %s\n", kind.name.c_str(), error.c_str());
       return 1;
@@ -149,19 +150,25 @@ int Sheet(Studio& studio, const std::vector<Kind>& kinds, const fs::path& file) 
   constexpr int Cell = 200, Gap = 12, Columns = 3;
   const int rows = (static_cast<int>(kinds.size()) + Columns - 1) / Columns;
   const int pairWidth = 2 * Cell + 3 * Gap;
-  engine::Texture sheet = quarvel::icons::OverBackground(engine::Texture{"sheet", Columns * pairWidth + Gap,
-                                                                         rows * (Cell + Gap) + Gap,
-                                                                         std::vector<std::uint8_t>(std::size_t(Columns * pairWidth + Gap) * (rows * (Cell + Gap) + Gap) * 4, 0), {}},
-                                                         quarvel::Palette::Backdrop);
+  engine::Texture sheet = quarvel::icons::OverBackground(
+      engine::Texture{
+          "sheet",
+          Columns * pairWidth + Gap,
+          rows * (Cell + Gap) + Gap,
+          std::vector<std::uint8_t>(std::size_t(Columns * pairWidth + Gap) * (rows * (Cell + Gap) + Gap) * 4, 0),
+          {}},
+      quarvel::Palette::Backdrop);
   IconStyle plain;
   plain.outline = 0;
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     const Kind& kind = kinds[i];
-    const int x = static_cast<int>(i % Columns) * pairWidth + Gap, y = static_cast<int>(i / Columns) * (Cell + Gap) + Gap;
+    const int x = static_cast<int>(i % Columns) * pairWidth + Gap,
+              y = static_cast<int>(i / Columns) * (Cell + Gap) + Gap;
     // As the bowl shows it: the game's light, seen from the bowl's camera.
     engine::RenderSettings::Reset();
     std::string error;
-    const engine::Texture inBowl = quarvel::icons::CutOutIcon(studio.Render(kind, BowlViewElevation, kind.yaw), plain, error);
+    const engine::Texture inBowl =
+        quarvel::icons::CutOutIcon(studio.Render(kind, BowlViewElevation, kind.yaw), plain, error);
     if (!inBowl.IsValid()) {
       std::fprintf(stderr, "quarvel-icons: %s: %s\n", kind.name.c_str(), error.c_str());
       return 1;
@@ -169,7 +176,8 @@ int Sheet(Studio& studio, const std::vector<Kind>& kinds, const fs::path& file) 
     quarvel::icons::Paste(sheet, quarvel::icons::OverBackground(inBowl, quarvel::Palette::Floor), x, y, Cell);
     // Beside it the icon the tray shows, as committed.
     const auto icon = engine::Resources::LoadTexture("Sprites/Icons/" + kind.name);
-    const engine::Texture cell = quarvel::icons::OverBackground(engine::Texture{"cell", 1, 1, {0, 0, 0, 0}, {}}, quarvel::Palette::Cell);
+    const engine::Texture cell =
+        quarvel::icons::OverBackground(engine::Texture{"cell", 1, 1, {0, 0, 0, 0}, {}}, quarvel::Palette::Cell);
     quarvel::icons::Paste(sheet, cell, x + Cell + Gap, y, Cell);
     if (icon) {
       const engine::Texture decoded{icon->name, icon->width, icon->height, engine::DecodePixels(*icon), {}};
@@ -205,6 +213,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (args[0] == "bake")
-    return Bake(studio, kinds, args.size() == 2 ? fs::path(args[1]) : engine::AssetPaths::ResourcesFolder() / "Sprites" / "Icons");
+    return Bake(studio, kinds,
+                args.size() == 2 ? fs::path(args[1]) : engine::AssetPaths::ResourcesFolder() / "Sprites" / "Icons");
   return Sheet(studio, kinds, fs::path(args[1]));
 }

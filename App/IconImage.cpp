@@ -43,8 +43,8 @@ engine::Texture CutOutIcon(const engine::Texture& render, const IconStyle& style
   // A square around the object, large enough for the margin and the outline on every side.
   const int n = style.size;
   const float inner = static_cast<float>(n) * (1.0f - 2.0f * style.margin) - 2.0f * style.outline;
-  const float side = static_cast<float>(std::max(maxX - minX + 1, maxY - minY + 1)) * static_cast<float>(n) /
-                     std::max(inner, 1.0f);
+  const float side =
+      static_cast<float>(std::max(maxX - minX + 1, maxY - minY + 1)) * static_cast<float>(n) / std::max(inner, 1.0f);
   const float left = (static_cast<float>(minX + maxX + 1) - side) * 0.5f;
   const float top = (static_cast<float>(minY + maxY + 1) - side) * 0.5f;
   const float step = side / static_cast<float>(n);
@@ -105,7 +105,8 @@ engine::Texture OverBackground(const engine::Texture& icon, engine::Color backgr
   for (std::size_t at = 0; at + 3 < out.pixels.size(); at += 4) {
     const float a = static_cast<float>(icon.pixels[at + 3]) / 255.0f;
     const float bg[3] = {background.r, background.g, background.b};
-    for (int c = 0; c < 3; ++c) out.pixels[at + c] = Byte(static_cast<float>(icon.pixels[at + c]) / 255.0f * a + bg[c] * (1 - a));
+    for (int c = 0; c < 3; ++c)
+      out.pixels[at + c] = Byte(static_cast<float>(icon.pixels[at + c]) / 255.0f * a + bg[c] * (1 - a));
     out.pixels[at + 3] = 255;
   }
   return out;
@@ -117,7 +118,8 @@ void Paste(engine::Texture& target, const engine::Texture& source, int x, int y,
     for (int i = 0; i < size; ++i) {
       const int tx = x + i, ty = y + j;
       if (tx < 0 || ty < 0 || tx >= target.width || ty >= target.height) continue;
-      const int x0 = static_cast<int>(static_cast<float>(i) * step), y0 = static_cast<int>(static_cast<float>(j) * step);
+      const int x0 = static_cast<int>(static_cast<float>(i) * step),
+                y0 = static_cast<int>(static_cast<float>(j) * step);
       const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<float>(i + 1) * step));
       const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<float>(j + 1) * step));
       float sum[4] = {0, 0, 0, 0};
@@ -133,8 +135,7 @@ void Paste(engine::Texture& target, const engine::Texture& source, int x, int y,
       if (count == 0 || sum[3] <= 0) continue;
       std::uint8_t* d = &target.pixels[(static_cast<std::size_t>(ty) * target.width + tx) * 4];
       const float a = sum[3] / static_cast<float>(count);
-      for (int c = 0; c < 3; ++c)
-        d[c] = Byte((sum[c] / sum[3] / 255.0f) * a + (d[c] / 255.0f) * (1 - a));
+      for (int c = 0; c < 3; ++c) d[c] = Byte((sum[c] / sum[3] / 255.0f) * a + (d[c] / 255.0f) * (1 - a));
       d[3] = Byte(a + d[3] / 255.0f * (1 - a));
     }
 }

@@ -11,9 +11,9 @@
 namespace quarvel::icons {
 
 struct IconStyle {
-  int size = 256;                 // output width and height in pixels
-  float margin = 0.06f;           // free border on each side, as a share of the size
-  float outline = 8.0f;           // outline width in output pixels; 0 draws none
+  int size = 256;        // output width and height in pixels
+  float margin = 0.06f;  // free border on each side, as a share of the size
+  float outline = 8.0f;  // outline width in output pixels; 0 draws none
   engine::Color outlineColor{0.227f, 0.165f, 0.141f, 1.0f};
 };
 

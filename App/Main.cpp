@@ -17,8 +17,8 @@
 #include "Sdk/SdkBootstrap.h"
 #include "Util/RandomSource.h"
 #include "app/LaunchOptions.h"
-#include "core/Log.h"
 #include "core/FolderLock.h"
+#include "core/Log.h"
 #include "core/Scenes.h"
 #include "desktop/App.h"
 #include "resources/PersistentFolder.h"
@@ -35,12 +35,14 @@ bool LockDataFolder(const engine::LaunchOptions& options, std::unique_ptr<engine
   std::filesystem::create_directories(folder, ignored);
   std::string error;
   switch (engine::FolderLock::TryAcquire(folder, lock, error)) {
-    case engine::FolderLock::Outcome::Locked: return true;
+    case engine::FolderLock::Outcome::Locked:
+      return true;
     case engine::FolderLock::Outcome::HeldElsewhere:
       std::fprintf(stderr, "quarvel: the data folder %s is in use by another running game; close that one first\n",
                    folder.string().c_str());
       return false;
-    case engine::FolderLock::Outcome::Failed: return true;
+    case engine::FolderLock::Outcome::Failed:
+      return true;
   }
   return true;
 }

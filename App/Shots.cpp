@@ -50,7 +50,8 @@ void Tap(const engine::RectangleTransform& rect) {
 }
 
 void TapLevel(int index) {
-  if (auto* hud = Find<quarvel::MainMenuHud>()) Tap(hud->LevelButtons()[static_cast<std::size_t>(index)].background->Rectangle());
+  if (auto* hud = Find<quarvel::MainMenuHud>())
+    Tap(hud->LevelButtons()[static_cast<std::size_t>(index)].background->Rectangle());
 }
 
 class Director : public engine::Component {
@@ -93,19 +94,22 @@ const std::map<std::string, Shot>& Shots() {
       {"quit",
        {200,
         [] {},
-        {{10, [] { quarvel::LevelProgress::Play(0); }}, {170, [] { engine::Input::QueueKeyDown(engine::Key::Escape); }}}}},
+        {{10, [] { quarvel::LevelProgress::Play(0); }},
+         {170, [] { engine::Input::QueueKeyDown(engine::Key::Escape); }}}}},
       {"lose",
        {250,
         [] {},
         {{10, [] { quarvel::LevelProgress::Play(0); }},
-         {170, [] {
+         {170,
+          [] {
             if (auto* controller = Find<quarvel::LevelController>()) controller->OnLevelFailed(true);
           }}}}},
       {"magnet",
        {196,
         [] { quarvel::Inventory::Add(quarvel::ItemIds::Magnet, 3, "test"); },
         {{10, [] { quarvel::LevelProgress::Play(0); }},
-         {180, [] {
+         {180,
+          [] {
             if (auto* pad = Find<quarvel::UIBoostersPad>())
               for (const auto& [type, cell] : pad->Cells()) Tap(*engine::RectangleOf(cell->Owner()));
           }}}}},

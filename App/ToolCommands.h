@@ -17,15 +17,15 @@ inline constexpr int ExitUsage = 2;   // the command line itself is wrong
 using CommandArgs = std::span<const std::string_view>;
 
 // X(name, arguments, summary, function)
-#define QUARVEL_TOOL_COMMANDS(X)                                                                   \
-  X("json", "FILE|-", "read JSON with the game's reader and print it back compact", RunJson)      \
-  X("rewards", "strict|server FILE|-",                                                             \
-    "read a reward object in the catalog (strict) or server (lenient) form", RunRewards)         \
-  X("catalog", "FILE|- --revision required|forbidden",                                             \
-    "read a store catalog as the game does: ok, its revision and one line per product", RunCatalog) \
-  X("save", "FILE|-", "read a save file as the game loads it and print it in the file format", RunSave) \
-  X("levels", "[RESOURCES_DIR]",                                                                   \
-    "check every authored level asset against the object library, one line per level", RunLevels)
+#define QUARVEL_TOOL_COMMANDS(X)                                                                                    \
+  X("json", "FILE|-", "read JSON with the game's reader and print it back compact", RunJson)                        \
+  X("rewards", "strict|server FILE|-", "read a reward object in the catalog (strict) or server (lenient) form",     \
+    RunRewards)                                                                                                     \
+  X("catalog", "FILE|- --revision required|forbidden",                                                              \
+    "read a store catalog as the game does: ok, its revision and one line per product", RunCatalog)                 \
+  X("save", "FILE|-", "read a save file as the game loads it and print it in the file format", RunSave)             \
+  X("levels", "[RESOURCES_DIR]", "check every authored level asset against the object library, one line per level", \
+    RunLevels)
 
 #define QUARVEL_TOOL_DECLARE(name, arguments, summary, function) \
   int function(CommandArgs args, std::ostream& out, std::ostream& err);

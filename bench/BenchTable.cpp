@@ -104,12 +104,14 @@ int main(int argc, char** argv) {
     for (const char* text : {"store_catalog", "cloud_envelope", "save_file", "large_catalog"}) {
       const std::string base = std::string(operation) + "/" + text + "/";
       const auto mini = Figure(runs, base + "MiniJson", "time_ms");
-      for (const auto& [peer, wanted] : std::vector<std::pair<std::string, double>>{{"RapidJSON", 1.0}, {"nlohmann_ordered", 3.0}}) {
+      for (const auto& [peer, wanted] :
+           std::vector<std::pair<std::string, double>>{{"RapidJSON", 1.0}, {"nlohmann_ordered", 3.0}}) {
         const auto other = Figure(runs, base + peer, "time_ms");
         char figure[32] = "not run", goal[32];
         std::optional<double> ratio;
         if (mini && other) {
-          std::snprintf(figure, sizeof figure, "%.2fx %s", *other / *mini, peer == "RapidJSON" ? "RapidJSON" : "nlohmann");
+          std::snprintf(figure, sizeof figure, "%.2fx %s", *other / *mini,
+                        peer == "RapidJSON" ? "RapidJSON" : "nlohmann");
           ratio = *other / *mini / wanted;
         }
         std::snprintf(goal, sizeof goal, ">= %.0fx", wanted);

@@ -24,18 +24,19 @@ namespace {
 // About 2 MB of catalog entries, indented by two spaces per level as a designer's editor writes
 // them, with titles and badges in several scripts.
 std::string LargeCatalog() {
-  static const char* const titles[] = {"Größe Packung", "Набор монет", "コインの袋", "Paquete de monedas ✨",
-                                       "金币礼包", "Sac à pièces — édition d'été"};
+  static const char* const titles[] = {"Größe Packung",        "Набор монет", "コインの袋",
+                                       "Paquete de monedas ✨", "金币礼包",    "Sac à pièces — édition d'été"};
   std::string text = "{\n  \"revision\": 7,\n  \"iap\": [\n";
   for (int i = 0; text.size() < 2'000'000; ++i) {
     if (i > 0) text += ",\n";
     const std::string n = std::to_string(i);
     text += "    {\n      \"productId\": \"pack_" + n + "\",\n      \"priceUsd\": \"" + std::to_string(i % 50) +
             ".99\",\n      \"rewards\": {\n        \"1\": " + std::to_string(500 + i * 10) +
-            ",\n        \"100\": " + std::to_string(i % 7) + "\n      },\n      \"title\": \"" +
-            titles[i % 6] + " " + n + "\",\n      \"badge\": \"" + (i % 3 ? "" : "best value ★") +
-            "\",\n      \"sortOrder\": " + std::to_string(i * 10) + ",\n      \"discount\": " +
-            std::to_string((i % 20) * 0.05).substr(0, 4) + ",\n      \"tags\": [\"coins\", \"sale\", null, true]\n    }";
+            ",\n        \"100\": " + std::to_string(i % 7) + "\n      },\n      \"title\": \"" + titles[i % 6] + " " +
+            n + "\",\n      \"badge\": \"" + (i % 3 ? "" : "best value ★") +
+            "\",\n      \"sortOrder\": " + std::to_string(i * 10) +
+            ",\n      \"discount\": " + std::to_string((i % 20) * 0.05).substr(0, 4) +
+            ",\n      \"tags\": [\"coins\", \"sale\", null, true]\n    }";
   }
   text += "\n  ],\n  \"generatedAt\": \"2026-12-01T10:00:00Z\",\n  \"notes\": \"generated\"\n}\n";
   return text;
@@ -133,7 +134,8 @@ void Register(const char* label, const char* file) {
   const std::string l(label);
   benchmark::RegisterBenchmark(("Parse/" + l + "/MiniJson").c_str(), MiniJsonParse, file);
   benchmark::RegisterBenchmark(("Parse/" + l + "/RapidJSON").c_str(), RapidJsonParse, file);
-  benchmark::RegisterBenchmark(("Parse/" + l + "/nlohmann_ordered").c_str(), NlohmannParse<nlohmann::ordered_json>, file);
+  benchmark::RegisterBenchmark(("Parse/" + l + "/nlohmann_ordered").c_str(), NlohmannParse<nlohmann::ordered_json>,
+                               file);
   benchmark::RegisterBenchmark(("Parse/" + l + "/nlohmann").c_str(), NlohmannParse<nlohmann::json>, file);
   benchmark::RegisterBenchmark(("Serialize/" + l + "/MiniJson").c_str(), MiniJsonSerialize, file);
   benchmark::RegisterBenchmark(("Serialize/" + l + "/RapidJSON").c_str(), RapidJsonSerialize, file);

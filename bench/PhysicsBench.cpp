@@ -47,8 +47,12 @@ class BowlScene {
                       EulerDegrees(360 * unit(random), 360 * unit(random), 360 * unit(random))};
       o.GetTransform().SetPositionAndRotation(pose.position, pose.rotation);
       switch (i % 3) {
-        case 0: o.AddComponent<BoxCollider>().SetSize({0.4f, 0.3f, 0.35f}); break;
-        case 1: o.AddComponent<SphereCollider>().SetRadius(0.2f); break;
+        case 0:
+          o.AddComponent<BoxCollider>().SetSize({0.4f, 0.3f, 0.35f});
+          break;
+        case 1:
+          o.AddComponent<SphereCollider>().SetRadius(0.2f);
+          break;
         default: {
           auto& c = o.AddComponent<CylinderCollider>();
           c.SetRadius(0.18f);

@@ -25,10 +25,13 @@ SaveData FullRecord() {
     data.grantedTransactions.push_back("gc_" + std::to_string(1000000 + i) + "_4f1c9a7e2b8d4c3a");
   }
   for (int i = 0; i < 3; ++i) {
-    data.pendingPurchases.push_back({"0123456789abcdef0123456789abcde" + std::to_string(i), "player-1", "pack-1",
-                                     {{1, 500}, {100, 2}}, 1734450000000 + i});
-    data.pendingRedeems.push_back({"gift-" + std::to_string(i), "player-1", "[{\"itemId\":1,\"amount\":50}]",
-                                   1734450000000 + i});
+    data.pendingPurchases.push_back({"0123456789abcdef0123456789abcde" + std::to_string(i),
+                                     "player-1",
+                                     "pack-1",
+                                     {{1, 500}, {100, 2}},
+                                     1734450000000 + i});
+    data.pendingRedeems.push_back(
+        {"gift-" + std::to_string(i), "player-1", "[{\"itemId\":1,\"amount\":50}]", 1734450000000 + i});
   }
   return data;
 }
@@ -38,8 +41,7 @@ SaveData Record(bool full) { return full ? FullRecord() : SaveData(); }
 // A save folder of its own under the system's temporary folder (the disk the fsyncs reach).
 class BenchFolder {
  public:
-  BenchFolder()
-      : path_(std::filesystem::temp_directory_path() / ("quarvel-save-bench-" + std::to_string(::getpid()))) {
+  BenchFolder() : path_(std::filesystem::temp_directory_path() / ("quarvel-save-bench-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(path_);
     engine::PersistentFolder::Override(path_);
   }

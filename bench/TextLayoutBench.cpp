@@ -80,8 +80,8 @@ std::size_t Toasts() {
 
 // Six shop cards: auto-sized title and price, a wrapped description, and the buy button label.
 std::size_t ShopList() {
-  static const char* titles[] = {"Handful of Coins", "Pouch of Coins", "Chest of Coins", "Vault of Coins",
-                                 "Magnet", "Magnet Pack x5"};
+  static const char* titles[] = {"Handful of Coins", "Pouch of Coins", "Chest of Coins",
+                                 "Vault of Coins",   "Magnet",         "Magnet Pack x5"};
   static const char* prices[] = {"$0.99", "$4.99", "$9.99", "$19.99", "50", "200"};
   const TextStyle title = AutoSized(46, 64, {});
   const TextStyle price = AutoSized(46, 64, {});
@@ -101,8 +101,8 @@ std::size_t ShopList() {
 
 // Menu and end-screen buttons whose labels shrink to fit.
 std::size_t ButtonLabels() {
-  static const char* labels[] = {"Play Level 12", "Shop", "Gift Code", "Settings", "Keep Playing +60s", "Retry",
-                                 "Log Out", "Quit"};
+  static const char* labels[] = {"Play Level 12",     "Shop",  "Gift Code", "Settings",
+                                 "Keep Playing +60s", "Retry", "Log Out",   "Quit"};
   const TextStyle style = AutoSized(46, 88, {56, 30, 56, 120});
   std::size_t glyphs = 0;
   for (const char* label : labels) glyphs += LayoutText(label, style, 376, 280).glyphs.size();

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev ccache
   libsdl2-dev libbullet-dev libfreetype-dev libharfbuzz-dev libepoxy-dev libstb-dev
   nlohmann-json3-dev libfmt-dev libutf8proc-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev

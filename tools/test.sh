@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 
 bash tools/setup-deps.sh
 
+echo "== Formatting"
+bash tools/check-format.sh
+
 jobs=$(nproc)
 export SDL_VIDEODRIVER=offscreen      # rendering tests use Mesa's software rasterizer, no display
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

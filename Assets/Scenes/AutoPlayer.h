@@ -154,7 +154,7 @@ class AutoPlayer : public engine::Component {
   std::map<int, double> leftAloneUntil;  // instance id → game time
   std::size_t scanFrom = 0;              // rank the choice under way goes on from
 
-  int lastLevel = 0;        // the level last reported, 0 before the first
+  int lastLevel = 0;  // the level last reported, 0 before the first
   std::string lastResult;
   bool onEndScreen = false;  // the last level's end screen is showing
   bool menuRequested = false;

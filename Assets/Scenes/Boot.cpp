@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Sdk/SdkBootstrap.h"
-#include "core/Scenes.h"
 #include "core/SceneObject.h"
+#include "core/Scenes.h"
 
 namespace quarvel {
 

@@ -32,9 +32,9 @@
 #include "UI/UIGoalsPadCell.h"
 #include "UI/UILevelNumber.h"
 #include "UI/UIParticleBurst.h"
+#include "UI/UITimer.h"
 #include "UI/UITimerAlarm.h"
 #include "UI/UITrayWarning.h"
-#include "UI/UITimer.h"
 #include "Util/CalmingWall.h"
 #include "Util/ObjectPooler.h"
 #include "core/Log.h"
@@ -343,8 +343,8 @@ EndLevelScreen& BuildEndLevelScreen(SceneObject& canvas) {
   screen.RibbonText->SetWordWrapping(false);
 
   // Leaves for the menu; its action is bound to the scene's ReturnToMenu once that exists.
-  auto& close = UiKit::IconButton(*engine::RectangleOf(screenObject), "CloseButton", UiSkin::Get()->iconClose, nullptr,
-                                  nullptr);
+  auto& close =
+      UiKit::IconButton(*engine::RectangleOf(screenObject), "CloseButton", UiSkin::Get()->iconClose, nullptr, nullptr);
   UiKit::Place(*engine::RectangleOf(close.Owner()), {0.5f, 0.5f}, {440, 650}, {130, 134});
   screen.CloseButton = close.Owner().GetComponent<engine::Image>();
 

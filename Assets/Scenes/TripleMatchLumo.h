@@ -9,8 +9,8 @@ inline constexpr std::string_view TripleMatchLumoScene = "TripleMatchLumo";
 
 // The bowl's floor, inside its walls: longer than wide, to fill a portrait screen between the
 // goals and the tray. Centred on the world origin, its top at height 0.
-inline constexpr float BowlInnerHalfWidth = 1.95f;   // along x
-inline constexpr float BowlInnerHalfLength = 3.0f;   // along z, away from the camera
+inline constexpr float BowlInnerHalfWidth = 1.95f;  // along x
+inline constexpr float BowlInnerHalfLength = 3.0f;  // along z, away from the camera
 
 // Registers the scene's builder under its name.
 void RegisterTripleMatchLumo();

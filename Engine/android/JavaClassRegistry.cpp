@@ -15,10 +15,14 @@ bool Accepts(JavaType parameter, const JavaValue& argument) {
   switch (parameter) {
     case JavaType::String:
     case JavaType::Object:
-    case JavaType::Proxy: return type == JavaType::Null;
-    case JavaType::Long: return type == JavaType::Int;
-    case JavaType::Double: return type == JavaType::Int || type == JavaType::Long;
-    default: return false;
+    case JavaType::Proxy:
+      return type == JavaType::Null;
+    case JavaType::Long:
+      return type == JavaType::Int;
+    case JavaType::Double:
+      return type == JavaType::Int || type == JavaType::Long;
+    default:
+      return false;
   }
 }
 
@@ -28,9 +32,11 @@ void CheckArguments(std::string_view className, std::string_view method, const s
   for (std::size_t i = 0; fits && i < args.size(); ++i) fits = Accepts(parameters[i], args[i]);
   if (fits) return;
   std::string expected, got;
-  for (std::size_t i = 0; i < parameters.size(); ++i) expected += (i ? ", " : "") + std::string(JavaTypeName(parameters[i]));
+  for (std::size_t i = 0; i < parameters.size(); ++i)
+    expected += (i ? ", " : "") + std::string(JavaTypeName(parameters[i]));
   for (std::size_t i = 0; i < args.size(); ++i) got += (i ? ", " : "") + args[i].Describe();
-  throw JavaException("wrong arguments for " + Qualified(className, method) + ": expected (" + expected + "), got (" + got + ")");
+  throw JavaException("wrong arguments for " + Qualified(className, method) + ": expected (" + expected + "), got (" +
+                      got + ")");
 }
 
 }  // namespace
@@ -94,13 +100,15 @@ void JavaClassRegistry::SetMethod(const std::string& className, std::string meth
   classes_[className].methods.insert_or_assign(std::move(method), std::move(entry));
 }
 
-void JavaClassRegistry::SetStaticMethod(const std::string& className, std::string method, JavaClassRegistry::StaticMethod fn) {
+void JavaClassRegistry::SetStaticMethod(const std::string& className, std::string method,
+                                        JavaClassRegistry::StaticMethod fn) {
   auto entry = std::make_shared<const JavaClassRegistry::StaticMethod>(std::move(fn));
   std::unique_lock lock(mutex_);
   classes_[className].staticMethods.insert_or_assign(std::move(method), std::move(entry));
 }
 
-void JavaClassRegistry::SetStaticField(const std::string& className, std::string field, JavaClassRegistry::StaticField getter) {
+void JavaClassRegistry::SetStaticField(const std::string& className, std::string field,
+                                       JavaClassRegistry::StaticField getter) {
   auto entry = std::make_shared<const JavaClassRegistry::StaticField>(std::move(getter));
   std::unique_lock lock(mutex_);
   classes_[className].staticFields.insert_or_assign(std::move(field), std::move(entry));

@@ -8,7 +8,8 @@
 //       .Constructor([](const JavaArgs&) { return std::make_shared<Bridge>(); })
 //       .Method("isSignedIn", [](Bridge& self, const JavaArgs&) { return JavaValue(self.SignedIn()); })
 //       .Method("initialize", {JavaType::Object, JavaType::String},
-//               [](Bridge& self, const JavaArgs& a) { self.Init(a[0].AsObject(), a[1].AsString()); return JavaValue(); })
+//               [](Bridge& self, const JavaArgs& a) { self.Init(a[0].AsObject(), a[1].AsString()); return JavaValue();
+//               })
 //       .StaticField("VERSION", [] { return JavaValue("1.0"); });
 //
 // A method registered with a parameter list is checked before it runs (count, and kind of each
@@ -47,14 +48,16 @@ class JavaClassRegistry final : public JavaBackend, public std::enable_shared_fr
   class Builder {
    public:
     Builder& Constructor(std::function<std::shared_ptr<T>(const JavaArgs&)> factory) {
-      registry_->SetFactory(name_, [f = std::move(factory)](const JavaArgs& args) -> std::shared_ptr<void> { return f(args); });
+      registry_->SetFactory(
+          name_, [f = std::move(factory)](const JavaArgs& args) -> std::shared_ptr<void> { return f(args); });
       return *this;
     }
     Builder& Method(std::string method, std::function<JavaValue(T&, const JavaArgs&)> fn) {
       registry_->SetMethod(name_, std::move(method), std::nullopt, Erase(std::move(fn)));
       return *this;
     }
-    Builder& Method(std::string method, std::vector<JavaType> parameters, std::function<JavaValue(T&, const JavaArgs&)> fn) {
+    Builder& Method(std::string method, std::vector<JavaType> parameters,
+                    std::function<JavaValue(T&, const JavaArgs&)> fn) {
       registry_->SetMethod(name_, std::move(method), std::move(parameters), Erase(std::move(fn)));
       return *this;
     }
@@ -128,7 +131,8 @@ class JavaClassRegistry final : public JavaBackend, public std::enable_shared_fr
 
   void DeclareClass(const std::string& className);
   void SetFactory(const std::string& className, Factory factory);
-  void SetMethod(const std::string& className, std::string method, std::optional<std::vector<JavaType>> parameters, ErasedMethod fn);
+  void SetMethod(const std::string& className, std::string method, std::optional<std::vector<JavaType>> parameters,
+                 ErasedMethod fn);
   void SetStaticMethod(const std::string& className, std::string method, JavaClassRegistry::StaticMethod fn);
   void SetStaticField(const std::string& className, std::string field, JavaClassRegistry::StaticField getter);
   std::shared_ptr<const MethodEntry> FindMethod(std::string_view className, std::string_view method) const;

@@ -24,7 +24,9 @@ JavaValue JavaProxy::Invoke(std::string_view method, const JavaArgs& args) {
 
 bool JavaProxy::HasMethod(std::string_view method) const { return methods_.find(method) != methods_.end(); }
 
-void JavaProxy::AddMethod(std::string name, Method method) { methods_.insert_or_assign(std::move(name), std::move(method)); }
+void JavaProxy::AddMethod(std::string name, Method method) {
+  methods_.insert_or_assign(std::move(name), std::move(method));
+}
 
 JavaValue JavaProxy::OnInvoke(std::string_view method, const JavaArgs& args) {
   auto it = methods_.find(method);

@@ -8,14 +8,22 @@ namespace engine {
 
 const char* JavaTypeName(JavaType type) {
   switch (type) {
-    case JavaType::Null: return "null";
-    case JavaType::Bool: return "boolean";
-    case JavaType::Int: return "int";
-    case JavaType::Long: return "long";
-    case JavaType::Double: return "double";
-    case JavaType::String: return "String";
-    case JavaType::Object: return "Object";
-    case JavaType::Proxy: return "Proxy";
+    case JavaType::Null:
+      return "null";
+    case JavaType::Bool:
+      return "boolean";
+    case JavaType::Int:
+      return "int";
+    case JavaType::Long:
+      return "long";
+    case JavaType::Double:
+      return "double";
+    case JavaType::String:
+      return "String";
+    case JavaType::Object:
+      return "Object";
+    case JavaType::Proxy:
+      return "Proxy";
   }
   return "?";
 }
@@ -66,18 +74,25 @@ std::shared_ptr<JavaProxy> JavaValue::AsProxy() const {
 
 std::string JavaValue::Describe() const {
   switch (Type()) {
-    case JavaType::Null: return "null";
-    case JavaType::Bool: return std::get<bool>(value_) ? "true" : "false";
-    case JavaType::Int: return std::to_string(std::get<std::int32_t>(value_));
-    case JavaType::Long: return std::to_string(std::get<std::int64_t>(value_)) + "L";
+    case JavaType::Null:
+      return "null";
+    case JavaType::Bool:
+      return std::get<bool>(value_) ? "true" : "false";
+    case JavaType::Int:
+      return std::to_string(std::get<std::int32_t>(value_));
+    case JavaType::Long:
+      return std::to_string(std::get<std::int64_t>(value_)) + "L";
     case JavaType::Double: {
       char buffer[32];
       auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::get<double>(value_));
       return ec == std::errc() ? std::string(buffer, end) : "double";
     }
-    case JavaType::String: return "\"" + std::get<std::string>(value_) + "\"";
-    case JavaType::Object: return "Object " + std::get<std::shared_ptr<JavaObject>>(value_)->ClassName();
-    case JavaType::Proxy: return "Proxy " + std::get<std::shared_ptr<JavaProxy>>(value_)->InterfaceName();
+    case JavaType::String:
+      return "\"" + std::get<std::string>(value_) + "\"";
+    case JavaType::Object:
+      return "Object " + std::get<std::shared_ptr<JavaObject>>(value_)->ClassName();
+    case JavaType::Proxy:
+      return "Proxy " + std::get<std::shared_ptr<JavaProxy>>(value_)->InterfaceName();
   }
   return "?";
 }

@@ -44,13 +44,11 @@ class JavaValue {
   JavaValue(std::string_view value) : value_(std::string(value)) {}
   // A null handle boxes as null, as a null reference would in Java.
   template <class T>
-    requires std::is_base_of_v<JavaObject, T>
-  JavaValue(std::shared_ptr<T> object) {
+  requires std::is_base_of_v<JavaObject, T> JavaValue(std::shared_ptr<T> object) {
     if (object) value_ = std::shared_ptr<JavaObject>(std::move(object));
   }
   template <class T>
-    requires std::is_base_of_v<JavaProxy, T>
-  JavaValue(std::shared_ptr<T> proxy) {
+  requires std::is_base_of_v<JavaProxy, T> JavaValue(std::shared_ptr<T> proxy) {
     if (proxy) value_ = std::shared_ptr<JavaProxy>(std::move(proxy));
   }
 
@@ -61,8 +59,8 @@ class JavaValue {
 
   bool AsBool() const;
   std::int32_t AsInt() const;
-  std::int64_t AsLong() const;    // int or long
-  double AsDouble() const;        // int, long or double
+  std::int64_t AsLong() const;  // int or long
+  double AsDouble() const;      // int, long or double
   // A String; null is a wrong kind here (callers that accept null test IsNull first).
   const std::string& AsString() const;
   // A Java object handle or null.

@@ -30,16 +30,35 @@ JavaValue JniBackend::GetStaticField(std::string_view className, std::string_vie
   const jni::StaticField found = runtime_->Members().FindStaticField(env, cls, className, field);
   jvalue value{};
   switch (found.kind) {
-    case jni::Kind::Boolean: value.z = env->GetStaticBooleanField(cls, found.id); break;
-    case jni::Kind::Byte: value.b = env->GetStaticByteField(cls, found.id); break;
-    case jni::Kind::Char: value.c = env->GetStaticCharField(cls, found.id); break;
-    case jni::Kind::Short: value.s = env->GetStaticShortField(cls, found.id); break;
-    case jni::Kind::Int: value.i = env->GetStaticIntField(cls, found.id); break;
-    case jni::Kind::Long: value.j = env->GetStaticLongField(cls, found.id); break;
-    case jni::Kind::Float: value.f = env->GetStaticFloatField(cls, found.id); break;
-    case jni::Kind::Double: value.d = env->GetStaticDoubleField(cls, found.id); break;
-    case jni::Kind::Reference: value.l = env->GetStaticObjectField(cls, found.id); break;
-    case jni::Kind::Void: break;
+    case jni::Kind::Boolean:
+      value.z = env->GetStaticBooleanField(cls, found.id);
+      break;
+    case jni::Kind::Byte:
+      value.b = env->GetStaticByteField(cls, found.id);
+      break;
+    case jni::Kind::Char:
+      value.c = env->GetStaticCharField(cls, found.id);
+      break;
+    case jni::Kind::Short:
+      value.s = env->GetStaticShortField(cls, found.id);
+      break;
+    case jni::Kind::Int:
+      value.i = env->GetStaticIntField(cls, found.id);
+      break;
+    case jni::Kind::Long:
+      value.j = env->GetStaticLongField(cls, found.id);
+      break;
+    case jni::Kind::Float:
+      value.f = env->GetStaticFloatField(cls, found.id);
+      break;
+    case jni::Kind::Double:
+      value.d = env->GetStaticDoubleField(cls, found.id);
+      break;
+    case jni::Kind::Reference:
+      value.l = env->GetStaticObjectField(cls, found.id);
+      break;
+    case jni::Kind::Void:
+      break;
   }
   runtime_->ThrowPending(env);
   return runtime_->FromJava(env, found.kind, value);

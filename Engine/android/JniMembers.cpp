@@ -23,16 +23,26 @@ jmethodID MethodOf(JNIEnv* env, const char* className, const char* name, const c
 
 const char* PrimitiveName(Kind kind) {
   switch (kind) {
-    case Kind::Void: return "void";
-    case Kind::Boolean: return "boolean";
-    case Kind::Byte: return "byte";
-    case Kind::Char: return "char";
-    case Kind::Short: return "short";
-    case Kind::Int: return "int";
-    case Kind::Long: return "long";
-    case Kind::Float: return "float";
-    case Kind::Double: return "double";
-    case Kind::Reference: break;
+    case Kind::Void:
+      return "void";
+    case Kind::Boolean:
+      return "boolean";
+    case Kind::Byte:
+      return "byte";
+    case Kind::Char:
+      return "char";
+    case Kind::Short:
+      return "short";
+    case Kind::Int:
+      return "int";
+    case Kind::Long:
+      return "long";
+    case Kind::Float:
+      return "float";
+    case Kind::Double:
+      return "double";
+    case Kind::Reference:
+      break;
   }
   return "Object";
 }
@@ -103,13 +113,26 @@ std::vector<jvalue> Arguments(Runtime& runtime, JNIEnv* env, const Member& membe
   for (std::size_t i = 0; i < args.size(); ++i) {
     const JavaValue& arg = args[i];
     switch (member.parameters[i].kind) {
-      case Kind::Boolean: values[i].z = arg.AsBool() ? JNI_TRUE : JNI_FALSE; break;
-      case Kind::Int: values[i].i = arg.AsInt(); break;
-      case Kind::Long: values[i].j = arg.AsLong(); break;
-      case Kind::Float: values[i].f = static_cast<jfloat>(arg.AsDouble()); break;
-      case Kind::Double: values[i].d = arg.AsDouble(); break;
-      case Kind::Reference: values[i].l = runtime.Box(env, arg); break;
-      default: throw JavaException("byte, char and short parameters are not passed through the interop");
+      case Kind::Boolean:
+        values[i].z = arg.AsBool() ? JNI_TRUE : JNI_FALSE;
+        break;
+      case Kind::Int:
+        values[i].i = arg.AsInt();
+        break;
+      case Kind::Long:
+        values[i].j = arg.AsLong();
+        break;
+      case Kind::Float:
+        values[i].f = static_cast<jfloat>(arg.AsDouble());
+        break;
+      case Kind::Double:
+        values[i].d = arg.AsDouble();
+        break;
+      case Kind::Reference:
+        values[i].l = runtime.Box(env, arg);
+        break;
+      default:
+        throw JavaException("byte, char and short parameters are not passed through the interop");
     }
   }
   return values;
@@ -145,7 +168,8 @@ std::shared_ptr<const Overloads> MemberCache::Find(JNIEnv* env, jclass cls, std:
 Overloads MemberCache::Read(JNIEnv* env, jclass cls, std::string_view name, MemberKind kind) {
   LocalFrame frame(env);
   const bool constructors = kind == MemberKind::Constructor;
-  Local<jobjectArray> all(env, static_cast<jobjectArray>(env->CallObjectMethod(cls, constructors ? getConstructors_ : getMethods_)));
+  Local<jobjectArray> all(
+      env, static_cast<jobjectArray>(env->CallObjectMethod(cls, constructors ? getConstructors_ : getMethods_)));
   runtime_.ThrowPending(env);
   Overloads overloads;
   const jsize count = env->GetArrayLength(all.get());
@@ -167,7 +191,8 @@ Member MemberCache::Describe(JNIEnv* env, jobject reflected, MemberKind kind) {
   member.kind = kind;
   member.id = env->FromReflectedMethod(reflected);
   const bool constructor = kind == MemberKind::Constructor;
-  Local<jobjectArray> types(env, static_cast<jobjectArray>(env->CallObjectMethod(reflected, constructor ? constructorParameters_ : methodParameters_)));
+  Local<jobjectArray> types(env, static_cast<jobjectArray>(env->CallObjectMethod(
+                                     reflected, constructor ? constructorParameters_ : methodParameters_)));
   runtime_.ThrowPending(env);
   member.signature = "(";
   const jsize count = env->GetArrayLength(types.get());
@@ -175,8 +200,9 @@ Member MemberCache::Describe(JNIEnv* env, jobject reflected, MemberKind kind) {
     Local<jclass> type(env, static_cast<jclass>(env->GetObjectArrayElement(types.get(), i)));
     Parameter parameter{runtime_.KindOf(env, type.get()), nullptr};
     if (parameter.kind == Kind::Reference) parameter.type = runtime_.MakeGlobal(env, type.get());
-    member.signature += (i ? ", " : "") + (parameter.kind == Kind::Reference ? runtime_.SimpleName(env, type.get())
-                                                                              : std::string(PrimitiveName(parameter.kind)));
+    member.signature +=
+        (i ? ", " : "") + (parameter.kind == Kind::Reference ? runtime_.SimpleName(env, type.get())
+                                                             : std::string(PrimitiveName(parameter.kind)));
     member.parameters.push_back(std::move(parameter));
   }
   member.signature += ")";
@@ -210,7 +236,8 @@ StaticField MemberCache::FindStaticField(JNIEnv* env, jclass cls, std::string_vi
   return fields_.try_emplace(std::move(key), found).first->second;
 }
 
-const Member& Resolve(Runtime& runtime, JNIEnv* env, const Overloads& overloads, std::string_view what, const JavaArgs& args) {
+const Member& Resolve(Runtime& runtime, JNIEnv* env, const Overloads& overloads, std::string_view what,
+                      const JavaArgs& args) {
   const Member* best = nullptr;
   int bestCost = std::numeric_limits<int>::max();
   for (const Member& member : overloads) {
@@ -235,29 +262,69 @@ jvalue Call(Runtime& runtime, JNIEnv* env, const Member& member, jobject target,
     result.l = env->NewObjectA(cls, member.id, a);
   } else if (member.kind == MemberKind::Static) {
     switch (member.result) {
-      case Kind::Void: env->CallStaticVoidMethodA(cls, member.id, a); break;
-      case Kind::Boolean: result.z = env->CallStaticBooleanMethodA(cls, member.id, a); break;
-      case Kind::Byte: result.b = env->CallStaticByteMethodA(cls, member.id, a); break;
-      case Kind::Char: result.c = env->CallStaticCharMethodA(cls, member.id, a); break;
-      case Kind::Short: result.s = env->CallStaticShortMethodA(cls, member.id, a); break;
-      case Kind::Int: result.i = env->CallStaticIntMethodA(cls, member.id, a); break;
-      case Kind::Long: result.j = env->CallStaticLongMethodA(cls, member.id, a); break;
-      case Kind::Float: result.f = env->CallStaticFloatMethodA(cls, member.id, a); break;
-      case Kind::Double: result.d = env->CallStaticDoubleMethodA(cls, member.id, a); break;
-      case Kind::Reference: result.l = env->CallStaticObjectMethodA(cls, member.id, a); break;
+      case Kind::Void:
+        env->CallStaticVoidMethodA(cls, member.id, a);
+        break;
+      case Kind::Boolean:
+        result.z = env->CallStaticBooleanMethodA(cls, member.id, a);
+        break;
+      case Kind::Byte:
+        result.b = env->CallStaticByteMethodA(cls, member.id, a);
+        break;
+      case Kind::Char:
+        result.c = env->CallStaticCharMethodA(cls, member.id, a);
+        break;
+      case Kind::Short:
+        result.s = env->CallStaticShortMethodA(cls, member.id, a);
+        break;
+      case Kind::Int:
+        result.i = env->CallStaticIntMethodA(cls, member.id, a);
+        break;
+      case Kind::Long:
+        result.j = env->CallStaticLongMethodA(cls, member.id, a);
+        break;
+      case Kind::Float:
+        result.f = env->CallStaticFloatMethodA(cls, member.id, a);
+        break;
+      case Kind::Double:
+        result.d = env->CallStaticDoubleMethodA(cls, member.id, a);
+        break;
+      case Kind::Reference:
+        result.l = env->CallStaticObjectMethodA(cls, member.id, a);
+        break;
     }
   } else {
     switch (member.result) {
-      case Kind::Void: env->CallVoidMethodA(target, member.id, a); break;
-      case Kind::Boolean: result.z = env->CallBooleanMethodA(target, member.id, a); break;
-      case Kind::Byte: result.b = env->CallByteMethodA(target, member.id, a); break;
-      case Kind::Char: result.c = env->CallCharMethodA(target, member.id, a); break;
-      case Kind::Short: result.s = env->CallShortMethodA(target, member.id, a); break;
-      case Kind::Int: result.i = env->CallIntMethodA(target, member.id, a); break;
-      case Kind::Long: result.j = env->CallLongMethodA(target, member.id, a); break;
-      case Kind::Float: result.f = env->CallFloatMethodA(target, member.id, a); break;
-      case Kind::Double: result.d = env->CallDoubleMethodA(target, member.id, a); break;
-      case Kind::Reference: result.l = env->CallObjectMethodA(target, member.id, a); break;
+      case Kind::Void:
+        env->CallVoidMethodA(target, member.id, a);
+        break;
+      case Kind::Boolean:
+        result.z = env->CallBooleanMethodA(target, member.id, a);
+        break;
+      case Kind::Byte:
+        result.b = env->CallByteMethodA(target, member.id, a);
+        break;
+      case Kind::Char:
+        result.c = env->CallCharMethodA(target, member.id, a);
+        break;
+      case Kind::Short:
+        result.s = env->CallShortMethodA(target, member.id, a);
+        break;
+      case Kind::Int:
+        result.i = env->CallIntMethodA(target, member.id, a);
+        break;
+      case Kind::Long:
+        result.j = env->CallLongMethodA(target, member.id, a);
+        break;
+      case Kind::Float:
+        result.f = env->CallFloatMethodA(target, member.id, a);
+        break;
+      case Kind::Double:
+        result.d = env->CallDoubleMethodA(target, member.id, a);
+        break;
+      case Kind::Reference:
+        result.l = env->CallObjectMethodA(target, member.id, a);
+        break;
     }
   }
   runtime.ThrowPending(env);

@@ -66,7 +66,8 @@ class MemberCache {
 // The overload the arguments fit best: an exact fit beats widening (int to long or double), which
 // beats boxing (int to Integer) and passing as a supertype. Throws "wrong arguments for <what>:
 // expected (...), got (...)" when none fits.
-const Member& Resolve(Runtime& runtime, JNIEnv* env, const Overloads& overloads, std::string_view what, const JavaArgs& args);
+const Member& Resolve(Runtime& runtime, JNIEnv* env, const Overloads& overloads, std::string_view what,
+                      const JavaArgs& args);
 
 // Calls member on target (the object; the class for static methods and constructors) and
 // throws a pending Java exception as JavaException. A constructor's result is the new object.

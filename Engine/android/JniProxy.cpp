@@ -14,8 +14,8 @@ struct ProxyPeer {
 ProxyPeer& PeerOf(jlong peer) { return *reinterpret_cast<ProxyPeer*>(static_cast<std::intptr_t>(peer)); }
 
 // The value a proxy method returned, as the Java caller's declared result type wants it.
-jobject ResultFor(Runtime& runtime, JNIEnv* env, const JavaProxy& proxy, std::string_view method, const JavaValue& result,
-                  jclass returnType) {
+jobject ResultFor(Runtime& runtime, JNIEnv* env, const JavaProxy& proxy, std::string_view method,
+                  const JavaValue& result, jclass returnType) {
   const Kind kind = runtime.KindOf(env, returnType);
   const auto wrong = [&] {
     return JavaException("wrong result of " + proxy.InterfaceName() + "." + std::string(method) + ": expected " +
@@ -23,7 +23,8 @@ jobject ResultFor(Runtime& runtime, JNIEnv* env, const JavaProxy& proxy, std::st
   };
   jvalue primitive{};
   switch (kind) {
-    case Kind::Void: return nullptr;
+    case Kind::Void:
+      return nullptr;
     case Kind::Boolean:
       if (result.Type() != JavaType::Bool) throw wrong();
       primitive.z = result.AsBool() ? JNI_TRUE : JNI_FALSE;
@@ -38,7 +39,8 @@ jobject ResultFor(Runtime& runtime, JNIEnv* env, const JavaProxy& proxy, std::st
       return runtime.BoxAs(env, kind, primitive);
     case Kind::Float:
     case Kind::Double:
-      if (result.Type() != JavaType::Int && result.Type() != JavaType::Long && result.Type() != JavaType::Double) throw wrong();
+      if (result.Type() != JavaType::Int && result.Type() != JavaType::Long && result.Type() != JavaType::Double)
+        throw wrong();
       if (kind == Kind::Float) {
         primitive.f = static_cast<jfloat>(result.AsDouble());
       } else {
@@ -50,7 +52,8 @@ jobject ResultFor(Runtime& runtime, JNIEnv* env, const JavaProxy& proxy, std::st
       if (boxed && !env->IsInstanceOf(boxed, returnType)) throw wrong();
       return boxed;
     }
-    default: throw wrong();
+    default:
+      throw wrong();
   }
 }
 
@@ -114,23 +117,27 @@ jobject NewJavaProxy(Runtime& runtime, JNIEnv* env, std::shared_ptr<JavaProxy> p
   jmethodID constructor = env->GetMethodID(handlerClass, "<init>", "(JLjava/lang/String;)V");
   Local<jclass> proxyClass(env, env->FindClass("java/lang/reflect/Proxy"));
   jmethodID newProxyInstance =
-      proxyClass.get() ? env->GetStaticMethodID(proxyClass.get(), "newProxyInstance",
-                                                "(Ljava/lang/ClassLoader;[Ljava/lang/Class;Ljava/lang/reflect/InvocationHandler;)Ljava/lang/Object;")
-                       : nullptr;
+      proxyClass.get()
+          ? env->GetStaticMethodID(
+                proxyClass.get(), "newProxyInstance",
+                "(Ljava/lang/ClassLoader;[Ljava/lang/Class;Ljava/lang/reflect/InvocationHandler;)Ljava/lang/Object;")
+          : nullptr;
   jmethodID getClassLoader = env->GetMethodID(runtime.ClassClass(), "getClassLoader", "()Ljava/lang/ClassLoader;");
   if (!constructor || !newProxyInstance || !getClassLoader) runtime.ThrowPending(env);
 
   Local<jstring> name = runtime.NewString(env, proxy->InterfaceName());
   auto peer = std::make_unique<ProxyPeer>(ProxyPeer{runtime.shared_from_this(), std::move(proxy)});
-  Local<jobject> handler(env, env->NewObject(handlerClass, constructor, static_cast<jlong>(reinterpret_cast<std::intptr_t>(peer.get())),
-                                             name.get()));
+  Local<jobject> handler(
+      env, env->NewObject(handlerClass, constructor, static_cast<jlong>(reinterpret_cast<std::intptr_t>(peer.get())),
+                          name.get()));
   runtime.ThrowPending(env);
   peer.release();  // the handler gives it back when it is collected
 
   Local<jobject> loader(env, env->CallObjectMethod(iface, getClassLoader));
   Local<jobjectArray> interfaces(env, env->NewObjectArray(1, runtime.ClassClass(), iface));
   runtime.ThrowPending(env);
-  jobject instance = env->CallStaticObjectMethod(proxyClass.get(), newProxyInstance, loader.get(), interfaces.get(), handler.get());
+  jobject instance =
+      env->CallStaticObjectMethod(proxyClass.get(), newProxyInstance, loader.get(), interfaces.get(), handler.get());
   runtime.ThrowPending(env);
   return instance;
 }

@@ -104,7 +104,8 @@ void Runtime::Load(JNIEnv* env) {
   stringFromBytes_ = Method(env, stringClass, "<init>", "([BLjava/nio/charset/Charset;)V");
   stringGetBytes_ = Method(env, stringClass, "getBytes", "(Ljava/nio/charset/Charset;)[B");
   jclass charsets = Builtin(env, "java/nio/charset/StandardCharsets");
-  utf8_ = MakeGlobal(env, env->GetStaticObjectField(charsets, env->GetStaticFieldID(charsets, "UTF_8", "Ljava/nio/charset/Charset;")));
+  utf8_ = MakeGlobal(
+      env, env->GetStaticObjectField(charsets, env->GetStaticFieldID(charsets, "UTF_8", "Ljava/nio/charset/Charset;")));
   ThrowPending(env);
 
   const struct {
@@ -112,10 +113,14 @@ void Runtime::Load(JNIEnv* env) {
     const char* box;
     const char* valueOf;
   } boxes[] = {
-      {Kind::Boolean, "java/lang/Boolean", "(Z)Ljava/lang/Boolean;"}, {Kind::Byte, "java/lang/Byte", nullptr},
-      {Kind::Char, "java/lang/Character", nullptr},  {Kind::Short, "java/lang/Short", nullptr},
-      {Kind::Int, "java/lang/Integer", "(I)Ljava/lang/Integer;"},     {Kind::Long, "java/lang/Long", "(J)Ljava/lang/Long;"},
-      {Kind::Float, "java/lang/Float", "(F)Ljava/lang/Float;"},       {Kind::Double, "java/lang/Double", "(D)Ljava/lang/Double;"},
+      {Kind::Boolean, "java/lang/Boolean", "(Z)Ljava/lang/Boolean;"},
+      {Kind::Byte, "java/lang/Byte", nullptr},
+      {Kind::Char, "java/lang/Character", nullptr},
+      {Kind::Short, "java/lang/Short", nullptr},
+      {Kind::Int, "java/lang/Integer", "(I)Ljava/lang/Integer;"},
+      {Kind::Long, "java/lang/Long", "(J)Ljava/lang/Long;"},
+      {Kind::Float, "java/lang/Float", "(F)Ljava/lang/Float;"},
+      {Kind::Double, "java/lang/Double", "(D)Ljava/lang/Double;"},
       {Kind::Void, "java/lang/Void", nullptr},
   };
   for (const auto& b : boxes) {
@@ -123,7 +128,8 @@ void Runtime::Load(JNIEnv* env) {
     Boxing& entry = boxes_[b.kind];
     entry.cls = MakeGlobal(env, box);
     if (b.valueOf) entry.valueOf = Method(env, box, "valueOf", b.valueOf, true);
-    Local<jobject> primitive(env, env->GetStaticObjectField(box, env->GetStaticFieldID(box, "TYPE", "Ljava/lang/Class;")));
+    Local<jobject> primitive(env,
+                             env->GetStaticObjectField(box, env->GetStaticFieldID(box, "TYPE", "Ljava/lang/Class;")));
     ThrowPending(env);
     entry.primitive = MakeGlobal(env, primitive.get());
   }
@@ -146,8 +152,8 @@ jclass Runtime::FindClass(JNIEnv* env, std::string_view name) {
     if (auto it = classes_.find(name); it != classes_.end()) return static_cast<jclass>(it->second.get());
   }
   Local<jstring> javaName = NewString(env, name);
-  Local<jobject> cls(env, env->CallStaticObjectMethod(static_cast<jclass>(class_.get()), forName_, javaName.get(), JNI_TRUE,
-                                                      loader_.get()));
+  Local<jobject> cls(env, env->CallStaticObjectMethod(static_cast<jclass>(class_.get()), forName_, javaName.get(),
+                                                      JNI_TRUE, loader_.get()));
   if (Local<jthrowable> error = TakeException(env); error.get()) {
     if (IsInstance(env, error.get(), "java/lang/ClassNotFoundException") ||
         IsInstance(env, error.get(), "java/lang/NoClassDefFoundError")) {
@@ -197,7 +203,8 @@ Local<jstring> Runtime::NewString(JNIEnv* env, std::string_view utf8) {
   Local<jbyteArray> bytes(env, env->NewByteArray(size));
   if (!bytes.get()) ThrowPending(env);
   env->SetByteArrayRegion(bytes.get(), 0, size, reinterpret_cast<const jbyte*>(utf8.data()));
-  Local<jstring> text(env, static_cast<jstring>(env->NewObject(StringClass(), stringFromBytes_, bytes.get(), utf8_.get())));
+  Local<jstring> text(env,
+                      static_cast<jstring>(env->NewObject(StringClass(), stringFromBytes_, bytes.get(), utf8_.get())));
   ThrowPending(env);
   return text;
 }
@@ -248,7 +255,8 @@ JavaValue Runtime::FromJava(JNIEnv* env, jobject object) {
     value = static_cast<double>(env->CallDoubleMethod(object, doubleValue_));
   } else {
     Local<jclass> cls(env, env->GetObjectClass(object));
-    return JavaValue(std::make_shared<JniObject>(shared_from_this(), MakeGlobal(env, object), ClassName(env, cls.get())));
+    return JavaValue(
+        std::make_shared<JniObject>(shared_from_this(), MakeGlobal(env, object), ClassName(env, cls.get())));
   }
   ThrowPending(env);
   return value;
@@ -256,16 +264,26 @@ JavaValue Runtime::FromJava(JNIEnv* env, jobject object) {
 
 JavaValue Runtime::FromJava(JNIEnv* env, Kind kind, const jvalue& value) {
   switch (kind) {
-    case Kind::Void: return {};
-    case Kind::Boolean: return value.z == JNI_TRUE;
-    case Kind::Byte: return static_cast<std::int32_t>(value.b);
-    case Kind::Char: return static_cast<std::int32_t>(value.c);
-    case Kind::Short: return static_cast<std::int32_t>(value.s);
-    case Kind::Int: return static_cast<std::int32_t>(value.i);
-    case Kind::Long: return static_cast<std::int64_t>(value.j);
-    case Kind::Float: return static_cast<double>(value.f);
-    case Kind::Double: return static_cast<double>(value.d);
-    case Kind::Reference: return FromJava(env, value.l);
+    case Kind::Void:
+      return {};
+    case Kind::Boolean:
+      return value.z == JNI_TRUE;
+    case Kind::Byte:
+      return static_cast<std::int32_t>(value.b);
+    case Kind::Char:
+      return static_cast<std::int32_t>(value.c);
+    case Kind::Short:
+      return static_cast<std::int32_t>(value.s);
+    case Kind::Int:
+      return static_cast<std::int32_t>(value.i);
+    case Kind::Long:
+      return static_cast<std::int64_t>(value.j);
+    case Kind::Float:
+      return static_cast<double>(value.f);
+    case Kind::Double:
+      return static_cast<double>(value.d);
+    case Kind::Reference:
+      return FromJava(env, value.l);
   }
   return {};
 }
@@ -273,12 +291,22 @@ JavaValue Runtime::FromJava(JNIEnv* env, Kind kind, const jvalue& value) {
 jobject Runtime::Box(JNIEnv* env, const JavaValue& value) {
   jvalue primitive{};
   switch (value.Type()) {
-    case JavaType::Null: return nullptr;
-    case JavaType::Bool: primitive.z = value.AsBool() ? JNI_TRUE : JNI_FALSE; return BoxAs(env, Kind::Boolean, primitive);
-    case JavaType::Int: primitive.i = value.AsInt(); return BoxAs(env, Kind::Int, primitive);
-    case JavaType::Long: primitive.j = value.AsLong(); return BoxAs(env, Kind::Long, primitive);
-    case JavaType::Double: primitive.d = value.AsDouble(); return BoxAs(env, Kind::Double, primitive);
-    case JavaType::String: return NewString(env, value.AsString()).release();
+    case JavaType::Null:
+      return nullptr;
+    case JavaType::Bool:
+      primitive.z = value.AsBool() ? JNI_TRUE : JNI_FALSE;
+      return BoxAs(env, Kind::Boolean, primitive);
+    case JavaType::Int:
+      primitive.i = value.AsInt();
+      return BoxAs(env, Kind::Int, primitive);
+    case JavaType::Long:
+      primitive.j = value.AsLong();
+      return BoxAs(env, Kind::Long, primitive);
+    case JavaType::Double:
+      primitive.d = value.AsDouble();
+      return BoxAs(env, Kind::Double, primitive);
+    case JavaType::String:
+      return NewString(env, value.AsString()).release();
     case JavaType::Object: {
       const auto* object = dynamic_cast<const JniObject*>(value.AsObject().get());
       if (!object) throw JavaException("cannot pass " + value.Describe() + " to Java: it is not a Java object");

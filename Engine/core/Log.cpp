@@ -15,9 +15,12 @@ std::shared_ptr<LogSink>& CurrentSink() {
 
 const char* LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
@@ -53,15 +56,12 @@ std::vector<std::string> CapturingLogSink::Lines(LogLevel level) const {
   return lines;
 }
 
-bool CapturingLogSink::Contains(LogLevel level, std::string_view text) const {
-  return Count(level, text) > 0;
-}
+bool CapturingLogSink::Contains(LogLevel level, std::string_view text) const { return Count(level, text) > 0; }
 
 int CapturingLogSink::Count(LogLevel level, std::string_view text) const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return e.level == level && e.text == text;
-  }));
+  return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
+                                        [&](const Entry& e) { return e.level == level && e.text == text; }));
 }
 
 void CapturingLogSink::Clear() {
@@ -89,8 +89,7 @@ std::shared_ptr<LogSink> Log::SetSink(std::shared_ptr<LogSink> sink) {
   return previous;
 }
 
-ScopedLogCapture::ScopedLogCapture()
-    : sink_(std::make_shared<CapturingLogSink>()), previous_(Log::SetSink(sink_)) {}
+ScopedLogCapture::ScopedLogCapture() : sink_(std::make_shared<CapturingLogSink>()), previous_(Log::SetSink(sink_)) {}
 
 ScopedLogCapture::~ScopedLogCapture() { Log::SetSink(previous_); }
 

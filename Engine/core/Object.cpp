@@ -7,8 +7,7 @@ namespace {
 std::atomic<int> nextInstanceId{1};
 }
 
-Object::Object()
-    : instanceId_(nextInstanceId.fetch_add(1)), life_(std::make_shared<ObjectLife>(ObjectLife{this})) {}
+Object::Object() : instanceId_(nextInstanceId.fetch_add(1)), life_(std::make_shared<ObjectLife>(ObjectLife{this})) {}
 
 Object::~Object() { life_->object = nullptr; }
 

@@ -25,8 +25,8 @@
 #include "core/Component.h"
 #include "core/Event.h"
 #include "core/Routine.h"
-#include "core/Scenes.h"
 #include "core/SceneObject.h"
+#include "core/Scenes.h"
 #include "core/Time.h"
 
 namespace engine {

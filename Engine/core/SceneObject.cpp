@@ -7,8 +7,7 @@
 
 namespace engine {
 
-SceneObject::SceneObject(std::string name)
-    : name_(std::move(name)), transform_(std::make_unique<Transform>(*this)) {}
+SceneObject::SceneObject(std::string name) : name_(std::move(name)), transform_(std::make_unique<Transform>(*this)) {}
 
 SceneObject::~SceneObject() {
   // Children and components go first, while this object is still whole.
@@ -92,8 +91,7 @@ std::unique_ptr<SceneObject> SceneObject::Detach() {
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
   if (parent == parent_) return;
-  ENGINE_ASSERT(!parent || (parent != this && !parent->IsDescendantOf(*this)),
-                "re-parenting would make a cycle");
+  ENGINE_ASSERT(!parent || (parent != this && !parent->IsDescendantOf(*this)), "re-parenting would make a cycle");
   const Vector3 worldPosition = transform_->Position();
   const Quaternion worldRotation = transform_->Rotation();
   const Vector3 worldScale = transform_->LossyScale();

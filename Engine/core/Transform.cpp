@@ -72,13 +72,9 @@ Vector3 Transform::LossyScale() const {
   return p ? p->LossyScale() * localScale_ : localScale_;
 }
 
-Vector3 Transform::TransformPoint(Vector3 local) const {
-  return Vector3(LocalToWorld() * Vector4(local, 1.0f));
-}
+Vector3 Transform::TransformPoint(Vector3 local) const { return Vector3(LocalToWorld() * Vector4(local, 1.0f)); }
 
-Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-  return Vector3(WorldToLocal() * Vector4(world, 1.0f));
-}
+Vector3 Transform::InverseTransformPoint(Vector3 world) const { return Vector3(WorldToLocal() * Vector4(world, 1.0f)); }
 
 Vector3 Transform::Forward() const { return Rotation() * Vector3(0, 0, 1); }
 Vector3 Transform::Up() const { return Rotation() * Vector3(0, 1, 0); }

@@ -30,7 +30,7 @@ struct DesktopSettings {
   // The window's size; none opens it at the largest portrait phone size that fits the display.
   std::optional<LaunchOptions::Size> windowSize;
   bool fixedStep = false;
-  std::optional<long> frames;  // stop after this many
+  std::optional<long> frames;                       // stop after this many
   std::optional<std::filesystem::path> screenshot;  // of the last of `frames`
   engine::SafeAreaInsets safeArea;
 };

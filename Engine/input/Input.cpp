@@ -18,13 +18,27 @@
 namespace engine {
 namespace {
 
-struct PointerDown { Vector2 point; };
-struct PointerMove { Vector2 point; };
-struct PointerUp { Vector2 point; };
-struct WheelEvent { float notches; };
-struct KeyDownEvent { Key key; };
-struct KeyUpEvent { Key key; };
-struct TextEvent { std::string text; };
+struct PointerDown {
+  Vector2 point;
+};
+struct PointerMove {
+  Vector2 point;
+};
+struct PointerUp {
+  Vector2 point;
+};
+struct WheelEvent {
+  float notches;
+};
+struct KeyDownEvent {
+  Key key;
+};
+struct KeyUpEvent {
+  Key key;
+};
+struct TextEvent {
+  std::string text;
+};
 using InputEvent = std::variant<PointerDown, PointerMove, PointerUp, WheelEvent, KeyDownEvent, KeyUpEvent, TextEvent>;
 
 struct Handlers {
@@ -93,8 +107,10 @@ Handlers HandlersAt(Vector2 point, bool& hitUi) {
   // The click handler is the nearest button or field; a field inside a button (or the reverse)
   // takes the click for itself.
   for (SceneObject* o = &hit->Owner(); o && !h.button && !h.field; o = o->Parent()) {
-    if (Button* b = o->GetComponent<Button>(); b && b->IsActiveAndEnabled()) h.button = b;
-    else if (TextInputField* f = o->GetComponent<TextInputField>(); f && f->IsActiveAndEnabled()) h.field = f;
+    if (Button* b = o->GetComponent<Button>(); b && b->IsActiveAndEnabled())
+      h.button = b;
+    else if (TextInputField* f = o->GetComponent<TextInputField>(); f && f->IsActiveAndEnabled())
+      h.field = f;
   }
   h.scroll = FirstActiveAtOrAbove<ScrollView>(&hit->Owner());
   return h;
@@ -108,7 +124,8 @@ void OnPointerDown(State& s, Vector2 p) {
   s.dragging = false;
   bool hitUi = false;
   const Handlers h = HandlersAt(p, hitUi);
-  if (TextInputField* focused = TextInputField::Focused(); focused && focused != h.field) focused->DeactivateInputField();
+  if (TextInputField* focused = TextInputField::Focused(); focused && focused != h.field)
+    focused->DeactivateInputField();
   if (!hitUi) {
     if (s.worldPress) s.worldPress(p);
     return;
@@ -152,8 +169,10 @@ void OnPointerUp(State& s, Vector2 p) {
   bool hitUi = false;
   const Handlers h = HandlersAt(p, hitUi);
   if (pressed) {
-    if (h.button == pressed) pressed->PointerClick();
-    else pressed->PointerCancel();
+    if (h.button == pressed)
+      pressed->PointerClick();
+    else
+      pressed->PointerCancel();
   }
   if (field && h.field == field) field->Select();
 }
@@ -169,8 +188,10 @@ void OnKeyDown(State& s, Key key) {
   s.wentDown.insert(key);
   TextInputField* field = TextInputField::Focused();
   if (!field) return;
-  if (key == Key::Backspace) field->DeleteBackward();
-  else if (key == Key::Enter) field->Submit();
+  if (key == Key::Backspace)
+    field->DeleteBackward();
+  else if (key == Key::Enter)
+    field->Submit();
 }
 
 }  // namespace
@@ -214,12 +235,18 @@ void Input::ProcessEvents() {
     std::visit(
         [&s](auto& ev) {
           using T = std::decay_t<decltype(ev)>;
-          if constexpr (std::is_same_v<T, PointerDown>) OnPointerDown(s, ev.point);
-          else if constexpr (std::is_same_v<T, PointerMove>) OnPointerMove(s, ev.point);
-          else if constexpr (std::is_same_v<T, PointerUp>) OnPointerUp(s, ev.point);
-          else if constexpr (std::is_same_v<T, WheelEvent>) OnWheel(s, ev.notches);
-          else if constexpr (std::is_same_v<T, KeyDownEvent>) OnKeyDown(s, ev.key);
-          else if constexpr (std::is_same_v<T, KeyUpEvent>) s.held.erase(ev.key);
+          if constexpr (std::is_same_v<T, PointerDown>)
+            OnPointerDown(s, ev.point);
+          else if constexpr (std::is_same_v<T, PointerMove>)
+            OnPointerMove(s, ev.point);
+          else if constexpr (std::is_same_v<T, PointerUp>)
+            OnPointerUp(s, ev.point);
+          else if constexpr (std::is_same_v<T, WheelEvent>)
+            OnWheel(s, ev.notches);
+          else if constexpr (std::is_same_v<T, KeyDownEvent>)
+            OnKeyDown(s, ev.key);
+          else if constexpr (std::is_same_v<T, KeyUpEvent>)
+            s.held.erase(ev.key);
           else if constexpr (std::is_same_v<T, TextEvent>) {
             if (TextInputField* f = TextInputField::Focused()) f->InsertText(ev.text);
           }

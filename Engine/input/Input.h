@@ -2,10 +2,10 @@
 // Pointer, wheel, key and text input, and their routing to the UI and the 3D world.
 //
 // Input is a system of the runtime. The platform layer queues events as they arrive; the
-// runtime's input stage (first in the frame) lays out the UI, swaps the queue out and handles the events in order, so everything a
-// component sees in its frame call is already settled. Points are screen pixels from the
-// BOTTOM-LEFT corner, like Screen and Camera; FromWindowPixel turns a window pixel (top-left
-// origin, as SDL reports it) into one. Main thread only.
+// runtime's input stage (first in the frame) lays out the UI, swaps the queue out and handles the events in order, so
+// everything a component sees in its frame call is already settled. Points are screen pixels from the BOTTOM-LEFT
+// corner, like Screen and Camera; FromWindowPixel turns a window pixel (top-left origin, as SDL reports it) into one.
+// Main thread only.
 //
 // Routing of one press:
 //  - the topmost UI tap target under the point takes it (see HitTestUi); from there, the first

@@ -220,7 +220,8 @@ void ContactSolver::convertContacts(btPersistentManifold** manifolds, int numMan
       btManifoldPoint& point = manifold.getContactPoint(j);
       point.m_combinedRollingFriction = rolling[j];
       // The points Bullet made rows of (none for two bodies that cannot move).
-      if (row == m_tmpSolverContactConstraintPool.size() || point.getDistance() > manifold.getContactProcessingThreshold())
+      if (row == m_tmpSolverContactConstraintPool.size() ||
+          point.getDistance() > manifold.getContactProcessingThreshold())
         continue;
       if (point.m_combinedRollingFriction > 0) AddTurningRows(point, row);
       ++row;
@@ -278,8 +279,8 @@ void ContactSolver::AddTurningRow(const btSolverConstraint& contact, int contact
   row.m_upperLimit = friction;
 }
 
-void ContactSolver::solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject**, int, btPersistentManifold**,
-                                                                  int, btTypedConstraint**, int,
+void ContactSolver::solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject**, int, btPersistentManifold**, int,
+                                                                  btTypedConstraint**, int,
                                                                   const btContactSolverInfo& info, btIDebugDraw*) {
   if (!info.m_splitImpulse) return;
   for (int iteration = 0; iteration < info.m_numIterations; ++iteration) {
@@ -351,8 +352,8 @@ btScalar ContactSolver::IteratePushes() {
     // A row without penetration to recover pushes nothing.
     if (row.m_rhsPenetration == 0) continue;
     const btScalar error = SolveAlone<false, Moving, Scaled>(m_tmpSolverBodyPool[row.m_solverBodyIdA],
-                                                            m_tmpSolverBodyPool[row.m_solverBodyIdB], row, Push,
-                                                            row.m_rhsPenetration, row.m_appliedPushImpulse);
+                                                             m_tmpSolverBodyPool[row.m_solverBodyIdB], row, Push,
+                                                             row.m_rhsPenetration, row.m_appliedPushImpulse);
     residual = std::max(residual, error * error);
   }
   return residual;

@@ -44,13 +44,15 @@ void ConvexPairAlgorithm::Register(btCollisionDispatcher& dispatcher, CreateFunc
   };
   // Bullet answers these in closed form, with every point of a face at once.
   const auto closedForm = [](int a, int b) {
-    return (a == BOX_SHAPE_PROXYTYPE || a == SPHERE_SHAPE_PROXYTYPE) && (b == BOX_SHAPE_PROXYTYPE || b == SPHERE_SHAPE_PROXYTYPE);
+    return (a == BOX_SHAPE_PROXYTYPE || a == SPHERE_SHAPE_PROXYTYPE) &&
+           (b == BOX_SHAPE_PROXYTYPE || b == SPHERE_SHAPE_PROXYTYPE);
   };
   for (int a = 0; a < CONCAVE_SHAPES_START_HERE; ++a) {
     for (int b = 0; b < CONCAVE_SHAPES_START_HERE; ++b) {
       const bool hull = (a == CUSTOM_CONVEX_SHAPE_TYPE && btBroadphaseProxy::isConvex(b)) ||
                         (b == CUSTOM_CONVEX_SHAPE_TYPE && btBroadphaseProxy::isConvex(a));
-      if (hull || (primitive(a) && primitive(b) && !closedForm(a, b))) dispatcher.registerCollisionCreateFunc(a, b, &create);
+      if (hull || (primitive(a) && primitive(b) && !closedForm(a, b)))
+        dispatcher.registerCollisionCreateFunc(a, b, &create);
     }
   }
 }

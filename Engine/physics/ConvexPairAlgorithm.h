@@ -55,8 +55,9 @@ class ConvexPairAlgorithm final : public btActivatingCollisionAlgorithm {
  private:
   // Bullet's own detector, for the queries the warm-started one leaves (cores touching or
   // overlapping); returns its separating axis.
-  btVector3 AskBullet(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB,
-                      btScalar reach, const btDispatcherInfo& dispatchInfo, btManifoldResult& result);
+  btVector3 AskBullet(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
+                      const btTransform& poseB, btScalar reach, const btDispatcherInfo& dispatchInfo,
+                      btManifoldResult& result);
   // Whether the kept gap is still open with the bodies in these poses.
   bool StillApart(const btTransform& poseA, const btTransform& poseB) const;
   // After a query that left the pair apart: starts the gap it keeps until the next one.

@@ -5,19 +5,19 @@
 #include <limits>
 #include <tuple>
 
+#include "BulletCollision/NarrowPhaseCollision/btRaycastCallback.h"
 #include "core/ParentFrameCache.h"
 #include "core/Runtime.h"
 #include "core/Time.h"
-#include "BulletCollision/NarrowPhaseCollision/btRaycastCallback.h"
 #include "physics/Collider.h"
 #include "physics/CompoundPairAlgorithm.h"
 #include "physics/ContactSolver.h"
 #include "physics/ConvexPairAlgorithm.h"
 #include "physics/HullSimplifier.h"
 #include "physics/IslandWorld.h"
-#include "physics/ShapeRay.h"
 #include "physics/PhysicsWorldImpl.h"
 #include "physics/RigidBody.h"
+#include "physics/ShapeRay.h"
 
 namespace engine {
 namespace {
@@ -49,18 +49,30 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, Vector3 sc
     // Bullet's height is the straight part between the two hemisphere centres.
     const float straight = std::max(0.0f, capsule->Height() * axisScale(capsule->Direction()) - 2 * r);
     switch (capsule->Direction()) {
-      case Axis::X: shape = std::make_unique<btCapsuleShapeX>(r, straight); break;
-      case Axis::Y: shape = std::make_unique<btCapsuleShape>(r, straight); break;
-      case Axis::Z: shape = std::make_unique<btCapsuleShapeZ>(r, straight); break;
+      case Axis::X:
+        shape = std::make_unique<btCapsuleShapeX>(r, straight);
+        break;
+      case Axis::Y:
+        shape = std::make_unique<btCapsuleShape>(r, straight);
+        break;
+      case Axis::Z:
+        shape = std::make_unique<btCapsuleShapeZ>(r, straight);
+        break;
     }
   } else if (auto* cylinder = dynamic_cast<const CylinderCollider*>(&collider)) {
     const float r = cylinder->Radius() * radialScale(cylinder->Direction());
     const float halfHeight = cylinder->Height() * axisScale(cylinder->Direction()) * 0.5f;
     std::unique_ptr<btCylinderShape> made;
     switch (cylinder->Direction()) {
-      case Axis::X: made = std::make_unique<btCylinderShapeX>(btVector3(halfHeight, r, r)); break;
-      case Axis::Y: made = std::make_unique<btCylinderShape>(btVector3(r, halfHeight, r)); break;
-      case Axis::Z: made = std::make_unique<btCylinderShapeZ>(btVector3(r, r, halfHeight)); break;
+      case Axis::X:
+        made = std::make_unique<btCylinderShapeX>(btVector3(halfHeight, r, r));
+        break;
+      case Axis::Y:
+        made = std::make_unique<btCylinderShape>(btVector3(r, halfHeight, r));
+        break;
+      case Axis::Z:
+        made = std::make_unique<btCylinderShapeZ>(btVector3(r, r, halfHeight));
+        break;
     }
     made->setMargin(std::min(btScalar(0.04), btScalar(0.2f * std::min(r, halfHeight))));
     shape = std::move(made);
@@ -149,7 +161,8 @@ btQuaternion ToBullet(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
 // ---- installation ----
 
 PhysicsWorld& PhysicsWorld::Install(Runtime& runtime, PhysicsSettings settings) {
-  PhysicsWorld& world = runtime.AddSystem(FrameStage::Physics, std::unique_ptr<PhysicsWorld>(new PhysicsWorld(settings)));
+  PhysicsWorld& world =
+      runtime.AddSystem(FrameStage::Physics, std::unique_ptr<PhysicsWorld>(new PhysicsWorld(settings)));
   for (RigidBody* body : runtime.FindComponents<RigidBody>()) world.MarkDirty(body->Owner());
   for (Collider* collider : runtime.FindComponents<Collider>()) world.MarkDirty(BodyOwnerOf(*collider));
   world.impl_->Flush();
@@ -181,8 +194,8 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Im
   CompoundPairAlgorithm::Register(*m.dispatcher, m.compoundPairs);
   m.broadphase = std::make_unique<btDbvtBroadphase>();
   m.solver = std::make_unique<ContactSolver>();
-  m.world = std::make_unique<IslandWorld>(m.dispatcher.get(), m.broadphase.get(), m.solver.get(),
-                                          m.configuration.get());
+  m.world =
+      std::make_unique<IslandWorld>(m.dispatcher.get(), m.broadphase.get(), m.solver.get(), m.configuration.get());
   m.world->setGravity(ToBullet(settings.gravity));
   btContactSolverInfo& solver = m.world->getSolverInfo();
   solver.m_numIterations = settings.solverIterations;
@@ -587,7 +600,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
     ShapeRayHit shapeHit;
     switch (RayTestShape(*object.getCollisionShape(), back * from, back * to, 0, shapeHit)) {
       case ShapeRayResult::Hit:
-        if (shapeHit.fraction < exact.fraction) exact = {&object, shapeHit.fraction, pose.getBasis() * shapeHit.normal, shapeHit.child};
+        if (shapeHit.fraction < exact.fraction)
+          exact = {&object, shapeHit.fraction, pose.getBasis() * shapeHit.normal, shapeHit.child};
         continue;
       case ShapeRayResult::Unsupported: {
         btCollisionWorld::ClosestRayResultCallback single(from, to);
@@ -598,12 +612,14 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
           exact = {&object, single.m_closestHitFraction, single.m_hitNormalWorld, -1};
         continue;
       }
-      case ShapeRayResult::Miss: break;
+      case ShapeRayResult::Miss:
+        break;
     }
     // Missed by a little: a rigid body within the tolerance (growing with the distance, as
     // a fixed number of pixels on screen does) is the nearest-by candidate.
     if (spread <= 0 || !HasRigidBody(object) || near.object) continue;
-    const btScalar grow = spread * std::max(btScalar(0), (pose.getOrigin() - from).dot(to - from) / (to - from).length());
+    const btScalar grow =
+        spread * std::max(btScalar(0), (pose.getOrigin() - from).dot(to - from) / (to - from).length());
     if (RayTestShape(*object.getCollisionShape(), back * from, back * to, grow, shapeHit) == ShapeRayResult::Hit)
       near = {&object, shapeHit.fraction, pose.getBasis() * shapeHit.normal, shapeHit.child};
   }

@@ -26,8 +26,8 @@ class ConvexHullCollider;
 struct PhysicsBody {
   Ref<SceneObject> owner;
   int ownerId = 0;
-  RigidBody* rigidBody = nullptr;     // valid while built: its deactivation removes the body
-  std::vector<Collider*> colliders;   // in compound child order
+  RigidBody* rigidBody = nullptr;                         // valid while built: its deactivation removes the body
+  std::vector<Collider*> colliders;                       // in compound child order
   std::vector<std::shared_ptr<btCollisionShape>> shapes;  // children first, the top shape last
   btCollisionShape* shape = nullptr;
   std::unique_ptr<btRigidBody> body;
@@ -76,7 +76,7 @@ struct PhysicsWorld::Impl {
   std::vector<Ref<SceneObject>> dirty;
   std::set<int> dirtyIds;
   std::map<HullShapeKey, HullShapeEntry> hullShapes;  // shared by the bodies of one kind
-  std::vector<RayCandidate> rayCandidates;  // kept between rays, so that a ray allocates nothing
+  std::vector<RayCandidate> rayCandidates;            // kept between rays, so that a ray allocates nothing
   // Touching pairs of owner ids; the next substep's pairs are collected into the second set.
   PairSet touching, touchingNext;
   std::vector<std::pair<PhysicsBody*, PhysicsBody*>> fresh;  // pairs that began this substep

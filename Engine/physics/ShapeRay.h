@@ -11,7 +11,7 @@ namespace engine {
 enum class ShapeRayResult { Miss, Hit, Unsupported };
 
 struct ShapeRayHit {
-  btScalar fraction = 1;  // along the ray, 0..1
+  btScalar fraction = 1;      // along the ray, 0..1
   btVector3 normal{0, 0, 0};  // in the frame the ray was given in
   int child = -1;             // the compound child hit, or -1
 };

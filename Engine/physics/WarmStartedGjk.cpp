@@ -36,9 +36,15 @@ class Simplex {
   // The closest point; false when the origin is inside (a tetrahedron containing it).
   bool Closest(btVector3& closest) {
     switch (count) {
-      case 1: weight[0] = 1; break;
-      case 2: Segment(0, 1); break;
-      case 3: Triangle(0, 1, 2); break;
+      case 1:
+        weight[0] = 1;
+        break;
+      case 2:
+        Segment(0, 1);
+        break;
+      case 3:
+        Triangle(0, 1, 2);
+        break;
       default:
         if (!Tetrahedron()) return false;
     }

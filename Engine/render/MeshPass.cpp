@@ -11,10 +11,10 @@
 #include "core/Runtime.h"
 #include "core/SceneObject.h"
 #include "core/Transform.h"
-#include "resources/ClosedSurface.h"
 #include "render/FenceQueue.h"
 #include "render/ShadowMap.h"
 #include "render/TriangleBudget.h"
+#include "resources/ClosedSurface.h"
 #include "scene/Camera.h"
 #include "scene/MeshRenderer.h"
 #include "scene/RenderSettings.h"
@@ -27,12 +27,12 @@ namespace {
 enum Attribute : GLuint { Position, Normal, Uv, VertexColor, ModelColumn0, InstanceColor = ModelColumn0 + 4 };
 
 // Shared by the colour and the shadow pass, so that both place every vertex alike.
-#define QUARVEL_INSTANCE_INPUTS                \
-  "layout(location = 0) in vec3 aPosition;\n"  \
-  "layout(location = 1) in vec3 aNormal;\n"    \
-  "layout(location = 2) in vec2 aUv;\n"        \
-  "layout(location = 3) in vec4 aColor;\n"     \
-  "layout(location = 4) in mat4 aModel;\n"     \
+#define QUARVEL_INSTANCE_INPUTS               \
+  "layout(location = 0) in vec3 aPosition;\n" \
+  "layout(location = 1) in vec3 aNormal;\n"   \
+  "layout(location = 2) in vec2 aUv;\n"       \
+  "layout(location = 3) in vec4 aColor;\n"    \
+  "layout(location = 4) in mat4 aModel;\n"    \
   "layout(location = 8) in vec4 aTint;\n"
 
 const char* ShadowVertexShader = "#version 330 core\n" QUARVEL_INSTANCE_INPUTS R"(
@@ -344,8 +344,13 @@ void MeshPass::Impl::Collect(Vector3 eye) {
     const auto& texture = r->GetTexture();
     const GLuint textureId = texture && texture->IsValid() ? textures->Get(*texture, frame, stats->uploads) : 0;
     const Matrix4 model = r->GetTransform().LocalToWorld();
-    const Item item{gpu, shadowGpu ? shadowGpu : gpu, textureId, model, r->GetColor(),
-                    glm::length(Vector3(model[3]) - eye), glm::determinant(glm::mat3(model)) < 0};
+    const Item item{gpu,
+                    shadowGpu ? shadowGpu : gpu,
+                    textureId,
+                    model,
+                    r->GetColor(),
+                    glm::length(Vector3(model[3]) - eye),
+                    glm::determinant(glm::mat3(model)) < 0};
     (item.color.a < 1 ? blended : opaque).push_back(item);
   }
   // State sorted: opaque draws need no order, so grouping by texture then mesh (then the mesh of
@@ -354,7 +359,8 @@ void MeshPass::Impl::Collect(Vector3 eye) {
   std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
     return std::tie(a.texture, a.gpu, a.shadowGpu, a.mirrored) < std::tie(b.texture, b.gpu, b.shadowGpu, b.mirrored);
   });
-  std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+  std::stable_sort(blended.begin(), blended.end(),
+                   [](const Item& a, const Item& b) { return a.distance > b.distance; });
 }
 
 GLint MeshPass::Impl::AppendInstances(const std::vector<Item>& items) {

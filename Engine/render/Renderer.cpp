@@ -33,8 +33,8 @@ struct Renderer::Impl {
 };
 
 bool Renderer::IsSoftwareRasterizer(std::string_view rendererName) {
-  constexpr std::string_view Software[] = {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer",
-                                           "GDI Generic", "Apple Software Renderer"};
+  constexpr std::string_view Software[] = {
+      "llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer", "GDI Generic", "Apple Software Renderer"};
   return std::any_of(std::begin(Software), std::end(Software),
                      [&](std::string_view name) { return rendererName.find(name) != std::string_view::npos; });
 }
@@ -70,7 +70,8 @@ void Renderer::DrawFrame(int width, int height) {
   glClearColor(clear.r, clear.g, clear.b, clear.a);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (camera && Runtime::HasCurrent()) r.meshes->Draw(*camera, r.target.DrawFramebuffer(), width, height, r.frame, r.stats);
+  if (camera && Runtime::HasCurrent())
+    r.meshes->Draw(*camera, r.target.DrawFramebuffer(), width, height, r.frame, r.stats);
   r.target.BeginOverlay();
   if (Runtime::HasCurrent()) r.ui->Draw(width, height, r.frame, r.stats);
   r.target.End();

@@ -86,8 +86,8 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     return nullptr;
   }
   if (epoxy_gl_version() < 33) {
-    error = fmt::format("OpenGL 3.3 is needed, the driver gives {}.{}", epoxy_gl_version() / 10,
-                        epoxy_gl_version() % 10);
+    error =
+        fmt::format("OpenGL 3.3 is needed, the driver gives {}.{}", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
     return nullptr;
   }
   window->vsync_ = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;

@@ -10,8 +10,8 @@ PixelRect PlaceWindow(int wantedWidth, int wantedHeight, PixelRect usable, Windo
   const int roomHeight = usable.height - frame.top - frame.bottom;
   if (wantedWidth <= 0 || wantedHeight <= 0 || roomWidth <= 0 || roomHeight <= 0)
     return {usable.x + frame.left, usable.y + frame.top, std::max(wantedWidth, 1), std::max(wantedHeight, 1)};
-  const double scale = std::min({1.0, static_cast<double>(roomWidth) / wantedWidth,
-                                 static_cast<double>(roomHeight) / wantedHeight});
+  const double scale =
+      std::min({1.0, static_cast<double>(roomWidth) / wantedWidth, static_cast<double>(roomHeight) / wantedHeight});
   // Rounded down, so that a fitted window never passes the room by a rounding pixel.
   const int width = std::max(1, static_cast<int>(std::floor(wantedWidth * scale)));
   const int height = std::max(1, static_cast<int>(std::floor(wantedHeight * scale)));

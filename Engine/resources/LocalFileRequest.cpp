@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/FileIo.h"
 #include "core/Runtime.h"
 #include "core/Time.h"
-#include "core/FileIo.h"
 
 namespace engine {
 

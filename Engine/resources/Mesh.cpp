@@ -44,8 +44,7 @@ void Mesh::RecalculateNormals() {
 
 std::string Mesh::Validate() const {
   const std::size_t count = positions.size();
-  if (normals.size() != count)
-    return fmt::format("mesh '{}': {} normals for {} vertices", name, normals.size(), count);
+  if (normals.size() != count) return fmt::format("mesh '{}': {} normals for {} vertices", name, normals.size(), count);
   if (uvs.size() != count) return fmt::format("mesh '{}': {} uvs for {} vertices", name, uvs.size(), count);
   if (!colors.empty() && colors.size() != count)
     return fmt::format("mesh '{}': {} colours for {} vertices", name, colors.size(), count);

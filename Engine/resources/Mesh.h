@@ -30,9 +30,9 @@ struct Bounds {
 struct Mesh {
   std::string name;
   std::vector<Vector3> positions;
-  std::vector<Vector3> normals;  // one per vertex, unit length
-  std::vector<Vector2> uvs;      // one per vertex
-  std::vector<Color> colors;     // empty, or one per vertex
+  std::vector<Vector3> normals;        // one per vertex, unit length
+  std::vector<Vector2> uvs;            // one per vertex
+  std::vector<Color> colors;           // empty, or one per vertex
   std::vector<std::uint32_t> indices;  // three per triangle
   Bounds bounds;
 

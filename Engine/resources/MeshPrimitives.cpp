@@ -85,9 +85,8 @@ Mesh MeshPrimitives::Box(Vector3 size) {
     Vector3 normal, u, v;  // u × v = normal, so (−u−v, +u−v, +u+v, −u+v) is counter-clockwise
   };
   static const Face faces[] = {
-      {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-      {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+      {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+      {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
   };
   const Vector3 half = size * 0.5f;
   Mesh mesh;
@@ -154,8 +153,8 @@ Mesh MeshPrimitives::Cylinder(float radius, float height, int segments) {
   const float h = height * 0.5f;
   const Vector2 up(0, 1), out(1, 0), down(0, -1);
   std::vector<ProfilePoint> profile = {
-      {{0, h}, up, 1},          {{radius, h}, up, 1},       {{radius, h}, out, 1},
-      {{radius, -h}, out, 0},   {{radius, -h}, down, 0},    {{0, -h}, down, 0},
+      {{0, h}, up, 1},        {{radius, h}, up, 1},    {{radius, h}, out, 1},
+      {{radius, -h}, out, 0}, {{radius, -h}, down, 0}, {{0, -h}, down, 0},
   };
   Mesh mesh = Revolve(profile, segments);
   mesh.name = "Cylinder";
@@ -224,8 +223,8 @@ Mesh MeshPrimitives::Lathe(const std::vector<Vector2>& points, int segments) {
 Mesh MeshPrimitives::Combine(const std::vector<MeshPart>& parts) {
   Mesh out;
   out.name = "Combined";
-  const bool anyColor = std::any_of(parts.begin(), parts.end(),
-                                    [](const MeshPart& p) { return p.color || p.mesh->HasColors(); });
+  const bool anyColor =
+      std::any_of(parts.begin(), parts.end(), [](const MeshPart& p) { return p.color || p.mesh->HasColors(); });
   for (const MeshPart& part : parts) {
     const Mesh& m = *part.mesh;
     const auto base = static_cast<std::uint32_t>(out.positions.size());

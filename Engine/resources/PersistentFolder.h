@@ -2,9 +2,9 @@
 // The persistent data folder: where the save file, the catalog cache and the preferences live.
 //
 // By default it is $XDG_DATA_HOME/<name>, or ~/.local/share/<name> when XDG_DATA_HOME is unset
-// or not absolute (as the XDG base directory rules say), where the program gives the name. The app overrides it with --data-dir
-// and tests with a temporary folder. The folder is created the first time Path() is asked for,
-// so merely choosing it never touches the disk.
+// or not absolute (as the XDG base directory rules say), where the program gives the name. The app overrides it with
+// --data-dir and tests with a temporary folder. The folder is created the first time Path() is asked for, so merely
+// choosing it never touches the disk.
 #include <filesystem>
 #include <string>
 

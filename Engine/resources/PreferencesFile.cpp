@@ -19,9 +19,11 @@ PreferenceValues ReadPreferences(std::string_view text) {
   for (const auto& [key, value] : root.items()) {
     if (value.is_number_integer()) {
       // Unsigned numbers above the int64 range arrive as uint64; they are out of range either way.
-      if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<int>::max())) continue;
+      if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<int>::max()))
+        continue;
       const auto n = value.get<std::int64_t>();
-      if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) values[key] = static_cast<int>(n);
+      if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+        values[key] = static_cast<int>(n);
     } else if (value.is_string()) {
       values[key] = value.get<std::string>();
     }

@@ -227,7 +227,8 @@ void Read(Node node, F& field, const Where& where) {
     // A number beyond the field's range (1e300 for a float, 1e999 for anything) would read as
     // infinity, which the writer cannot write back: refused like an integer out of range.
     const double value = node.AsDouble(where);
-    if (!(value >= -static_cast<double>(std::numeric_limits<F>::max()) && value <= static_cast<double>(std::numeric_limits<F>::max())))
+    if (!(value >= -static_cast<double>(std::numeric_limits<F>::max()) &&
+          value <= static_cast<double>(std::numeric_limits<F>::max())))
       ThrowKind(where, "a number in range");
     field = static_cast<F>(value);
   } else if constexpr (std::is_same_v<F, std::string>) {

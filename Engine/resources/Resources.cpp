@@ -20,9 +20,9 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include "core/FileIo.h"
 #include "core/Log.h"
 #include "resources/AssetPaths.h"
-#include "core/FileIo.h"
 
 namespace engine {
 namespace resources_detail {
@@ -49,13 +49,15 @@ bool HasExtension(std::string_view path, std::string_view extension) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> FindFile(std::string_view path, std::initializer_list<std::string_view> extensions) {
+std::optional<std::filesystem::path> FindFile(std::string_view path,
+                                              std::initializer_list<std::string_view> extensions) {
   if (!IsSafeResourcePath(path)) return std::nullopt;
   const std::filesystem::path base = AssetPaths::ResourcesFolder() / std::filesystem::path(std::string(path));
   std::error_code ec;
   for (std::string_view extension : extensions) {
     // A path that already names its extension is accepted as well.
-    std::filesystem::path file = HasExtension(path, extension) ? base : std::filesystem::path(base.string() + std::string(extension));
+    std::filesystem::path file =
+        HasExtension(path, extension) ? base : std::filesystem::path(base.string() + std::string(extension));
     if (std::filesystem::is_regular_file(file, ec)) return file;
   }
   return std::nullopt;
@@ -182,7 +184,8 @@ std::shared_ptr<const void> Resources::Find(std::string_view path, std::type_ind
   return nullptr;
 }
 
-std::shared_ptr<const void> Resources::Cache(std::string_view path, std::type_index type, std::shared_ptr<const void> asset) {
+std::shared_ptr<const void> Resources::Cache(std::string_view path, std::type_index type,
+                                             std::shared_ptr<const void> asset) {
   auto& s = Assets();
   std::lock_guard lock(s.mutex);
   auto [it, inserted] = s.cached.emplace(Key{std::string(path), type}, std::move(asset));

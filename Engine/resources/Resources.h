@@ -38,7 +38,8 @@ struct TextAsset {
 namespace resources_detail {
 // The file of a resource path with one of the extensions (tried in order), or none when the path
 // is unsafe (absolute, empty, or stepping out with "..") or no such file exists.
-std::optional<std::filesystem::path> FindFile(std::string_view path, std::initializer_list<std::string_view> extensions);
+std::optional<std::filesystem::path> FindFile(std::string_view path,
+                                              std::initializer_list<std::string_view> extensions);
 std::optional<std::string> ReadFile(const std::filesystem::path& file);
 void WarnUnreadable(std::string_view path, std::string_view why);
 }  // namespace resources_detail
@@ -117,7 +118,8 @@ class Resources {
  private:
   static std::shared_ptr<const void> Find(std::string_view path, std::type_index type);
   // Stores a loaded asset; if another thread cached one first, returns that one.
-  static std::shared_ptr<const void> Cache(std::string_view path, std::type_index type, std::shared_ptr<const void> asset);
+  static std::shared_ptr<const void> Cache(std::string_view path, std::type_index type,
+                                           std::shared_ptr<const void> asset);
   static void RegisterErased(std::string_view path, std::type_index type, std::shared_ptr<const void> asset);
 };
 

@@ -49,9 +49,7 @@ void Camera::SetClipPlanes(float nearClip, float farClip) {
   farClip_ = farClip;
 }
 
-float Camera::Aspect() const {
-  return static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height());
-}
+float Camera::Aspect() const { return static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height()); }
 
 Matrix4 Camera::ViewMatrix() const {
   const Transform& t = GetTransform();

@@ -12,7 +12,6 @@
 #include <map>
 #include <mutex>
 
-
 namespace engine {
 
 namespace {
@@ -133,8 +132,8 @@ std::shared_ptr<FontAsset> FontAsset::FromBlob(std::unique_ptr<Impl> impl, std::
     SetError(error, "FreeType could not start for font: " + label);
     return nullptr;
   }
-  const FT_Error ftError =
-      FT_New_Memory_Face(impl->library, reinterpret_cast<const FT_Byte*>(data), static_cast<FT_Long>(length), 0, &impl->face);
+  const FT_Error ftError = FT_New_Memory_Face(impl->library, reinterpret_cast<const FT_Byte*>(data),
+                                              static_cast<FT_Long>(length), 0, &impl->face);
   if (ftError != 0) {
     SetError(error, "Not a font file: " + label + " (FreeType error " + std::to_string(ftError) + ")");
     return nullptr;
@@ -220,8 +219,8 @@ void FontAsset::Shape(std::string_view text, std::size_t begin, std::size_t end,
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
   out.reserve(out.size() + count);
   for (unsigned i = 0; i < count; ++i) {
-    out.push_back({infos[i].codepoint, infos[i].cluster, positions[i].x_advance, positions[i].x_offset,
-                   positions[i].y_offset});
+    out.push_back(
+        {infos[i].codepoint, infos[i].cluster, positions[i].x_advance, positions[i].x_offset, positions[i].y_offset});
   }
 }
 

@@ -30,11 +30,11 @@ struct ShapedGlyph {
 
 // An 8-bit coverage bitmap of one glyph at one pixel size, for the renderer's glyph atlas.
 struct GlyphBitmap {
-  int width = 0;   // pixels; 0 × 0 for blank glyphs such as the space
+  int width = 0;  // pixels; 0 × 0 for blank glyphs such as the space
   int height = 0;
-  int bearingX = 0;  // from the pen origin to the bitmap's left column, pixels, right positive
-  int bearingY = 0;  // from the baseline up to the bitmap's top row, pixels, up positive
-  float advance = 0;  // pen advance in pixels, the same value the layout uses
+  int bearingX = 0;                    // from the pen origin to the bitmap's left column, pixels, right positive
+  int bearingY = 0;                    // from the baseline up to the bitmap's top row, pixels, up positive
+  float advance = 0;                   // pen advance in pixels, the same value the layout uses
   std::vector<std::uint8_t> coverage;  // width × height, rows top to bottom, 0 = empty, 255 = full
 };
 

@@ -72,7 +72,7 @@ struct PositionedGlyph {
   std::uint32_t glyphIndex = 0;
   const FontAsset* font = nullptr;  // the style's font; kept per glyph for the renderer's atlas key
   float pixelSize = 0;
-  Vector2 position{0, 0};    // pen origin on the baseline, box coordinates (y down)
+  Vector2 position{0, 0};     // pen origin on the baseline, box coordinates (y down)
   std::uint32_t cluster = 0;  // byte offset in the source text; ellipsis glyphs carry the cut offset
 };
 

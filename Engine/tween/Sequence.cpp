@@ -50,7 +50,9 @@ Sequence& Sequence::AppendInterval(double seconds) {
   return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> callback) { return InsertCallback(Duration(), std::move(callback)); }
+Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+  return InsertCallback(Duration(), std::move(callback));
+}
 
 Sequence& Sequence::InsertCallback(double at, std::function<void()> callback) {
   at = std::max(0.0, at);
@@ -136,4 +138,3 @@ void Sequence::OnKilled() {
 }
 
 }  // namespace engine
-

@@ -46,7 +46,7 @@ class Sequence final : public Tween {
  private:
   struct Part {
     double at;
-    std::shared_ptr<Tween> tween;      // null for a callback
+    std::shared_ptr<Tween> tween;  // null for a callback
     std::function<void()> callback;
     double lastDriven = -1;  // the part's time last shown; -1 before its first showing
   };

@@ -88,13 +88,15 @@ void Tweens::Reset() {
 
 std::shared_ptr<ValueTween<Vector3>> Tweens::Move(Transform& transform, Vector3 to, double duration) {
   Transform* t = &transform;
-  return Targeted(To<Vector3>([t] { return t->Position(); }, [t](Vector3 v) { t->SetPosition(v); }, to, duration), transform);
+  return Targeted(To<Vector3>([t] { return t->Position(); }, [t](Vector3 v) { t->SetPosition(v); }, to, duration),
+                  transform);
 }
 
 std::shared_ptr<ValueTween<Vector3>> Tweens::MoveLocal(Transform& transform, Vector3 to, double duration) {
   Transform* t = &transform;
-  return Targeted(To<Vector3>([t] { return t->LocalPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, to, duration),
-                  transform);
+  return Targeted(
+      To<Vector3>([t] { return t->LocalPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, to, duration),
+      transform);
 }
 
 std::shared_ptr<ValueTween<Vector3>> Tweens::Scale(Transform& transform, Vector3 to, double duration) {
@@ -114,7 +116,8 @@ std::shared_ptr<ValueTween<Quaternion>> Tweens::Rotate(Transform& transform, Vec
                   transform);
 }
 
-std::shared_ptr<ValueTween<Quaternion>> Tweens::RotateLocal(Transform& transform, Vector3 eulerDegrees, double duration) {
+std::shared_ptr<ValueTween<Quaternion>> Tweens::RotateLocal(Transform& transform, Vector3 eulerDegrees,
+                                                            double duration) {
   Transform* t = &transform;
   return Targeted(To<Quaternion>([t] { return t->LocalRotation(); }, [t](Quaternion q) { t->SetLocalRotation(q); },
                                  EulerDegrees(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z), duration),

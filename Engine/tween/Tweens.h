@@ -36,7 +36,8 @@ class Tweens {
 
   // A tween over any value.
   template <class T>
-  static std::shared_ptr<ValueTween<T>> To(std::function<T()> getter, std::function<void(T)> setter, T to, double duration) {
+  static std::shared_ptr<ValueTween<T>> To(std::function<T()> getter, std::function<void(T)> setter, T to,
+                                           double duration) {
     auto tween = std::make_shared<ValueTween<T>>(std::move(getter), std::move(setter), to, duration);
     Add(tween);
     return tween;
@@ -49,7 +50,8 @@ class Tweens {
   // To Euler angles in degrees (Z, then X, then Y, as EulerDegrees), world or local rotation,
   // along the shortest arc.
   static std::shared_ptr<ValueTween<Quaternion>> Rotate(Transform& transform, Vector3 eulerDegrees, double duration);
-  static std::shared_ptr<ValueTween<Quaternion>> RotateLocal(Transform& transform, Vector3 eulerDegrees, double duration);
+  static std::shared_ptr<ValueTween<Quaternion>> RotateLocal(Transform& transform, Vector3 eulerDegrees,
+                                                             double duration);
 
   // A new, paused sequence.
   static std::shared_ptr<engine::Sequence> Sequence();

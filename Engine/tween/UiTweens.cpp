@@ -15,29 +15,36 @@ std::shared_ptr<ValueTween<T>> Bound(std::shared_ptr<ValueTween<T>> tween, Scene
 
 std::shared_ptr<ValueTween<Vector2>> UiTweens::AnchorMove(RectangleTransform& rect, Vector2 to, double duration) {
   RectangleTransform* r = &rect;
-  return Bound(Tweens::To<Vector2>([r] { return r->AnchoredPosition(); }, [r](Vector2 v) { r->SetAnchoredPosition(v); }, to,
-                                   duration),
+  return Bound(Tweens::To<Vector2>([r] { return r->AnchoredPosition(); }, [r](Vector2 v) { r->SetAnchoredPosition(v); },
+                                   to, duration),
                rect.Owner());
 }
 
 std::shared_ptr<ValueTween<float>> UiTweens::AnchorMoveX(RectangleTransform& rect, float to, double duration) {
   RectangleTransform* r = &rect;
   return Bound(Tweens::To<float>([r] { return r->AnchoredPosition().x; },
-                                 [r](float x) { r->SetAnchoredPosition({x, r->AnchoredPosition().y}); }, to, duration),
+                                 [r](float x) {
+                                   r->SetAnchoredPosition({x, r->AnchoredPosition().y});
+                                 },
+                                 to, duration),
                rect.Owner());
 }
 
 std::shared_ptr<ValueTween<float>> UiTweens::AnchorMoveY(RectangleTransform& rect, float to, double duration) {
   RectangleTransform* r = &rect;
   return Bound(Tweens::To<float>([r] { return r->AnchoredPosition().y; },
-                                 [r](float y) { r->SetAnchoredPosition({r->AnchoredPosition().x, y}); }, to, duration),
+                                 [r](float y) {
+                                   r->SetAnchoredPosition({r->AnchoredPosition().x, y});
+                                 },
+                                 to, duration),
                rect.Owner());
 }
 
 std::shared_ptr<ValueTween<Vector2>> UiTweens::SizeTo(RectangleTransform& rect, Vector2 to, double duration) {
   RectangleTransform* r = &rect;
-  return Bound(Tweens::To<Vector2>([r] { return r->SizeDelta(); }, [r](Vector2 v) { r->SetSizeDelta(v); }, to, duration),
-               rect.Owner());
+  return Bound(
+      Tweens::To<Vector2>([r] { return r->SizeDelta(); }, [r](Vector2 v) { r->SetSizeDelta(v); }, to, duration),
+      rect.Owner());
 }
 
 // Components are held by Ref as well: one removed from a living object reads null.

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "tween/Tweens.h"
-#include "ui/GroupFader.h"
 #include "ui/Graphic.h"
+#include "ui/GroupFader.h"
 #include "ui/RectangleTransform.h"
 
 namespace engine {

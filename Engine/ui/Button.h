@@ -19,8 +19,6 @@
 
 namespace engine {
 
-
-
 enum class ButtonTransition { None, ColorTint };
 
 struct ButtonTints {

@@ -63,7 +63,8 @@ void GridLayout::Rebuild() {
   const int cols = Columns(n);
   const int usedCols = std::min(cols, n);
   const int rows = (n + cols - 1) / cols;
-  const Vector2 required{usedCols * cellSize_.x + (usedCols - 1) * spacing_.x, rows * cellSize_.y + (rows - 1) * spacing_.y};
+  const Vector2 required{usedCols * cellSize_.x + (usedCols - 1) * spacing_.x,
+                         rows * cellSize_.y + (rows - 1) * spacing_.y};
   const Vector2 available{rt.Size().x - padding_.left - padding_.right, rt.Size().y - padding_.top - padding_.bottom};
   const int a = static_cast<int>(alignment_);
   const float alignX = static_cast<float>(a % 3) * 0.5f;  // left, centre, right
@@ -103,7 +104,8 @@ void RebuildGridLayouts() {
     for (const SceneObject* o = g->Owner().Parent(); o; o = o->Parent()) ++d;
     return d;
   };
-  std::stable_sort(all.begin(), all.end(), [&](const GridLayout* x, const GridLayout* y) { return depth(x) < depth(y); });
+  std::stable_sort(all.begin(), all.end(),
+                   [&](const GridLayout* x, const GridLayout* y) { return depth(x) < depth(y); });
   for (GridLayout* g : all) g->Rebuild();
 }
 

@@ -53,8 +53,10 @@ std::vector<ImageQuad> SlicedImageQuads(const UiRect& rect, const Sprite* sprite
   const float ys[4] = {rect.y, rect.y + bottom, rect.y + rect.height - top, rect.y + rect.height};
 
   const SpriteUv uv = UvOf(sprite);
-  const float tw = sprite->texture && sprite->texture->width > 0 ? static_cast<float>(sprite->texture->width) : sprite->width;
-  const float th = sprite->texture && sprite->texture->height > 0 ? static_cast<float>(sprite->texture->height) : sprite->height;
+  const float tw =
+      sprite->texture && sprite->texture->width > 0 ? static_cast<float>(sprite->texture->width) : sprite->width;
+  const float th =
+      sprite->texture && sprite->texture->height > 0 ? static_cast<float>(sprite->texture->height) : sprite->height;
   const float us[4] = {uv.u0, uv.u0 + b.left / tw, uv.u1 - b.right / tw, uv.u1};
   // v runs down the texture, so the image's bottom row of slices reads the sprite's bottom rows.
   const float vs[4] = {uv.vBottom, uv.vBottom - b.bottom / th, uv.vTop + b.top / th, uv.vTop};
@@ -82,7 +84,8 @@ std::vector<ScreenQuad> Image::ScreenQuads() const {
   std::vector<ScreenQuad> out;
   for (const ImageQuad& q : Quads()) {
     const Vector2 lo = q.rect.Min(), hi = q.rect.Max();
-    out.push_back({{place(lo.x, lo.y), place(lo.x, hi.y), place(hi.x, hi.y), place(hi.x, lo.y)}, q.uvBottomLeft, q.uvTopRight});
+    out.push_back(
+        {{place(lo.x, lo.y), place(lo.x, hi.y), place(hi.x, hi.y), place(hi.x, lo.y)}, q.uvBottomLeft, q.uvTopRight});
   }
   return out;
 }

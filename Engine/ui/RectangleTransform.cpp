@@ -82,9 +82,7 @@ void RectangleTransform::SetSizeDelta(Vector2 sizeDelta) {
   Apply();
 }
 
-void RectangleTransform::SetSize(Vector2 size) {
-  SetSizeDelta(size - (anchorMax_ - anchorMin_) * ParentRect().Size());
-}
+void RectangleTransform::SetSize(Vector2 size) { SetSizeDelta(size - (anchorMax_ - anchorMin_) * ParentRect().Size()); }
 
 void RectangleTransform::SetWidth(float width) { SetSize({width, rect_.height}); }
 void RectangleTransform::SetHeight(float height) { SetSize({rect_.width, height}); }

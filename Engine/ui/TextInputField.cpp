@@ -161,8 +161,10 @@ void TextInputField::OnDeactivated() {
   if (!IsFocused()) return;
   // A field that is being destroyed just lets go: its screen is going with it, and listeners
   // must not be called back from the teardown.
-  if (Owner().IsDestroying()) FocusedRef() = nullptr;
-  else DeactivateInputField();
+  if (Owner().IsDestroying())
+    FocusedRef() = nullptr;
+  else
+    DeactivateInputField();
 }
 
 }  // namespace engine

@@ -21,9 +21,6 @@
 
 namespace engine {
 
-
-
-
 class TextInputField : public Component {
  public:
   ~TextInputField() override;

@@ -31,7 +31,8 @@ Graphic* HitIn(const SceneObject& node, const Matrix4& parentWorld, Vector2 poin
   if (const auto* g = node.GetComponent<GroupFader>(); g && g->IsActiveAndEnabled())
     allowed = (g->IgnoreParentGroups() || allowed) && g->BlocksTaps();
   bool clipped = false;
-  if (const auto* m = node.GetComponent<Mask>(); m && m->IsActiveAndEnabled()) clipped = !rt || !Contains(*rt, world, point);
+  if (const auto* m = node.GetComponent<Mask>(); m && m->IsActiveAndEnabled())
+    clipped = !rt || !Contains(*rt, world, point);
   if (!clipped)
     for (std::size_t i = node.ChildCount(); i-- > 0;)
       if (Graphic* hit = HitIn(node.Child(i), world, point, allowed)) return hit;

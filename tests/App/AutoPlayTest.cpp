@@ -9,8 +9,8 @@
 
 #include "EngineFixture.h"
 #include "Meta/MiniJson.h"
-#include "core/FolderLock.h"
 #include "ProcessRun.h"
+#include "core/FolderLock.h"
 
 namespace {
 

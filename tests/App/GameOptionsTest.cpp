@@ -44,11 +44,16 @@ TEST(GameOptions, BadValuesSayWhatIsWrong) {
     const char* error;
   } cases[] = {
       {"negativeSeed", {"--seed", "-1"}, "--seed needs a whole number from 0 to 18446744073709551615, not '-1'"},
-      {"hugeSeed", {"--seed", "18446744073709551616"},
+      {"hugeSeed",
+       {"--seed", "18446744073709551616"},
        "--seed needs a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
-      {"aFlagForTheSeed", {"--seed", "--headless"}, "--seed needs a whole number from 0 to 18446744073709551615, not ''"},
+      {"aFlagForTheSeed",
+       {"--seed", "--headless"},
+       "--seed needs a whole number from 0 to 18446744073709551615, not ''"},
       {"missingSeed", {"--seed"}, "--seed needs a whole number from 0 to 18446744073709551615, not ''"},
-      {"backwardsRange", {"--autoplay", "5-2"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '5-2'"},
+      {"backwardsRange",
+       {"--autoplay", "5-2"},
+       "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '5-2'"},
       {"levelZero", {"--autoplay", "0"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '0'"},
       {"emptyItem", {"--autoplay", "1,,2"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '1,,2'"},
   };

@@ -27,8 +27,8 @@ inline std::string ReadAll(const std::filesystem::path& path) {
 // Runs `executable args`; standard output and error go to out.txt and err.txt in dir, and stdinText,
 // when given, is written to stdin.txt there and fed in. args go to the shell as they stand: callers
 // keep them free of quoting needs or quote them themselves.
-inline ProcessRun RunProcess(const std::string& executable, const std::string& args,
-                             const std::filesystem::path& dir, const std::string* stdinText = nullptr) {
+inline ProcessRun RunProcess(const std::string& executable, const std::string& args, const std::filesystem::path& dir,
+                             const std::string* stdinText = nullptr) {
   std::string command = "'" + executable + "' " + args;
   if (stdinText != nullptr) {
     const std::filesystem::path in = dir / "stdin.txt";

@@ -25,7 +25,9 @@ class ToolLevels : public testing::Test {
     std::ofstream(dir_ / "Resources" / path, std::ios::binary) << content;
   }
 
-  ToolRun Tool(const std::string& args) { return quarvel::testing::RunProcess(QUARVEL_TOOL_PATH, "levels " + args, dir_); }
+  ToolRun Tool(const std::string& args) {
+    return quarvel::testing::RunProcess(QUARVEL_TOOL_PATH, "levels " + args, dir_);
+  }
 
   quarvel::testing::TempFolder folder_;  // unique per process: parallel runs never share it
   fs::path dir_;

@@ -20,7 +20,8 @@ TEST(ToolSaveTest, PrintsTheRecordAsTheGameLoadsItOrTheWarning) {
     std::string out;
     std::string err;
   } rows[] = {
-      {"migrated and in field order", "\xEF\xBB\xBF{\"soundOn\":true,\"coins\":-4,\"extra\":1,\"updatedAtUnixMs\":17}", 0,
+      {"migrated and in field order", "\xEF\xBB\xBF{\"soundOn\":true,\"coins\":-4,\"extra\":1,\"updatedAtUnixMs\":17}",
+       0,
        "{\"version\":1,\"updatedAtUnixMs\":17,\"coins\":0,\"magnets\":0,\"unlockedLevels\":1,\"bestBeatenLevel\":0,"
        "\"grantedTransactions\":[],\"pendingPurchases\":[],\"pendingRedeems\":[],\"soundOn\":true}\n",
        ""},

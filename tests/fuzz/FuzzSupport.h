@@ -13,10 +13,10 @@ void SilenceLog();
 }  // namespace quarvel::fuzz
 
 // A property of the code under test that must hold for every input; a violation is a finding.
-#define QUARVEL_FUZZ_CHECK(condition)                                                   \
-  do {                                                                                  \
-    if (!(condition)) {                                                                 \
+#define QUARVEL_FUZZ_CHECK(condition)                                                    \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
       std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                     \
-    }                                                                                   \
+      std::abort();                                                                      \
+    }                                                                                    \
   } while (false)

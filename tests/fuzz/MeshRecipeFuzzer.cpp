@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace quarvel;
   MeshRecipe recipe;
   try {
-    recipe = engine::RecordSerializer::FromJson<MeshRecipe>(std::string_view(reinterpret_cast<const char*>(data), size));
+    recipe =
+        engine::RecordSerializer::FromJson<MeshRecipe>(std::string_view(reinterpret_cast<const char*>(data), size));
   } catch (const engine::RecordFormatError&) {
     return 0;
   }
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::uint32_t index : mesh.indices) QUARVEL_FUZZ_CHECK(index < mesh.positions.size());
   for (const auto& p : mesh.positions) {
     QUARVEL_FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
-    QUARVEL_FUZZ_CHECK(std::fabs(p.x) <= MaxRecipeExtent && std::fabs(p.y) <= MaxRecipeExtent && std::fabs(p.z) <= MaxRecipeExtent);
+    QUARVEL_FUZZ_CHECK(std::fabs(p.x) <= MaxRecipeExtent && std::fabs(p.y) <= MaxRecipeExtent &&
+                       std::fabs(p.z) <= MaxRecipeExtent);
   }
   for (const auto& n : mesh.normals) QUARVEL_FUZZ_CHECK(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
   return 0;

@@ -23,7 +23,8 @@ std::shared_ptr<const engine::FontAsset>& Font() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   quarvel::fuzz::SilenceLog();
   std::string error;
-  Font() = engine::FontAsset::Load(std::filesystem::path(QUARVEL_SOURCE_DIR) / "Assets/Resources/Fonts/DejaVuSans.ttf", &error);
+  Font() = engine::FontAsset::Load(std::filesystem::path(QUARVEL_SOURCE_DIR) / "Assets/Resources/Fonts/DejaVuSans.ttf",
+                                   &error);
   if (!Font()) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::abort();
@@ -37,15 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextStyle style;
   style.font = Font();
   style.fontSize = input.ConsumeFloatingPointInRange<float>(-8.0f, 600.0f);
-  style.horizontal = input.PickValueInArray({HorizontalAlignment::Left, HorizontalAlignment::Center, HorizontalAlignment::Right});
-  style.vertical = input.PickValueInArray({VerticalAlignment::Top, VerticalAlignment::Middle, VerticalAlignment::Bottom});
+  style.horizontal =
+      input.PickValueInArray({HorizontalAlignment::Left, HorizontalAlignment::Center, HorizontalAlignment::Right});
+  style.vertical =
+      input.PickValueInArray({VerticalAlignment::Top, VerticalAlignment::Middle, VerticalAlignment::Bottom});
   style.wordWrapping = input.ConsumeBool();
   style.overflow = input.PickValueInArray({TextOverflow::Overflow, TextOverflow::Truncate, TextOverflow::Ellipsis});
   style.autoSize = input.ConsumeBool();
   style.autoSizeMin = input.ConsumeFloatingPointInRange<float>(-10.0f, 200.0f);
   style.autoSizeMax = input.ConsumeFloatingPointInRange<float>(-10.0f, 200.0f);
-  style.margins = {input.ConsumeFloatingPointInRange<float>(-50.0f, 500.0f), input.ConsumeFloatingPointInRange<float>(-50.0f, 500.0f),
-                   input.ConsumeFloatingPointInRange<float>(-50.0f, 500.0f), input.ConsumeFloatingPointInRange<float>(-50.0f, 500.0f)};
+  style.margins = {input.ConsumeFloatingPointInRange<float>(-50.0f, 500.0f),
+                   input.ConsumeFloatingPointInRange<float>(-50.0f, 500.0f),
+                   input.ConsumeFloatingPointInRange<float>(-50.0f, 500.0f),
+                   input.ConsumeFloatingPointInRange<float>(-50.0f, 500.0f)};
   style.maxLines = input.ConsumeIntegralInRange<int>(-2, 20);
   style.lineSpacing = input.ConsumeFloatingPointInRange<float>(-1.0f, 4.0f);
   const float width = input.ConsumeFloatingPointInRange<float>(-10.0f, 3000.0f);

@@ -1,8 +1,8 @@
 #include "EngineFixture.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cctype>
-#include <unistd.h>
 
 #include "core/Screen.h"
 

@@ -18,9 +18,9 @@ class LevelGenerator : public engine::Component {
   // What Generate hands on, worked out from a level record alone.
   struct Plan {
     InsertionOrderedMap<MatchingType, int> objects;  // kinds with a count above 0
-    LevelGoals::GoalMap goals;                        // kinds with a goal above 0, reduced
-    PlayerBoosters::BoosterMap boosters;              // types with a count above 0
-    int time = 0;                                     // clamped
+    LevelGoals::GoalMap goals;                       // kinds with a goal above 0, reduced
+    PlayerBoosters::BoosterMap boosters;             // types with a count above 0
+    int time = 0;                                    // clamped
   };
 
   static constexpr int MinLevelTime = 60;

@@ -10,7 +10,7 @@ namespace quarvel {
 
 struct LevelToLoad {
   inline static std::shared_ptr<const Level> level;  // null until a level is chosen
-  inline static std::int32_t index = 0;               // zero-based
+  inline static std::int32_t index = 0;              // zero-based
 
   // Nothing chosen (test fixtures).
   static void Reset() {

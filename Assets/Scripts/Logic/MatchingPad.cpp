@@ -211,7 +211,8 @@ bool MatchingPad::CheckAndMarkIfThreeMatched(int lastIndex, MatchingType type,
 
 void MatchingPad::MatchThree(const MatchedThree& flyers) {
   auto remove = [self = engine::Ref<MatchingPad>(this),
-                 icons = std::array{engine::Ref<MatchingFlyingIcon>(flyers.left()), engine::Ref<MatchingFlyingIcon>(flyers.mid()),
+                 icons = std::array{engine::Ref<MatchingFlyingIcon>(flyers.left()),
+                                    engine::Ref<MatchingFlyingIcon>(flyers.mid()),
                                     engine::Ref<MatchingFlyingIcon>(flyers.right())}] {
     if (!self) return;
     std::lock_guard lock(self->cellShiftLock);

@@ -77,10 +77,14 @@ Mesh PartMesh(const MeshRecipePart& part, MeshDetail detail = MeshDetail::Full) 
     return MeshPrimitives::Combine({{unit, MeshPrimitives::Placement({0, 0, 0}, engine::IdentityRotation(), scale)}});
   };
   switch (shape) {
-    case Shape::Box: return MeshPrimitives::Box(size);
-    case Shape::Sphere: return stretched(MeshPrimitives::Sphere(0.5f, around(20), along(14)), size);
-    case Shape::Cylinder: return stretched(MeshPrimitives::Cylinder(0.5f, 1.0f, around(20)), size);
-    case Shape::Cone: return stretched(MeshPrimitives::Cone(0.5f, 1.0f, around(20)), size);
+    case Shape::Box:
+      return MeshPrimitives::Box(size);
+    case Shape::Sphere:
+      return stretched(MeshPrimitives::Sphere(0.5f, around(20), along(14)), size);
+    case Shape::Cylinder:
+      return stretched(MeshPrimitives::Cylinder(0.5f, 1.0f, around(20)), size);
+    case Shape::Cone:
+      return stretched(MeshPrimitives::Cone(0.5f, 1.0f, around(20)), size);
     case Shape::Capsule:
       // Built round at its x diameter so that the caps stay hemispheres, then flattened in z.
       return stretched(MeshPrimitives::Capsule(size.x * 0.5f, size.y, around(16), along(6)), {1, 1, size.z / size.x});
@@ -91,7 +95,8 @@ Mesh PartMesh(const MeshRecipePart& part, MeshDetail detail = MeshDetail::Full) 
     }
     case Shape::Lathe: {
       std::vector<Vector2> profile;
-      for (std::size_t i = 0; i + 1 < part.profile.size(); i += 2) profile.push_back({part.profile[i], part.profile[i + 1]});
+      for (std::size_t i = 0; i + 1 < part.profile.size(); i += 2)
+        profile.push_back({part.profile[i], part.profile[i + 1]});
       return stretched(MeshPrimitives::Lathe(profile, around(24)), Triple(part.size, Vector3(1, 1, 1)));
     }
   }
@@ -133,8 +138,8 @@ std::string ValidateRecipe(const MeshRecipe& recipe) {
   };
   if (!recipe.collider.empty() && recipe.collider != "parts" && recipe.collider != "hull")
     problems = "unknown collider \"" + recipe.collider + "\" (parts or hull)";
-  if (!recipe.iconView.empty() && (recipe.iconView.size() != 2 || !Finite(recipe.iconView) ||
-                                   std::abs(recipe.iconView[0]) > 90)) {
+  if (!recipe.iconView.empty() &&
+      (recipe.iconView.size() != 2 || !Finite(recipe.iconView) || std::abs(recipe.iconView[0]) > 90)) {
     if (!problems.empty()) problems += "; ";
     problems += "iconView must be [elevation, yaw] in degrees, the elevation within -90..90";
   }
@@ -154,13 +159,15 @@ std::string ValidateRecipe(const MeshRecipe& recipe) {
       report(i, "unknown shape \"" + part.shape + "\"");
       continue;
     }
-    const std::string sizeRange = "size must be three numbers from " + number(MinPartSize) + " to " + number(MaxPartSize);
+    const std::string sizeRange =
+        "size must be three numbers from " + number(MinPartSize) + " to " + number(MaxPartSize);
     if (*shape == Shape::Lathe) {
       if (part.profile.size() < 4 || part.profile.size() % 2 != 0 || !Finite(part.profile)) {
         report(i, "a lathe needs a profile of at least two (radius, height) pairs");
       } else if (!Within(part.profile, -MaxPartSize, MaxPartSize)) {
         report(i, "a lathe profile's numbers must be within " + number(MaxPartSize) + " of 0");
-      } else if (const auto [radius, height] = ProfileSpan(part.profile); !(radius >= MinPartSize && height >= MinPartSize)) {
+      } else if (const auto [radius, height] = ProfileSpan(part.profile);
+                 !(radius >= MinPartSize && height >= MinPartSize)) {
         report(i, "a lathe profile must reach a radius and span a height of at least " + number(MinPartSize));
       }
       if (!part.size.empty() && (part.size.size() != 3 || !Positive(part.size))) {
@@ -181,13 +188,15 @@ std::string ValidateRecipe(const MeshRecipe& recipe) {
       report(i, "rotation must be three numbers");
     if (part.segments < 0 || part.segments > 256) report(i, "segments must be 0 (default) to 256");
     engine::Color color;
-    if (!part.color.empty() && !ParseColor(part.color, color)) report(i, "colour \"" + part.color + "\" is not #RRGGBB");
+    if (!part.color.empty() && !ParseColor(part.color, color))
+      report(i, "colour \"" + part.color + "\" is not #RRGGBB");
   }
   return problems;
 }
 
 engine::Vector2 IconView(const MeshRecipe& recipe) {
-  return recipe.iconView.size() == 2 ? engine::Vector2(recipe.iconView[0], recipe.iconView[1]) : engine::Vector2(30, 25);
+  return recipe.iconView.size() == 2 ? engine::Vector2(recipe.iconView[0], recipe.iconView[1])
+                                     : engine::Vector2(30, 25);
 }
 
 Mesh BuildRecipeMesh(const MeshRecipe& recipe, const std::string& name, MeshDetail detail) {
@@ -199,7 +208,8 @@ Mesh BuildRecipeMesh(const MeshRecipe& recipe, const std::string& name, MeshDeta
     const MeshRecipePart& part = recipe.parts[i];
     engine::Color color = engine::Color::White();
     if (!part.color.empty()) ParseColor(part.color, color);
-    pieces.emplace_back(meshes[i], MeshPrimitives::Placement(Triple(part.position, {0, 0, 0}), PartRotation(part)), color);
+    pieces.emplace_back(meshes[i], MeshPrimitives::Placement(Triple(part.position, {0, 0, 0}), PartRotation(part)),
+                        color);
   }
   Mesh mesh = MeshPrimitives::Combine(pieces);
   mesh.name = name;
@@ -254,7 +264,9 @@ std::vector<RecipeCollider> BuildRecipeColliders(const MeshRecipe& recipe) {
     const bool round = NearlyEqual(c.size.x, c.size.z) && part.segments == 0;
     bool primitive = true;
     switch (*ShapeOf(part.shape)) {
-      case Shape::Box: c.kind = Kind::Box; break;
+      case Shape::Box:
+        c.kind = Kind::Box;
+        break;
       case Shape::Sphere:
         c.kind = Kind::Sphere;
         primitive = round && NearlyEqual(c.size.x, c.size.y);
@@ -269,7 +281,9 @@ std::vector<RecipeCollider> BuildRecipeColliders(const MeshRecipe& recipe) {
         break;
       case Shape::Cone:
       case Shape::Torus:
-      case Shape::Lathe: primitive = false; break;
+      case Shape::Lathe:
+        primitive = false;
+        break;
     }
     if (!primitive) {
       // Physics has no such primitive: the part's own vertices make its hull.
@@ -321,7 +335,9 @@ int AddRecipeColliders(engine::SceneObject& root, const std::vector<RecipeCollid
         capsule.SetCenter(c.center);
         break;
       }
-      case RecipeCollider::Kind::Hull: holder->AddComponent<engine::ConvexHullCollider>().SetPoints(c.points); break;
+      case RecipeCollider::Kind::Hull:
+        holder->AddComponent<engine::ConvexHullCollider>().SetPoints(c.points);
+        break;
     }
   }
   return static_cast<int>(colliders.size());

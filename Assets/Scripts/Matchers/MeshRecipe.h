@@ -106,8 +106,8 @@ engine::Mesh BuildRecipeMesh(const MeshRecipe& recipe, const std::string& name, 
 struct RecipeCollider {
   enum class Kind { Box, Sphere, Cylinder, Capsule, Hull };
   Kind kind = Kind::Box;
-  int part = 0;              // index of the part it comes from (the first one for a merged hull)
-  bool placed = false;       // on a child object placed like the part, for a rotated part
+  int part = 0;         // index of the part it comes from (the first one for a merged hull)
+  bool placed = false;  // on a child object placed like the part, for a rotated part
   engine::Vector3 position{0, 0, 0};
   engine::Quaternion rotation{1, 0, 0, 0};
   engine::Vector3 size{1, 1, 1};    // full size of a box; x the diameter, y the height otherwise

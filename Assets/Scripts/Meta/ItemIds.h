@@ -19,7 +19,11 @@ class ItemIds {
   // kind, grantTo, displayable and permission describe the item; no balance logic reads them.
   struct Entry {
     Entry(std::int32_t id_, Kind kind_, std::string name_, Slot grantTo_, bool displayable_, bool permission_)
-        : id(id_), kind(kind_), name(std::move(name_)), grantTo(grantTo_), displayable(displayable_),
+        : id(id_),
+          kind(kind_),
+          name(std::move(name_)),
+          grantTo(grantTo_),
+          displayable(displayable_),
           permission(permission_) {}
 
     std::int32_t id;

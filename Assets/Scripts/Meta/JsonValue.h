@@ -6,10 +6,10 @@
 // a longer text, a list's elements and an object's members each in one heap block of their own.
 // Copies are deep; moves steal the block and leave null (or an empty text, list or object)
 // behind.
-#include <cstddef>
-#include <cstdint>
 #include <bit>
 #include <concepts>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -186,8 +186,8 @@ class JsonValue {
   JsonValue(std::nullptr_t) noexcept : scalar_{} {}
   JsonValue(bool value) noexcept : scalar_{Scalar::Head(Kind::Boolean), {.integer = value}} {}
   template <std::integral T>
-    requires(!std::same_as<T, bool> && (std::is_signed_v<T> || sizeof(T) < sizeof(std::int64_t)))
-  JsonValue(T value) noexcept : scalar_{Scalar::Head(Kind::Integer), {.integer = static_cast<std::int64_t>(value)}} {}
+  requires(!std::same_as<T, bool> && (std::is_signed_v<T> || sizeof(T) < sizeof(std::int64_t))) JsonValue(T value)
+  noexcept : scalar_{Scalar::Head(Kind::Integer), {.integer = static_cast<std::int64_t>(value)}} {}
   template <std::floating_point T>
   JsonValue(T value) noexcept : scalar_{Scalar::Head(Kind::Double), {.number = static_cast<double>(value)}} {}
   JsonValue(std::string_view value) : text_(value) {}

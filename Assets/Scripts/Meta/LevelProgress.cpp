@@ -29,7 +29,9 @@ bool LevelProgress::IsBeaten(std::int32_t index) {
   return (data != nullptr ? data->bestBeatenLevel : -1) >= index;
 }
 
-std::string LevelProgress::DisplayName(std::int32_t index) { return "Level " + std::to_string(std::int64_t(index) + 1); }
+std::string LevelProgress::DisplayName(std::int32_t index) {
+  return "Level " + std::to_string(std::int64_t(index) + 1);
+}
 
 std::string LevelProgress::AssetPath(std::int32_t index) {
   return fmt::format("Levels/Level{:02d}", index % AuthoredLevelCount + 1);
@@ -64,7 +66,9 @@ void LevelProgress::MarkBeaten(std::int32_t index) {
   data->bestBeatenLevel = std::max(data->bestBeatenLevel, index);
   // Beating a level unlocks the one after it.
   const std::int64_t next = std::int64_t(index) + 2;
-  if (data->unlockedLevels < next) data->unlockedLevels = static_cast<std::int32_t>(std::min<std::int64_t>(next, std::numeric_limits<std::int32_t>::max()));
+  if (data->unlockedLevels < next)
+    data->unlockedLevels =
+        static_cast<std::int32_t>(std::min<std::int64_t>(next, std::numeric_limits<std::int32_t>::max()));
   SaveManager::Save("level_win");
 }
 

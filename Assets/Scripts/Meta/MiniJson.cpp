@@ -6,8 +6,8 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -361,7 +361,8 @@ class Parser {
       }
       if (c == '}') {
         ++p_;
-        JsonObject object = JsonObject::MoveFrom(std::span(keys_).subspan(keyBase), std::span(values_).subspan(valueBase));
+        JsonObject object =
+            JsonObject::MoveFrom(std::span(keys_).subspan(keyBase), std::span(values_).subspan(valueBase));
         DropFrom(keys_, keyBase);
         DropFrom(values_, valueBase);
         values_.emplace_back(std::move(object));
@@ -587,9 +588,9 @@ class Parser {
       const std::ptrdiff_t fraction = q - p - 1;
       if (count + fraction <= 15 && EndsNumber(q)) {
         p_ = q;
-        const double magnitude = static_cast<double>(DigitsValue(digits, p) * PowerOfTen(fraction) +
-                                                     DigitsValue(p + 1, q)) /
-                                 static_cast<double>(PowerOfTen(fraction));
+        const double magnitude =
+            static_cast<double>(DigitsValue(digits, p) * PowerOfTen(fraction) + DigitsValue(p + 1, q)) /
+            static_cast<double>(PowerOfTen(fraction));
         values_.emplace_back(start == digits ? magnitude : -magnitude);
         return;
       }
@@ -670,9 +671,9 @@ class Parser {
   // Bytes passed that are not units of their own (the tails of multi-byte characters), so that
   // the position in UTF-16 units is the byte offset less this.
   std::size_t extra_ = 0;
-  std::vector<JsonString> keys_;    // keys of the objects being read, innermost last
-  std::vector<JsonValue> values_;   // values of the lists and objects being read
-  std::string scratch_;             // a string with escapes or odd bytes, as it is decoded
+  std::vector<JsonString> keys_;   // keys of the objects being read, innermost last
+  std::vector<JsonValue> values_;  // values of the lists and objects being read
+  std::string scratch_;            // a string with escapes or odd bytes, as it is decoded
 };
 
 // ---------------------------------------------------------------------------------------------

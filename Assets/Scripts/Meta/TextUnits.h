@@ -52,9 +52,8 @@ inline DecodedChar DecodeAt(std::string_view s, std::size_t p) {
     if (!cont(1, lo, hi) || !cont(2, 0x80, 0xBF) || !cont(3, 0x80, 0xBF)) {
       return bad;
     }
-    return {((b0 & 0x07) << 18) | ((byte(p + 1) & 0x3F) << 12) | ((byte(p + 2) & 0x3F) << 6) |
-                (byte(p + 3) & 0x3F),
-            4, 2, true};
+    return {((b0 & 0x07) << 18) | ((byte(p + 1) & 0x3F) << 12) | ((byte(p + 2) & 0x3F) << 6) | (byte(p + 3) & 0x3F), 4,
+            2, true};
   }
   return bad;
 }

@@ -144,7 +144,8 @@ bool GiftCodeService::Redeem(std::string_view input) {
   S().timedOut = false;
   S().requestAccount = SdkAccount::UserId();
   CancelTimeout();
-  S().timeout = engine::Tweens::DelayedCall(TimeoutSeconds, [] { OnTimeout(); }, true);
+  S().timeout = engine::Tweens::DelayedCall(
+      TimeoutSeconds, [] { OnTimeout(); }, true);
   TrelvoSDK::TrelvoSdkEngine::RedeemCode(std::string(code));
   return true;
 }

@@ -70,7 +70,8 @@ class GiftCodeService {
   static void EnsureInitialized();
   static void OnTimeout();
   static void OnResult(const std::string& payloadJson);
-  static std::pair<std::string_view, bool> GrantResult(const std::string& transactionKey, const std::string& rewardJson);
+  static std::pair<std::string_view, bool> GrantResult(const std::string& transactionKey,
+                                                       const std::string& rewardJson);
 };
 
 }  // namespace quarvel

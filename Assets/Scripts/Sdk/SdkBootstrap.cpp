@@ -140,7 +140,8 @@ engine::Routine SdkBootstrap::Run(int myAttempt) {
   std::string config;
   const std::string path = engine::AssetPaths::StreamingAssetsFolder().string() + "/" + std::string(ConfigFile);
   while (config.empty()) {
-    const std::shared_ptr<engine::LocalFileRequest> request = engine::LocalFileRequest::Start(path, ConfigTimeoutSeconds);
+    const std::shared_ptr<engine::LocalFileRequest> request =
+        engine::LocalFileRequest::Start(path, ConfigTimeoutSeconds);
     co_await engine::WaitFor{request};
     if (myAttempt != attempt) {
       request->Release();

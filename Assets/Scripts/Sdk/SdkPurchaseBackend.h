@@ -19,8 +19,9 @@ class SdkPurchaseBackend final : public IPurchaseBackend {
   static constexpr std::string_view DirectAuthority = "DIRECT_GAMECENTER";
   // Start-failure codes reported before any payment was taken (exact match).
   static constexpr std::array<std::string_view, 10> FailsBeforePayment = {
-      "SDK_NOT_READY", "AUTH_NETWORK",          "CATALOG_INVALID",    "UNAUTHORIZED", "BILLING_UNAVAILABLE",
-      "AUTH_FAILED",   "PAYMENT_PRODUCT_INVALID", "AUTH_TOKEN_EXPIRED", "AUTH_SERVER",  "PURCHASE_BUSY"};
+      "SDK_NOT_READY",       "AUTH_NETWORK", "CATALOG_INVALID",         "UNAUTHORIZED",
+      "BILLING_UNAVAILABLE", "AUTH_FAILED",  "PAYMENT_PRODUCT_INVALID", "AUTH_TOKEN_EXPIRED",
+      "AUTH_SERVER",         "PURCHASE_BUSY"};
 
   // How a start failure reads to the purchase flow.
   struct StartFailure {

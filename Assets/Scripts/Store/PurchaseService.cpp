@@ -57,7 +57,8 @@ const PendingPurchase* FindSnapshot(const SaveData* record, std::string_view cli
 }
 
 void EraseSnapshots(SaveData& record, std::string_view clientPurchaseId) {
-  std::erase_if(record.pendingPurchases, [&](const PendingPurchase& p) { return p.clientPurchaseId == clientPurchaseId; });
+  std::erase_if(record.pendingPurchases,
+                [&](const PendingPurchase& p) { return p.clientPurchaseId == clientPurchaseId; });
 }
 
 }  // namespace
@@ -90,9 +91,7 @@ bool PurchaseService::TakeStarted(std::string_view clientPurchaseId) {
   return true;
 }
 
-void PurchaseService::Show(std::string_view text) {
-  Toast::Show(std::string(text), std::string("purchase"));
-}
+void PurchaseService::Show(std::string_view text) { Toast::Show(std::string(text), std::string("purchase")); }
 
 void PurchaseService::Finish(std::string_view transactionKey, bool consumed) {
   if (S().backend) S().backend->Finish(transactionKey, consumed);
@@ -113,8 +112,8 @@ void PurchaseService::Buy(const StoreCatalog::Product& product) {
     return;
   }
   const std::string clientPurchaseId = NewClientPurchaseId();
-  record->pendingPurchases.push_back(
-      PendingPurchase{clientPurchaseId, S().backend->AccountId(), product.productId, product.rewards, SaveManager::UtcNowMs()});
+  record->pendingPurchases.push_back(PendingPurchase{clientPurchaseId, S().backend->AccountId(), product.productId,
+                                                     product.rewards, SaveManager::UtcNowMs()});
   if (!SaveManager::Save("purchase_snapshot")) {
     // No payment without a snapshot on the disk: one in memory alone would not survive a crash.
     EraseSnapshots(*record, clientPurchaseId);
@@ -168,9 +167,8 @@ bool PurchaseService::OnVerified(std::string_view clientPurchaseId, std::string_
   // next good save would lose a paid purchase.
   bool saved = false;
   const engine::ScopedSubscription<const std::string&> watch(
-      SaveManager::Saved(), engine::Event<const std::string&>::Handler::Lambda([&saved](const std::string& reason) {
-        saved = saved || reason == "purchase";
-      }));
+      SaveManager::Saved(), engine::Event<const std::string&>::Handler::Lambda(
+                                [&saved](const std::string& reason) { saved = saved || reason == "purchase"; }));
   const std::string key(transactionKey);
   const std::string id(clientPurchaseId);
   const bool granted = Inventory::Grant(rewards, "purchase", [&key, &id](SaveData& data) {
@@ -205,7 +203,8 @@ void PurchaseService::OnCanceled(std::string_view clientPurchaseId) {
   Show(TextCanceled);
 }
 
-void PurchaseService::OnFailed(std::string_view clientPurchaseId, bool canceled, bool beforePayment, bool billingError) {
+void PurchaseService::OnFailed(std::string_view clientPurchaseId, bool canceled, bool beforePayment,
+                               bool billingError) {
   SetBusy(false);
   const bool foreground = TakeStarted(clientPurchaseId);
   // Only then can no money have been taken.

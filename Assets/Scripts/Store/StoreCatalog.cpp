@@ -54,7 +54,8 @@ std::optional<StoreCatalog::Product> ReadProduct(const JsonValue& element, std::
 }  // namespace
 
 std::int32_t StoreCatalog::Product::Coins() const {
-  const auto coin = std::find_if(rewards.begin(), rewards.end(), [](const Reward& r) { return r.itemId == ItemIds::Coin; });
+  const auto coin =
+      std::find_if(rewards.begin(), rewards.end(), [](const Reward& r) { return r.itemId == ItemIds::Coin; });
   return coin != rewards.end() ? coin->amount : 0;
 }
 
@@ -71,8 +72,7 @@ bool StoreCatalog::TryParse(std::string_view text, Revision rule, std::optional<
   return TryParse(root, text, rule, catalog, error);
 }
 
-bool StoreCatalog::TryParse(const char* text, Revision rule, std::optional<StoreCatalog>& catalog,
-                            std::string& error) {
+bool StoreCatalog::TryParse(const char* text, Revision rule, std::optional<StoreCatalog>& catalog, std::string& error) {
   if (text == nullptr) {
     catalog.reset();
     try {

@@ -137,8 +137,8 @@ bool StoreRemote::IsRetryable(std::string_view error) {
   const std::size_t slash = error.rfind('/');
   int status = 0;
   if (slash == std::string_view::npos || !IsWholeNumber(error.substr(slash + 1), status)) return false;
-  return status >= 500 && status <= 599 && !error.starts_with("UNAUTHORIZED") &&
-         !error.starts_with("STORE_HTTP_403") && !error.starts_with("STORE_HTTP_404");
+  return status >= 500 && status <= 599 && !error.starts_with("UNAUTHORIZED") && !error.starts_with("STORE_HTTP_403") &&
+         !error.starts_with("STORE_HTTP_404");
 }
 
 }  // namespace quarvel

@@ -111,8 +111,8 @@ void EndLevelScreen::BuildLoseButtons() {
   CopyPlacement(continueRect, *engine::RectangleOf(retry.Owner()), {560, 190}, {0, 0});
   retryButton = &retry.Owner();
 
-  auto& keep = UiKit::PrimaryButton(screen, "KeepPlayingButton", "+" + std::to_string(Economy::ContinueSeconds) + "s",
-                                    nullptr);
+  auto& keep =
+      UiKit::PrimaryButton(screen, "KeepPlayingButton", "+" + std::to_string(Economy::ContinueSeconds) + "s", nullptr);
   auto& keepRect = *engine::RectangleOf(keep.Owner());
   CopyPlacement(continueRect, keepRect, {720, 280}, {0, 300});
   engine::UiText& label = *UiKit::LabelOf(keep);

@@ -17,7 +17,8 @@ float FlyingIconFeedback::CurrentScale() const {
     const float left = 1.0f - popAge_ / PopTime;
     scale *= 1.0f + (PopScale - 1.0f) * left * left;
   }
-  if (settleAge_ < SettleTime) scale *= 1.0f - SettleDip * std::sin(std::numbers::pi_v<float> * settleAge_ / SettleTime);
+  if (settleAge_ < SettleTime)
+    scale *= 1.0f - SettleDip * std::sin(std::numbers::pi_v<float> * settleAge_ / SettleTime);
   return scale;
 }
 

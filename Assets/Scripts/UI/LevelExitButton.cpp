@@ -78,10 +78,10 @@ void LevelExitButton::OpenConfirm() {
   message.SetWordWrapping(true);
   UiKit::Place(message.Rectangle(), {0.5f, 1}, {0, -130}, {760, 200});
 
-  auto& keep = UiKit::PrimaryButton(modal.Content(), "KeepPlayingButton", "Keep Playing",
-                                    [m = engine::Ref<UiModal>(&modal)] {
-                                      if (m) m->Close();
-                                    });
+  auto& keep =
+      UiKit::PrimaryButton(modal.Content(), "KeepPlayingButton", "Keep Playing", [m = engine::Ref<UiModal>(&modal)] {
+        if (m) m->Close();
+      });
   UiKit::Place(*engine::RectangleOf(keep.Owner()), {0.5f, 0}, {-192, 110}, {376, 180});
   StyleConfirmLabel(keep, *skin);
   auto& quit = UiKit::PanelButton(modal.Content(), "QuitButton", "Quit", [self = engine::Ref<LevelExitButton>(this)] {

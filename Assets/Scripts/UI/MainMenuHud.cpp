@@ -8,9 +8,9 @@
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
 #include "Meta/SaveManager.h"
+#include "UI/GiftCodePanel.h"
 #include "UI/Kit/UiKit.h"
 #include "UI/Kit/UiSkin.h"
-#include "UI/GiftCodePanel.h"
 #include "UI/MainMenu.h"
 #include "UI/SettingsPanel.h"
 #include "UI/ShopPanel.h"
@@ -90,13 +90,15 @@ void MainMenuHud::Build() {
   UiKit::Place(Picture(coinBar.Rectangle(), "CoinIcon", skin->iconCoin).Rectangle(), {0, 0.5f}, {78, 4}, {104, 104});
   coinText = &UiKit::Text(coinBar.Rectangle(), "Amount", "0", 72, false);
   UiKit::Place(coinText->Rectangle(), {0.5f, 0.5f}, {-6, 8}, {260, 110});
-  auto& add = UiKit::IconButton(coinBar.Rectangle(), "Add", skin->buttonRound, skin->iconPlus, open(&MainMenuHud::OpenShop));
+  auto& add =
+      UiKit::IconButton(coinBar.Rectangle(), "Add", skin->buttonRound, skin->iconPlus, open(&MainMenuHud::OpenShop));
   UiKit::Place(RectOf(add), {1, 0.5f}, {-72, 2}, {116, 116});
 
   auto& title = UiKit::Text(hud, "Title", engine::Application::ProductName(), skin->sizeTitle, true);
   UiKit::Place(title.Rectangle(), {0.5f, 1}, {0, -360}, {1080, 180});
 
-  auto& play = UiKit::PrimaryButton(hud, "PlayButton", "Play", [] { LevelProgress::Play(LevelProgress::FrontierIndex()); });
+  auto& play =
+      UiKit::PrimaryButton(hud, "PlayButton", "Play", [] { LevelProgress::Play(LevelProgress::FrontierIndex()); });
   UiKit::Place(RectOf(play), {0.5f, 0.5f}, {0, 500}, {760, 236});
   playLabel = UiKit::LabelOf(play);
 

@@ -83,15 +83,14 @@ UiModal& SettingsPanel::Open(engine::RectangleTransform& canvas) {
   UiKit::AutoSize(account, skin->sizeCaption, skin->sizeBody);
 
   auto state = std::make_shared<LogOutState>();
-  engine::Button& logOut = UiKit::PrimaryButton(content, "LogOutButton", std::string(TextLogOut), [state] {
-    OnLogOutTap(state);
-  });
+  engine::Button& logOut =
+      UiKit::PrimaryButton(content, "LogOutButton", std::string(TextLogOut), [state] { OnLogOutTap(state); });
   UiKit::Place(*engine::RectangleOf(logOut.Owner()), {0.5f, 0.5f}, {0, -10}, {620, 200});
   UiKit::AutoSize(*UiKit::LabelOf(logOut), skin->sizeCaption, skin->sizeButton);
   state->button = &logOut;
 
-  engine::UiText& version = UiKit::Text(content, "Version", "Version " + engine::Application::Version(),
-                                        skin->sizeCaption, false);
+  engine::UiText& version =
+      UiKit::Text(content, "Version", "Version " + engine::Application::Version(), skin->sizeCaption, false);
   engine::Color faded = version.GetColor();
   faded.a *= 0.75f;
   version.SetColor(faded);

@@ -173,7 +173,8 @@ void ShopPanel::ItemCard(engine::RectangleTransform& parent, engine::Vector2 pos
   countText.SetAlignment(engine::HorizontalAlignment::Right, countText.Vertical());
   UiKit::Place(countText.Rectangle(), {1, 0}, {-6, 14}, {110, 84});
 
-  auto& buy = UiKit::PrimaryButton(card, "Buy", UiKit::FormatCoins(price), [count, price] { BuyMagnets(count, price); });
+  auto& buy =
+      UiKit::PrimaryButton(card, "Buy", UiKit::FormatCoins(price), [count, price] { BuyMagnets(count, price); });
   auto& buyRect = *engine::RectangleOf(buy.Owner());
   UiKit::Place(buyRect, {1, 0.5f}, {-130, 0}, {236, 132});
   SetLabel(buy, skin->sizeBody, {76, 6, 18, 18});

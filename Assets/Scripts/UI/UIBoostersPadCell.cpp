@@ -25,7 +25,8 @@ void UIBoostersPadCell::SetCount(int value) {
   counter = value < 0 ? 0 : value;
   if (!counterLabel && CounterText && CounterText->Parent()) {
     const auto skin = UiSkin::Get();
-    counterLabel = &UiKit::Text(*engine::RectangleOf(*CounterText->Parent()), "CounterLabel", "", skin->sizeCaption, true);
+    counterLabel =
+        &UiKit::Text(*engine::RectangleOf(*CounterText->Parent()), "CounterLabel", "", skin->sizeCaption, true);
     UiKit::Stretch(counterLabel->Rectangle());
     UiKit::AutoSize(*counterLabel, 24, skin->sizeCaption);
     counterLabel->SetMargins({4, 0, 4, 6});

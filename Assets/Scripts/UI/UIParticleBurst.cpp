@@ -45,7 +45,8 @@ void UIParticleBurst::Play(engine::Vector3 worldPoint) {
 }
 
 int UIParticleBurst::ActivePieces() const {
-  return static_cast<int>(std::count_if(pieces_.begin(), pieces_.end(), [](const Piece& p) { return p.age < Lifetime; }));
+  return static_cast<int>(
+      std::count_if(pieces_.begin(), pieces_.end(), [](const Piece& p) { return p.age < Lifetime; }));
 }
 
 UIParticleBurst::Piece& UIParticleBurst::FreePiece() {

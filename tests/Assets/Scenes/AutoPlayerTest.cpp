@@ -169,8 +169,8 @@ TEST_F(AutoPlayerTest, StartsFromTheMenuAndGoesOnThroughTheEndScreensButtons) {
 TEST_F(AutoPlayerTest, RetriesALostLevelFromItsLoseScreen) {
   Level level;
   level.name = "Level01";
-  level.Objects = {{T::APPLE, 2, 3}, {T::CUP, 1, 0}, {T::DONUT, 1, 0}, {T::PIE, 1, 0}, {T::BIRD, 1, 0},
-                   {T::BOW, 1, 0},   {T::CAN, 1, 0}, {T::LEMON, 1, 0}};
+  level.Objects = {{T::APPLE, 2, 3}, {T::CUP, 1, 0}, {T::DONUT, 1, 0}, {T::PIE, 1, 0},
+                   {T::BIRD, 1, 0},  {T::BOW, 1, 0}, {T::CAN, 1, 0},   {T::LEMON, 1, 0}};
   level.Time = 60;
   engine::Resources::Register<Level>("Levels/Level01", level);
   const auto reports = PlayBot({1, 1});

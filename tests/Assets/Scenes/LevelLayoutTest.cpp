@@ -87,7 +87,7 @@ TEST_F(LevelLayoutTest, EveryElementAndTheBowlsFloorStayOnScreenAtEachProportion
     const char* name;
     int width, height;
   } screens[] = {
-      {"narrow 400x1300", 400, 1300}, {"9:21", 540, 1260},      {"phone 585x1266", 585, 1266},
+      {"narrow 400x1300", 400, 1300}, {"9:21", 540, 1260},       {"phone 585x1266", 585, 1266},
       {"720x1280", 720, 1280},        {"1080x1920", 1080, 1920}, {"3:4", 960, 1280},
   };
   for (const auto& s : screens) {
@@ -123,7 +123,8 @@ TEST_F(LevelLayoutTest, TimerGoalsAndTrayMoveInsideTheSafeArea) {
   const engine::ScreenRect area = Screen::SafeArea();
   const UiRect safe{area.x, area.y, area.width, area.height};
   for (std::size_t i = 0; i < inset.size(); ++i) ExpectInside(inset[i].second, safe, inset[i].first);
-  EXPECT_LT(ScreenRectOf<UITimer>().Max().y, whole[0].second.Max().y - 100) << "the timer moved down, clear of the notch";
+  EXPECT_LT(ScreenRectOf<UITimer>().Max().y, whole[0].second.Max().y - 100)
+      << "the timer moved down, clear of the notch";
   EXPECT_GT(ScreenRectOf<MatchingPad>().y, whole[2].second.y) << "the tray moved up";
 }
 

@@ -47,7 +47,9 @@ class LevelShellTest : public testing::SceneFixture {
   }
   EndLevelScreen& Screen() { return *runtime().FindComponent<EndLevelScreen>(true); }
   LevelExitButton& Exit() { return *runtime().FindComponent<LevelExitButton>(true); }
-  static std::string Label(const SceneObject& button) { return button.GetComponentInChildren<engine::UiText>(true)->Text(); }
+  static std::string Label(const SceneObject& button) {
+    return button.GetComponentInChildren<engine::UiText>(true)->Text();
+  }
   static bool Shown(const SceneObject* object) { return object && object->ActiveInHierarchy(); }
   SceneObject& ModalButton(const char* name) {
     SceneObject* found = Exit().Confirmation()->Content().Owner().Find(name);
@@ -59,8 +61,12 @@ class LevelShellTest : public testing::SceneFixture {
 
 TEST_F(LevelShellTest, ALossByTheTrayOffersOnlyRetryAndALossByTimeTheContinueToo) {
   // Seven kinds, one of each pressed: the tray fills without a three.
-  LoadLevel(MakeLevel({{MatchingType::APPLE, 3, 3}, {MatchingType::BIRD, 1, 0}, {MatchingType::BOW, 1, 0},
-                       {MatchingType::CUP, 1, 0}, {MatchingType::CAN, 1, 0}, {MatchingType::CANDY, 1, 0},
+  LoadLevel(MakeLevel({{MatchingType::APPLE, 3, 3},
+                       {MatchingType::BIRD, 1, 0},
+                       {MatchingType::BOW, 1, 0},
+                       {MatchingType::CUP, 1, 0},
+                       {MatchingType::CAN, 1, 0},
+                       {MatchingType::CANDY, 1, 0},
                        {MatchingType::CARROT, 1, 0}}));
   StepFor(3.0);
   for (MatchingType kind : {MatchingType::APPLE, MatchingType::BIRD, MatchingType::BOW, MatchingType::CUP,
@@ -129,8 +135,8 @@ TEST_F(LevelShellTest, TheWinScreensContinueActsOnce) {
   ASSERT_TRUE(Shown(&screen.ContinueButton->Owner()));
   int loads = 0;
   engine::ScopedSubscription<engine::Scene, engine::SceneLoadMode> counting(
-      engine::Scenes::SceneLoaded(),
-      engine::Delegate<void(engine::Scene, engine::SceneLoadMode)>::Lambda([&](engine::Scene, engine::SceneLoadMode) { ++loads; }));
+      engine::Scenes::SceneLoaded(), engine::Delegate<void(engine::Scene, engine::SceneLoadMode)>::Lambda(
+                                         [&](engine::Scene, engine::SceneLoadMode) { ++loads; }));
   Tap(screen.ContinueButton->Owner());
   Tap(screen.ContinueButton->Owner());
   StepFor(0.5);

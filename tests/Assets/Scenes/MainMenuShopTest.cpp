@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "Scenes/MainMenuScene.h"
 #include "SceneFixture.h"
+#include "Scenes/MainMenuScene.h"
 #include "Store/StoreCatalogService.h"
 #include "Store/StoreRemote.h"
 #include "UI/Kit/UiModal.h"

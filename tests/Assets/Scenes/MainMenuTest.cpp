@@ -39,7 +39,9 @@ class MainMenuTest : public testing::SceneFixture {
     hud = runtime().FindComponent<MainMenuHud>();
     ASSERT_NE(hud, nullptr);
   }
-  const MainMenuHud::LevelButton& Button(int index) const { return hud->LevelButtons()[static_cast<std::size_t>(index)]; }
+  const MainMenuHud::LevelButton& Button(int index) const {
+    return hud->LevelButtons()[static_cast<std::size_t>(index)];
+  }
   // Scrolls the grid so that the level's button is in view, then taps it.
   void TapLevel(int index) {
     auto& content = *hud->LevelScroll()->Content();

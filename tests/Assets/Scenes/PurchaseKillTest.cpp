@@ -67,7 +67,8 @@ class PurchaseKillTest : public LocalNativeGameFixture {
   // wall time (a sanitizer build on a busy two-core machine boots in seconds).
   void RunChildKilledAt(std::string_view killPoint) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> args = {self, std::string("--gtest_filter=") + ChildTest, "--gtest_also_run_disabled_tests"};
+    std::vector<std::string> args = {self, std::string("--gtest_filter=") + ChildTest,
+                                     "--gtest_also_run_disabled_tests"};
     std::vector<std::string> env = {std::string(ChildFolderVariable) + "=" + folder.Path().string(),
                                     std::string(ChildKillPointVariable) + "=" + std::string(killPoint)};
     // A race report in the child must end it rather than vanish in the kill.
@@ -111,8 +112,9 @@ class PurchaseKillTest : public LocalNativeGameFixture {
     RestartProcess(false);
     log().Clear();
     StartGame();
-    ASSERT_TRUE(StepUntil([this] { return Logged("[Purchase] finished") || !log().Lines(engine::LogLevel::Error).empty(); }))
-        << "the order was never finished";
+    ASSERT_TRUE(StepUntil([this] {
+      return Logged("[Purchase] finished") || !log().Lines(engine::LogLevel::Error).empty();
+    })) << "the order was never finished";
     driver.Frames(10);
   }
 

@@ -2,10 +2,10 @@
 // The gameplay scene's world as the game starts it: the game's fresh services, physics, and
 // input whose presses on the world reach the objects under them, with the scene registered, and
 // a driver that taps where things are on screen.
-#include "../Scripts/GameServicesFixture.h"
 #include <memory>
 #include <string>
 #include <vector>
+#include "../Scripts/GameServicesFixture.h"
 
 #include "LevelEngine/Level.h"
 #include "LevelEngine/LevelController.h"
@@ -34,9 +34,7 @@ class SceneFixture : public GameServicesFixture {
     RegisterTripleMatchLumo();
   }
 
-  ~SceneFixture() override {
-    RandomSource::SetSeedOverride(std::nullopt);
-  }
+  ~SceneFixture() override { RandomSource::SetSeedOverride(std::nullopt); }
   // Loads the gameplay scene with the level handed over (or the frontier level without one).
   void LoadLevel(std::shared_ptr<Level> level = nullptr, int index = 0) {
     if (level) {

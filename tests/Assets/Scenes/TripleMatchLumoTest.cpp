@@ -136,9 +136,7 @@ TEST_F(TripleMatchLumoTest, ShowsTheNumberOfTheHandedOverLevel) {
 TEST_F(TripleMatchLumoTest, TheCameraShowsLargeObjectsAndTheWholeFloor) {
   Load();
   const engine::Camera& camera = *engine::Camera::Main();
-  const struct {
-    int width, height;
-  } screens[] = {{585, 1266}, {400, 1300}, {720, 1280}, {1080, 1920}};
+  const struct { int width, height; } screens[] = {{585, 1266}, {400, 1300}, {720, 1280}, {1080, 1920}};
   for (const auto& screen : screens) {
     SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
     engine::Screen::SetSize(screen.width, screen.height);
@@ -156,8 +154,8 @@ TEST_F(TripleMatchLumoTest, TheCameraShowsLargeObjectsAndTheWholeFloor) {
   engine::Screen::SetSize(585, 1266);
   Step();
   const float appleRadius = 0.25f;
-  for (const engine::Vector3 at : {engine::Vector3(0, appleRadius, 0),
-                                   engine::Vector3(0, appleRadius, BowlInnerHalfLength - appleRadius)}) {
+  for (const engine::Vector3 at :
+       {engine::Vector3(0, appleRadius, 0), engine::Vector3(0, appleRadius, BowlInnerHalfLength - appleRadius)}) {
     const float left = camera.WorldToScreenPoint(at - engine::Vector3(appleRadius, 0, 0)).x;
     const float right = camera.WorldToScreenPoint(at + engine::Vector3(appleRadius, 0, 0)).x;
     EXPECT_GE(right - left, 56.0f) << "at z " << at.z;

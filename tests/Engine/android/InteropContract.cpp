@@ -24,7 +24,9 @@ class Listener final : public JavaProxy {
       return JavaValue();
     });
     AddMethod("buildSnapshot", [](const JavaArgs&) -> JavaValue { return "{\"v\":1}"; });
-    AddMethod("fail", [](const JavaArgs&) -> JavaValue { throw std::runtime_error("Snapshot provider returned an empty snapshot."); });
+    AddMethod("fail", [](const JavaArgs&) -> JavaValue {
+      throw std::runtime_error("Snapshot provider returned an empty snapshot.");
+    });
     AddMethod("onCall", [this](const JavaArgs& a) {
       const int thread = a.at(0).AsInt(), index = a.at(1).AsInt();
       if (thread < 0 || thread >= kHammerThreads || index < 0 || index >= kHammerCalls) {
@@ -89,7 +91,8 @@ TEST_P(JavaInteropContract, FailuresAreJavaExceptionsThatSayWhatWentWrong) {
       {"thrown by the Java side", [&] { counter->Call("crash"); }, "java.lang.IllegalStateException: not ready"},
       {"static field not found", [] { JavaInterop::GetStaticField("com.test.Player", "nope"); },
        "field not found: com.test.Player.nope"},
-      {"static of a missing class", [] { JavaInterop::GetStaticField("com.test.Nope", "x"); }, "class not found: com.test.Nope"},
+      {"static of a missing class", [] { JavaInterop::GetStaticField("com.test.Nope", "x"); },
+       "class not found: com.test.Nope"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

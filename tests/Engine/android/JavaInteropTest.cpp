@@ -17,7 +17,8 @@ using interop_test::Counter;
 using interop_test::JavaInteropContract;
 
 INSTANTIATE_TEST_SUITE_P(DesktopRegistry, JavaInteropContract,
-                         ::testing::Values(interop_test::Backend{"Registry", [] { return interop_test::MakeRegistryDoubles().registry; }}),
+                         ::testing::Values(interop_test::Backend{
+                             "Registry", [] { return interop_test::MakeRegistryDoubles().registry; }}),
                          interop_test::BackendName);
 
 // What only the desktop registry does: hand the stand-in its own C++ objects back, and let
@@ -52,7 +53,9 @@ class Snapshotter final : public JavaProxy {
  public:
   Snapshotter() : JavaProxy("com.test.Bridge$Listener") {
     AddMethod("buildSnapshot", [](const JavaArgs&) -> JavaValue { return "{\"v\":1}"; });
-    AddMethod("fail", [](const JavaArgs&) -> JavaValue { throw std::runtime_error("Snapshot provider returned an empty snapshot."); });
+    AddMethod("fail", [](const JavaArgs&) -> JavaValue {
+      throw std::runtime_error("Snapshot provider returned an empty snapshot.");
+    });
     AddMethod("onEvent", [](const JavaArgs& a) -> JavaValue { return a.at(0).AsString(); });
   }
 };

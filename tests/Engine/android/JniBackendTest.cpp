@@ -20,10 +20,10 @@ JavaVM* TestVm() {
     std::string classPath = "-Djava.class.path=" QUARVEL_INTEROP_CLASSPATH;
     std::string options[] = {
         classPath,
-        "-Xrs",                        // the VM leaves SIGINT, SIGTERM and SIGQUIT to the test runner
+        "-Xrs",  // the VM leaves SIGINT, SIGTERM and SIGQUIT to the test runner
         "-Xmx128m",
-        "-XX:+UseSerialGC",            // one collector thread: steady on a two-core machine
-        "-XX:TieredStopAtLevel=1",     // the quick compiler only
+        "-XX:+UseSerialGC",         // one collector thread: steady on a two-core machine
+        "-XX:TieredStopAtLevel=1",  // the quick compiler only
         "-XX:-UsePerfData",
     };
     std::vector<JavaVMOption> vmOptions;
@@ -35,7 +35,8 @@ JavaVM* TestVm() {
     args.ignoreUnrecognized = JNI_FALSE;
     JavaVM* created = nullptr;
     JNIEnv* env = nullptr;
-    if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) return static_cast<JavaVM*>(nullptr);
+    if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK)
+      return static_cast<JavaVM*>(nullptr);
     return created;
   }();
   return vm;
@@ -51,7 +52,8 @@ std::shared_ptr<JniBackend> Backend() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jni, JavaInteropContract,
-                         ::testing::Values(interop_test::Backend{"Jvm", [] { return std::shared_ptr<JavaBackend>(Backend()); }}),
+                         ::testing::Values(interop_test::Backend{
+                             "Jvm", [] { return std::shared_ptr<JavaBackend>(Backend()); }}),
                          interop_test::BackendName);
 
 class JniBackendTest : public ::testing::Test {
@@ -61,7 +63,8 @@ class JniBackendTest : public ::testing::Test {
 };
 
 TEST_F(JniBackendTest, TextCrossesAsRealUtf8BothWays) {
-  const std::string texts[] = {"", "plain", "h\xC3\xA9llo, \xE4\xB8\x96\xE7\x95\x8C", "party \xF0\x9F\x8E\x89", std::string("nul\0inside", 10)};
+  const std::string texts[] = {"", "plain", "h\xC3\xA9llo, \xE4\xB8\x96\xE7\x95\x8C", "party \xF0\x9F\x8E\x89",
+                               std::string("nul\0inside", 10)};
   for (const auto& text : texts) {
     SCOPED_TRACE(text);
     EXPECT_EQ(JavaInterop::CallStatic("com.test.Math", "echo", text).AsString(), text);
@@ -158,7 +161,9 @@ TEST_F(JniBackendTest, AProxyMethodTheObjectLacksOrAWrongResultFailsOnTheJavaSid
     const char* message;
   } rows[] = {
       {"snapshotOf", "java.lang.RuntimeException: method not found: com.test.Bridge$Listener.buildSnapshot"},
-      {"failThrough", "java.lang.RuntimeException: wrong result of com.test.Bridge$Listener.fail: expected boolean, got \"not a boolean\""},
+      {"failThrough",
+       "java.lang.RuntimeException: wrong result of com.test.Bridge$Listener.fail: expected boolean, got \"not a "
+       "boolean\""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.method);

@@ -28,10 +28,9 @@ TEST(LaunchOptions, NoArgumentsGiveTheDefaults) {
 
 TEST(LaunchOptions, EveryFlagWithSeparateAndInlineValues) {
   std::string error;
-  const auto options =
-      Parse({"--data-dir", "/tmp/q", "--frames=120", "--screenshot", "shot.png", "--safe-area", "0,34,0,47.5",
-             "--window-size=400x1300"},
-            error);
+  const auto options = Parse({"--data-dir", "/tmp/q", "--frames=120", "--screenshot", "shot.png", "--safe-area",
+                              "0,34,0,47.5", "--window-size=400x1300"},
+                             error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->dataDir, std::filesystem::path("/tmp/q"));
   EXPECT_EQ(options->frames, 120);
@@ -63,24 +62,36 @@ TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong) {
       {"emptyDataDir", {"--data-dir="}, "--data-dir needs a folder"},
       {"headlessValue", {"--headless=yes"}, "--headless takes no value"},
       {"verboseValue", {"--verbose=1"}, "--verbose takes no value"},
-      {"threeInsets", {"--safe-area", "1,2,3"},
+      {"threeInsets",
+       {"--safe-area", "1,2,3"},
        "--safe-area needs four pixel insets 'left,bottom,right,top' from 0 up, not '1,2,3'"},
-      {"fiveInsets", {"--safe-area=1,2,3,4,5"},
+      {"fiveInsets",
+       {"--safe-area=1,2,3,4,5"},
        "--safe-area needs four pixel insets 'left,bottom,right,top' from 0 up, not '1,2,3,4,5'"},
-      {"negativeInset", {"--safe-area", "0,-1,0,0"},
+      {"negativeInset",
+       {"--safe-area", "0,-1,0,0"},
        "--safe-area needs four pixel insets 'left,bottom,right,top' from 0 up, not '0,-1,0,0'"},
-      {"nanInset", {"--safe-area", "0,nan,0,0"},
+      {"nanInset",
+       {"--safe-area", "0,nan,0,0"},
        "--safe-area needs four pixel insets 'left,bottom,right,top' from 0 up, not '0,nan,0,0'"},
-      {"screenshotHeadless", {"--headless", "--frames", "3", "--screenshot", "a.png"},
+      {"screenshotHeadless",
+       {"--headless", "--frames", "3", "--screenshot", "a.png"},
        "--screenshot needs a window and cannot be used with --headless"},
-      {"sizeWithoutHeight", {"--window-size", "720"}, "--window-size needs 'WIDTHxHEIGHT' in pixels from 64 to 8192, not '720'"},
-      {"sizeTooSmall", {"--window-size", "63x1280"},
+      {"sizeWithoutHeight",
+       {"--window-size", "720"},
+       "--window-size needs 'WIDTHxHEIGHT' in pixels from 64 to 8192, not '720'"},
+      {"sizeTooSmall",
+       {"--window-size", "63x1280"},
        "--window-size needs 'WIDTHxHEIGHT' in pixels from 64 to 8192, not '63x1280'"},
-      {"sizeTooLarge", {"--window-size=720x8193"},
+      {"sizeTooLarge",
+       {"--window-size=720x8193"},
        "--window-size needs 'WIDTHxHEIGHT' in pixels from 64 to 8192, not '720x8193'"},
-      {"sizeHeadless", {"--headless", "--window-size", "720x1280"},
+      {"sizeHeadless",
+       {"--headless", "--window-size", "720x1280"},
        "--window-size needs a window and cannot be used with --headless"},
-      {"screenshotWithoutFrames", {"--screenshot", "a.png"}, "--screenshot needs --frames N to say which frame to save"},
+      {"screenshotWithoutFrames",
+       {"--screenshot", "a.png"},
+       "--screenshot needs --frames N to say which frame to save"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -63,7 +63,8 @@ TEST_F(FileIoTest, AFailedRenameNamesBothFiles) {
     ADD_FAILURE() << "rename did not fail";
   } catch (const FileError& e) {
     EXPECT_EQ(e.File(), to);
-    EXPECT_EQ(std::string(e.what()), "cannot rename " + from.string() + " to " + to.string() + ": " + e.code().message());
+    EXPECT_EQ(std::string(e.what()),
+              "cannot rename " + from.string() + " to " + to.string() + ": " + e.code().message());
   }
 }
 

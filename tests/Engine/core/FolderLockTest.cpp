@@ -23,7 +23,8 @@ TEST(FolderLockTest, AFolderThatCannotHoldTheLockFileSaysWhy) {
   std::unique_ptr<FolderLock> lock;
   std::string error;
   EXPECT_EQ(FolderLock::TryAcquire(folder.Path() / "missing", lock, error), FolderLock::Outcome::Failed);
-  EXPECT_EQ(error, "cannot open " + (folder.Path() / "missing" / FolderLock::FileName).string() + ": No such file or directory");
+  EXPECT_EQ(error, "cannot open " + (folder.Path() / "missing" / FolderLock::FileName).string() +
+                       ": No such file or directory");
 }
 
 }  // namespace

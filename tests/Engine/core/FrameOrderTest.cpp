@@ -38,8 +38,10 @@ class FrameOrder : public quarvel::testing::EngineFixture {
 };
 
 TEST_F(FrameOrder, StagesRunInTheFrameOrder) {
-  for (auto [stage, name] : {std::pair{FrameStage::Render, "render"}, {FrameStage::Input, "input"},
-                             {FrameStage::Animation, "animation"}, {FrameStage::Physics, "physics"}})
+  for (auto [stage, name] : {std::pair{FrameStage::Render, "render"},
+                             {FrameStage::Input, "input"},
+                             {FrameStage::Animation, "animation"},
+                             {FrameStage::Physics, "physics"}})
     runtime().AddStageHook(stage, [n = std::string(name)] { calls.push_back(n); });
   SceneObject::Create("a").AddComponent<Recorder>("a");
   calls.clear();

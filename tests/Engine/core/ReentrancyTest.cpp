@@ -66,9 +66,9 @@ TEST_F(Reentrancy, ATemplateMadeInACreationCallInsideABuildDoesNotActivateItsMak
     };
     SceneObject::Create("after").AddComponent<Recorder>("after");
   };
-  const std::vector<std::string> expected{"maker.create", "inner.create", "inner.create-end", "inner.activated",
-                                          "maker.create-end", "maker.activated", "after.create", "after.create-end",
-                                          "after.activated"};
+  const std::vector<std::string> expected{"maker.create",    "inner.create",     "inner.create-end",
+                                          "inner.activated", "maker.create-end", "maker.activated",
+                                          "after.create",    "after.create-end", "after.activated"};
   struct Row {
     const char* name;
     std::function<void()> run;
@@ -104,8 +104,8 @@ TEST_F(Reentrancy, AnObjectSwitchedOffInItsOwnCreationCallActivatesNothingUntilS
   calls.clear();
   obj.SetActive(true);
   Step();
-  EXPECT_EQ(calls, (std::vector<std::string>{"a.activated", "b.create", "b.create-end", "b.activated", "a.frame",
-                                             "b.frame"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"a.activated", "b.create", "b.create-end", "b.activated", "a.frame", "b.frame"}));
 }
 
 TEST_F(Reentrancy, DestroyingDuringFrameCallsWaitsForTheEndOfTheFrame) {
@@ -122,9 +122,9 @@ TEST_F(Reentrancy, DestroyingDuringFrameCallsWaitsForTheEndOfTheFrame) {
   };
   calls.clear();
   Step();
-  EXPECT_EQ(calls, (std::vector<std::string>{"first.frame", "spawned.create", "spawned.create-end",
-                                             "spawned.activated", "second.frame", "first.deactivated",
-                                             "first.destroyed", "second.deactivated", "second.destroyed"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"first.frame", "spawned.create", "spawned.create-end", "spawned.activated",
+                                             "second.frame", "first.deactivated", "first.destroyed",
+                                             "second.deactivated", "second.destroyed"}));
   EXPECT_FALSE(secondRef);
   EXPECT_EQ(first.ComponentCount(), 0u);
   calls.clear();
@@ -203,8 +203,8 @@ TEST(RuntimeTeardown, DestroysEveryObjectAndFreesRoutinesStartedDuringTeardown) 
     EXPECT_EQ(alive, 1);
     calls.clear();
   }
-  EXPECT_EQ(calls, (std::vector<std::string>{"keeper.deactivated", "keeper.destroyed", "host.deactivated",
-                                             "host.destroyed"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"keeper.deactivated", "keeper.destroyed", "host.deactivated", "host.destroyed"}));
   EXPECT_EQ(alive, 0);
 }
 

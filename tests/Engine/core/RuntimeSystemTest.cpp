@@ -33,7 +33,7 @@ class SystemUser : public Component {
  protected:
   void OnDestroyed() override {
     calls.push_back(Runtime::Current().FindSystem<PhysicsLike>() ? "object destroyed, system there"
-                                                                  : "object destroyed, system gone");
+                                                                 : "object destroyed, system gone");
   }
 };
 
@@ -52,9 +52,9 @@ TEST_F(RuntimeSystems, RunInTheirStagesAndDieAfterTheObjectsNewestFirst) {
     SceneObject::Create("user").AddComponent<SystemUser>();
     runtime.RunFrame();
   }
-  EXPECT_EQ(calls, (std::vector<std::string>{"input", "physics", "physics hook", "render",
-                                             "object destroyed, system there", "render destroyed",
-                                             "physics destroyed", "input destroyed"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"input", "physics", "physics hook", "render", "object destroyed, system there",
+                                      "render destroyed", "physics destroyed", "input destroyed"}));
 }
 
 TEST_F(RuntimeSystems, AreFoundByTypeAndReplacedOrRemovedOnePerType) {

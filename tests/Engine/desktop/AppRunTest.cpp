@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
-#include "desktop/App.h"
 #include "core/Application.h"
-#include "core/Scenes.h"
 #include "core/SceneObject.h"
+#include "core/Scenes.h"
 #include "core/Screen.h"
 #include "core/Time.h"
+#include "desktop/App.h"
 #include "resources/PersistentFolder.h"
 
 namespace {
@@ -48,10 +48,10 @@ class AppRunTest : public ::testing::Test {
   }
 
   int Run(LaunchOptions options) {
-    engine::Scenes::Register("AppRunTest", [this] {
-      engine::SceneObject::Create("Counter").AddComponent<Counter>(counts);
-    });
-    return App::Run(options, {"Quarvel Test", "9.8.7", "quarvel-test"}, [] { engine::Scenes::LoadAsync("AppRunTest"); });
+    engine::Scenes::Register("AppRunTest",
+                             [this] { engine::SceneObject::Create("Counter").AddComponent<Counter>(counts); });
+    return App::Run(options, {"Quarvel Test", "9.8.7", "quarvel-test"},
+                    [] { engine::Scenes::LoadAsync("AppRunTest"); });
   }
 
   Counts counts;

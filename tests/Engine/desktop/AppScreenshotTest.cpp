@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
-#include "desktop/App.h"
-#include "render/Window.h"
 #include "core/Application.h"
 #include "core/SceneObject.h"
 #include "core/Scenes.h"
 #include "core/Screen.h"
+#include "desktop/App.h"
+#include "render/Window.h"
 #include "resources/Resources.h"
 #include "scene/RenderSettings.h"
 #include "ui/Canvas.h"
@@ -37,9 +37,7 @@ class QuitAt : public Component {
 
 class AppScreenshotTest : public ::testing::Test {
  protected:
-  AppScreenshotTest() {
-    engine::Window::PreferOffscreenWithoutDisplay();
-  }
+  AppScreenshotTest() { engine::Window::PreferOffscreenWithoutDisplay(); }
   ~AppScreenshotTest() override {
     Application::Reset();
     Scenes::Unregister("AppScreenshotTest");

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "EngineFixture.h"
-#include "desktop/SdlEvents.h"
 #include "core/Application.h"
 #include "core/SceneObject.h"
 #include "core/Screen.h"
+#include "desktop/SdlEvents.h"
 #include "input/Input.h"
 #include "render/Window.h"
 

@@ -21,7 +21,7 @@ class InputRoutingTest : public quarvel::testing::InputFixture {
 
 TEST_F(InputRoutingTest, APressReachesTheTopmostButtonOnly) {
   auto under = MakeButton("Under", nullptr, {0, 0});
-  auto over = MakeButton("Over", nullptr, {100, 0});  // later sibling: drawn over Under
+  auto over = MakeButton("Over", nullptr, {100, 0});                          // later sibling: drawn over Under
   driver.Tap(TestInputDriver::ScreenCentreOf(over.Rect()) - Vector2(40, 0));  // where both overlap
   EXPECT_EQ(*over.clicks, 1);
   EXPECT_EQ(*under.clicks, 0);

@@ -105,7 +105,8 @@ class TextInputFieldTest : public quarvel::testing::InputFixture {
   TextInputFieldTest() {
     fieldObject.AddComponent<Image>();
     field.SetCharacterLimit(128);
-    field.EndEdit().Add(Delegate<void(const std::string&)>::Lambda([this](const std::string& t) { ended.push_back(t); }));
+    field.EndEdit().Add(
+        Delegate<void(const std::string&)>::Lambda([this](const std::string& t) { ended.push_back(t); }));
   }
   SceneObject& fieldObject = CreateUiObject("Bg", &canvas.Owner());
   TextInputField& field = fieldObject.AddComponent<TextInputField>();

@@ -17,7 +17,8 @@ constexpr btScalar Tolerance = 1e-5f;
 // count random points in a lumpy box, prepared as the world prepares a kind's hull.
 void FillHull(PlanedHullShape& hull, int count, std::mt19937& random) {
   std::uniform_real_distribution<btScalar> unit(-1, 1);
-  for (int i = 0; i < count; ++i) hull.addPoint({0.3f * unit(random), 0.12f * unit(random), 0.2f * unit(random)}, false);
+  for (int i = 0; i < count; ++i)
+    hull.addPoint({0.3f * unit(random), 0.12f * unit(random), 0.2f * unit(random)}, false);
   hull.recalcLocalAabb();
   hull.setMargin(0.01f);
   hull.Prepare();
@@ -87,7 +88,8 @@ TEST(PlanedHullShapes, SupportPointIsTheFarthestPointInEveryDirection) {
       for (int i = 0; i < hull.getNumPoints(); ++i) isAPoint |= support == hull.getScaledPoint(i);
       EXPECT_TRUE(isAPoint);
       // The margin lies along the direction, as Bullet's own hull puts it.
-      EXPECT_NEAR(hull.localGetSupportingVertex(d).dot(d.normalized()), farthest / d.length() + hull.getMargin(), Tolerance);
+      EXPECT_NEAR(hull.localGetSupportingVertex(d).dot(d.normalized()), farthest / d.length() + hull.getMargin(),
+                  Tolerance);
     }
   }
 }

@@ -42,8 +42,7 @@ TEST_F(CompoundPairs, APlankOfTwoPartsBridgesTwoPostsAndCarriesAnotherAcrossIt) 
   MakePost("Right", {0.6f, 0.4f, 0});
   RigidBody& plank = MakePlank("Plank", {0, 0.6f, 0}, IdentityRotation(), 0.4f, {0.5f, 0.06f, 0.12f});
   // Across the plank's right part, its own parts overlapping in its middle.
-  RigidBody& across =
-      MakePlank("Across", {0.45f, 0.9f, 0}, EulerDegrees(0, 90, 0), 0.2f, {0.5f, 0.06f, 0.12f});
+  RigidBody& across = MakePlank("Across", {0.45f, 0.9f, 0}, EulerDegrees(0, 90, 0), 0.2f, {0.5f, 0.06f, 0.12f});
   StepFor(4.0);
   // Each rests on what is under it, give or take the margins of a few millimetres.
   EXPECT_NEAR(plank.GetTransform().Position().y, 0.43f, 0.015f);

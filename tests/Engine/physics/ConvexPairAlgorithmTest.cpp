@@ -19,7 +19,8 @@ class HullPairs : public quarvel::testing::PhysicsFixture {
   // A box-like hull of the given half extents.
   static ConvexHullCollider& AddHull(SceneObject& o, Vector3 half) {
     std::vector<Vector3> corners;
-    for (int i = 0; i < 8; ++i) corners.push_back({i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z});
+    for (int i = 0; i < 8; ++i)
+      corners.push_back({i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z});
     auto& hull = o.AddComponent<ConvexHullCollider>();
     hull.SetPoints(corners);
     return hull;
@@ -108,7 +109,9 @@ TEST_F(HullPairs, CapsulesAndCylindersRestOnEachOtherAndOnBoxes) {
   // Each kind 0.2 across, lying along x (a box, a capsule 0.6 long) or standing (a cylinder 0.2 high).
   const auto add = [](SceneObject& o, Kind kind) {
     switch (kind) {
-      case Kind::Box: o.AddComponent<BoxCollider>().SetSize({0.6f, 0.2f, 0.6f}); break;
+      case Kind::Box:
+        o.AddComponent<BoxCollider>().SetSize({0.6f, 0.2f, 0.6f});
+        break;
       case Kind::Capsule: {
         auto& capsule = o.AddComponent<CapsuleCollider>();
         capsule.SetRadius(0.1f);

@@ -60,8 +60,12 @@ class PhysicsFixture : public EngineFixture {
     auto& o = engine::SceneObject::Create(std::move(name), parent);
     o.GetTransform().SetPositionAndRotation(position, rotation);
     switch (shape) {
-      case TestShape::Box: o.AddComponent<engine::BoxCollider>().SetSize({0.4f, 0.3f, 0.35f}); break;
-      case TestShape::Sphere: o.AddComponent<engine::SphereCollider>().SetRadius(0.2f); break;
+      case TestShape::Box:
+        o.AddComponent<engine::BoxCollider>().SetSize({0.4f, 0.3f, 0.35f});
+        break;
+      case TestShape::Sphere:
+        o.AddComponent<engine::SphereCollider>().SetRadius(0.2f);
+        break;
       case TestShape::Capsule: {
         auto& c = o.AddComponent<engine::CapsuleCollider>();
         c.SetRadius(0.12f);
@@ -76,9 +80,16 @@ class PhysicsFixture : public EngineFixture {
       }
       case TestShape::Hull: {
         // A squashed octahedron with a flat top and bottom.
-        o.AddComponent<engine::ConvexHullCollider>().SetPoints({{0.2f, 0, 0}, {-0.2f, 0, 0}, {0, 0, 0.2f}, {0, 0, -0.2f},
-                                                                 {0.1f, 0.15f, 0}, {-0.1f, 0.15f, 0}, {0, 0.15f, 0.1f},
-                                                                 {0.1f, -0.15f, 0}, {-0.1f, -0.15f, 0}, {0, -0.15f, -0.1f}});
+        o.AddComponent<engine::ConvexHullCollider>().SetPoints({{0.2f, 0, 0},
+                                                                {-0.2f, 0, 0},
+                                                                {0, 0, 0.2f},
+                                                                {0, 0, -0.2f},
+                                                                {0.1f, 0.15f, 0},
+                                                                {-0.1f, 0.15f, 0},
+                                                                {0, 0.15f, 0.1f},
+                                                                {0.1f, -0.15f, 0},
+                                                                {-0.1f, -0.15f, 0},
+                                                                {0, -0.15f, -0.1f}});
         break;
       }
       case TestShape::Compound: {

@@ -4,7 +4,6 @@
 #include <random>
 #include <string>
 
-
 #include "PhysicsFixture.h"
 #include "core/Time.h"
 #include "physics/Physics.h"
@@ -23,12 +22,9 @@ TEST_F(PhysicsWorlds, ADroppedBodyComesToRestOnTheBowlFloor) {
     TestShape shape;
     float lowest, highest;  // where its centre may rest, by its extents
   } cases[] = {
-      {"box", TestShape::Box, 0.14f, 0.21f},
-      {"sphere", TestShape::Sphere, 0.19f, 0.21f},
-      {"capsule", TestShape::Capsule, 0.11f, 0.26f},
-      {"cylinder", TestShape::Cylinder, 0.07f, 0.21f},
-      {"hull", TestShape::Hull, 0.1f, 0.21f},
-      {"compound", TestShape::Compound, 0.1f, 0.3f},
+      {"box", TestShape::Box, 0.14f, 0.21f},         {"sphere", TestShape::Sphere, 0.19f, 0.21f},
+      {"capsule", TestShape::Capsule, 0.11f, 0.26f}, {"cylinder", TestShape::Cylinder, 0.07f, 0.21f},
+      {"hull", TestShape::Hull, 0.1f, 0.21f},        {"compound", TestShape::Compound, 0.1f, 0.3f},
   };
   MakeBowl();
   for (const auto& c : cases) {
@@ -51,8 +47,8 @@ TEST_F(PhysicsWorlds, AHeapOf300SmallBodiesSettlesInsideTheBowl) {
   auto& crib = SceneObject::Create("Crib");
   std::mt19937 random(7);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-  const TestShape shapes[] = {TestShape::Box,  TestShape::Sphere, TestShape::Capsule,
-                              TestShape::Cylinder, TestShape::Hull, TestShape::Compound};
+  const TestShape shapes[] = {TestShape::Box,      TestShape::Sphere, TestShape::Capsule,
+                              TestShape::Cylinder, TestShape::Hull,   TestShape::Compound};
   std::vector<RigidBody*> bodies;
   for (int i = 0; i < 300; ++i) {
     // Spawned as a level spawns them: anywhere in a volume above the bowl, overlaps allowed.
@@ -236,7 +232,8 @@ TEST_F(PhysicsWorlds, TakingABodyOutOfASleepingStackDropsWhatRestedOnIt) {
     SCOPED_TRACE(c.name);
     // Three boxes 0.3 high, stacked on the floor.
     std::vector<RigidBody*> stack;
-    for (int i = 0; i < 3; ++i) stack.push_back(&MakeBody("box" + std::to_string(i), TestShape::Box, {0, 0.15f + 0.3f * i, 0}));
+    for (int i = 0; i < 3; ++i)
+      stack.push_back(&MakeBody("box" + std::to_string(i), TestShape::Box, {0, 0.15f + 0.3f * i, 0}));
     StepFor(4.0);
     ASSERT_EQ(world().AwakeBodyCount(), 0);
     const float top = stack[2]->GetTransform().Position().y;

@@ -63,8 +63,8 @@ TEST_F(Raycasts, ARayThroughAnObjectsScreenPointHitsIt) {
   MakeBowl();
   Camera& camera = MakeCamera();
   std::vector<RigidBody*> bodies;
-  const TestShape shapes[] = {TestShape::Box, TestShape::Sphere, TestShape::Capsule, TestShape::Cylinder,
-                              TestShape::Hull, TestShape::Compound};
+  const TestShape shapes[] = {TestShape::Box,      TestShape::Sphere, TestShape::Capsule,
+                              TestShape::Cylinder, TestShape::Hull,   TestShape::Compound};
   for (int i = 0; i < 6; ++i)
     bodies.push_back(&MakeBody("o" + std::to_string(i), shapes[i], {-2.0f + 0.8f * i, 0.5f, 1.5f - 0.6f * i}));
   StepFor(3.0);
@@ -128,7 +128,9 @@ TEST_F(Raycasts, APressJustBesideAThinObjectTakesItOneOnEmptyFloorTakesNothing) 
     const char* name;
     float pixels;  // beyond the edge
     bool taken;
-  } cases[] = {{"on the handle", -1, true}, {"3 pixels beside it", 3, true}, {"6 pixels beside it", 6, true},
+  } cases[] = {{"on the handle", -1, true},
+               {"3 pixels beside it", 3, true},
+               {"6 pixels beside it", 6, true},
                {"on the floor 40 pixels away", 40, false}};
   int presses = 0;
   for (const auto& c : cases) {

@@ -27,10 +27,11 @@ struct Shapes {
   Shapes() {
     // Bullet rounds the edges of boxes and cylinders by their margin, which the closed forms
     // leave sharp; the game keeps those margins small, and so does this.
-    for (btCollisionShape* s : std::initializer_list<btCollisionShape*>{&box, &cylinder, &lyingCylinder}) s->setMargin(0.005f);
+    for (btCollisionShape* s : std::initializer_list<btCollisionShape*>{&box, &cylinder, &lyingCylinder})
+      s->setMargin(0.005f);
     // A squashed octahedron with a flat top and bottom, as a kind's simplified hull looks.
-    const btVector3 points[] = {{0.2f, 0, 0},  {-0.2f, 0, 0},  {0, 0, 0.2f},   {0, 0, -0.2f},
-                                {0.1f, 0.15f, 0}, {-0.1f, 0.15f, 0}, {0, 0.15f, 0.1f}, {0.1f, -0.15f, 0},
+    const btVector3 points[] = {{0.2f, 0, 0},       {-0.2f, 0, 0},     {0, 0, 0.2f},     {0, 0, -0.2f},
+                                {0.1f, 0.15f, 0},   {-0.1f, 0.15f, 0}, {0, 0.15f, 0.1f}, {0.1f, -0.15f, 0},
                                 {-0.1f, -0.15f, 0}, {0, -0.15f, -0.1f}};
     for (const btVector3& p : points) hull.addPoint(p, false);
     hull.recalcLocalAabb();
@@ -40,7 +41,8 @@ struct Shapes {
       for (int step = 0; step < 8; ++step) {
         const btScalar polar = SIMD_PI * ring / 6, around = SIMD_2_PI * step / 8;
         smallFlatHull.addPoint({0.1f * std::sin(polar) * std::cos(around), 0.035f * std::cos(polar),
-                                0.14f * std::sin(polar) * std::sin(around)}, false);
+                                0.14f * std::sin(polar) * std::sin(around)},
+                               false);
       }
     }
     smallFlatHull.addPoint({0, 0.035f, 0}, false);
@@ -87,10 +89,10 @@ TEST(ShapeRays, AgreeWithBulletsExactConvexCastOnEveryShape) {
     const char* name;
     btCollisionShape* shape;
   } cases[] = {
-      {"box", &shapes.box},         {"sphere", &shapes.sphere},
-      {"capsule", &shapes.capsule}, {"lying capsule", &shapes.lyingCapsule},
+      {"box", &shapes.box},           {"sphere", &shapes.sphere},
+      {"capsule", &shapes.capsule},   {"lying capsule", &shapes.lyingCapsule},
       {"cylinder", &shapes.cylinder}, {"lying cylinder", &shapes.lyingCylinder},
-      {"hull", &shapes.hull},       {"compound", &shapes.compound},
+      {"hull", &shapes.hull},         {"compound", &shapes.compound},
   };
   std::mt19937 random(3);
   std::uniform_real_distribution<float> unit(-1.0f, 1.0f);

@@ -105,8 +105,9 @@ TEST(WarmStartedGjk, AgreesWithBulletAlongPathsOfSmallMoves) {
       // A few millimetres and a degree or two a step, drifting back towards the start.
       const btVector3 drift = (c.start - poseA.getOrigin()) * 0.05f;
       poseA.getOrigin() += drift + btVector3(jitter(random), jitter(random), jitter(random)) * 0.004f;
-      poseA.setRotation(btQuaternion(btVector3(jitter(random), 1, jitter(random)).normalized(), 0.03f * jitter(random)) *
-                        poseA.getRotation());
+      poseA.setRotation(
+          btQuaternion(btVector3(jitter(random), 1, jitter(random)).normalized(), 0.03f * jitter(random)) *
+          poseA.getRotation());
       const auto expected = BulletQuery(*c.a, poseA, *c.b, poseB, reach * reach);
       ContactCatcher caught;
       if (gjk.Query(*c.a, poseA, *c.b, poseB, reach * reach, caught) == WarmStartedGjk::Outcome::Unsettled) {

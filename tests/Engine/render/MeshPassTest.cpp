@@ -140,8 +140,9 @@ TEST_F(MeshPassTest, AntialiasingBlendsTheEdgesOfAShapeAndLeavesItsInsideAlone) 
   // A square turned by 30 degrees about the view axis: its edges cross pixels at every fraction.
   auto& camera = MakeCamera({0, 0, -5}, engine::IdentityRotation());
   UseFlatLight();
-  AddMesh("Square", Box({2, 2, 0.1f}), {0, 0, 0}, Color::White()).GetTransform().SetRotation(
-      engine::EulerDegrees(0, 0, 30));
+  AddMesh("Square", Box({2, 2, 0.1f}), {0, 0, 0}, Color::White())
+      .GetTransform()
+      .SetRotation(engine::EulerDegrees(0, 0, 30));
   const auto partlyCovered = [](const engine::Texture& frame) {
     int count = 0;
     for (int y = 0; y < frame.height; ++y)
@@ -192,8 +193,8 @@ TEST_F(MeshPassTest, RenderersSharingAMeshAreDrawnTogetherEachInItsPlaceAndColou
     std::shared_ptr<const engine::Mesh> mesh;
     float y;
     Color color;
-  } objects[] = {{slab, 1.5f, {1, 0, 0, 1}}, {cube, 0.5f, {0, 1, 0, 1}}, {slab, -0.5f, {0, 0, 1, 1}},
-                 {cube, -1.5f, {1, 1, 0, 1}}};
+  } objects[] = {
+      {slab, 1.5f, {1, 0, 0, 1}}, {cube, 0.5f, {0, 1, 0, 1}}, {slab, -0.5f, {0, 0, 1, 1}}, {cube, -1.5f, {1, 1, 0, 1}}};
   for (const auto& o : objects) AddMesh("Object", o.mesh, {0, o.y, 0}, o.color);
 
   const engine::Texture frame = DrawFrame();

@@ -35,31 +35,68 @@ struct PrimitiveCase {
 };
 
 const PrimitiveCase PrimitiveCases[] = {
-    {"Box", [] { return MeshPrimitives::Box({2, 4, 6}); }, 24, 12, {-1, -2, -3}, {1, 2, 3}, true},
+    {"Box",
+     [] {
+       return MeshPrimitives::Box({2, 4, 6});
+     },
+     24,
+     12,
+     {-1, -2, -3},
+     {1, 2, 3},
+     true},
     {"Plane", [] { return MeshPrimitives::Plane(2, 4); }, 4, 2, {-1, 0, -2}, {1, 0, 2}, false},
     // (lon + 1) × (lat + 1) vertices; the two polar bands have one triangle per segment.
-    {"Sphere", [] { return MeshPrimitives::Sphere(0.5f, 12, 8); }, 13 * 9, 12 * 7 * 2, {-0.5f, -0.5f, -0.5f},
-     {0.5f, 0.5f, 0.5f}, true},
+    {"Sphere",
+     [] { return MeshPrimitives::Sphere(0.5f, 12, 8); },
+     13 * 9,
+     12 * 7 * 2,
+     {-0.5f, -0.5f, -0.5f},
+     {0.5f, 0.5f, 0.5f},
+     true},
     // Raised to 3 segments around (120° apart, so x reaches ±sin 120°) and 2 along.
-    {"SphereBelowMinimum", [] { return MeshPrimitives::Sphere(1, 1, 1); }, 4 * 3, 3 * 1 * 2,
-     {-0.8660254f, -1, -0.5f}, {0.8660254f, 1, 1}, true},
+    {"SphereBelowMinimum",
+     [] { return MeshPrimitives::Sphere(1, 1, 1); },
+     4 * 3,
+     3 * 1 * 2,
+     {-0.8660254f, -1, -0.5f},
+     {0.8660254f, 1, 1},
+     true},
     // Two caps of 4 bands each on 2 × 5 rings; the equator band is the cylinder.
-    {"Capsule", [] { return MeshPrimitives::Capsule(0.5f, 3, 16, 4); }, 17 * 10, 16 * (7 * 2 + 2),
-     {-0.5f, -1.5f, -0.5f}, {0.5f, 1.5f, 0.5f}, true},
+    {"Capsule",
+     [] { return MeshPrimitives::Capsule(0.5f, 3, 16, 4); },
+     17 * 10,
+     16 * (7 * 2 + 2),
+     {-0.5f, -1.5f, -0.5f},
+     {0.5f, 1.5f, 0.5f},
+     true},
     // Height below the diameter: the cylinder part vanishes, leaving a sphere.
-    {"CapsuleAsSphere", [] { return MeshPrimitives::Capsule(1, 1, 8, 2); }, 9 * 6, 8 * 3 * 2,
-     {-1, -1, -1}, {1, 1, 1}, true},
+    {"CapsuleAsSphere",
+     [] { return MeshPrimitives::Capsule(1, 1, 8, 2); },
+     9 * 6,
+     8 * 3 * 2,
+     {-1, -1, -1},
+     {1, 1, 1},
+     true},
     {"Cylinder", [] { return MeshPrimitives::Cylinder(1, 2, 12); }, 13 * 6, 12 * 4, {-1, -1, -1}, {1, 1, 1}, true},
     {"Cone", [] { return MeshPrimitives::Cone(1, 2, 12); }, 13 * 4, 12 * 2, {-1, -1, -1}, {1, 1, 1}, true},
-    {"Torus", [] { return MeshPrimitives::Torus(2, 0.5f, 16, 8); }, 17 * 9, 16 * 8 * 2, {-2.5f, -0.5f, -2.5f},
-     {2.5f, 0.5f, 2.5f}, true},
+    {"Torus",
+     [] { return MeshPrimitives::Torus(2, 0.5f, 16, 8); },
+     17 * 9,
+     16 * 8 * 2,
+     {-2.5f, -0.5f, -2.5f},
+     {2.5f, 0.5f, 2.5f},
+     true},
     // A cup shape: outer wall down, then across the bottom to the axis; the repeated first point
     // makes no band.
     {"LatheBowl",
      [] {
        return MeshPrimitives::Lathe({{1.0f, 1.0f}, {1.0f, 1.0f}, {0.6f, 0.0f}, {0.0f, 0.0f}}, 12);
      },
-     13 * 4, 12 * 2 + 12, {-1, 0, -1}, {1, 1, 1}, false},
+     13 * 4,
+     12 * 2 + 12,
+     {-1, 0, -1},
+     {1, 1, 1},
+     false},
 };
 
 void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
@@ -99,7 +136,9 @@ TEST_P(PrimitiveTest, NormalsAreUnitAndAgreeWithWinding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mesh, PrimitiveTest, ::testing::ValuesIn(PrimitiveCases),
-                         [](const ::testing::TestParamInfo<PrimitiveCase>& row) { return std::string(row.param.name); });
+                         [](const ::testing::TestParamInfo<PrimitiveCase>& row) {
+                           return std::string(row.param.name);
+                         });
 
 TEST(MeshPrimitives, ClosedSurfacesShareEveryEdgeTwice) {
   for (const PrimitiveCase& c : PrimitiveCases) {
@@ -156,8 +195,8 @@ TEST(MeshPrimitives, CombinePlacesPartsAndColoursThem) {
 
 TEST(MeshPrimitives, CombineKeepsMirroredPartsFacingOutwards) {
   const Mesh box = MeshPrimitives::Box({1, 1, 1});
-  const Mesh mirrored = MeshPrimitives::Combine(
-      {{box, MeshPrimitives::Placement({0, 0, 0}, engine::IdentityRotation(), {-1, 1, 1})}});
+  const Mesh mirrored =
+      MeshPrimitives::Combine({{box, MeshPrimitives::Placement({0, 0, 0}, engine::IdentityRotation(), {-1, 1, 1})}});
   for (std::size_t t = 0; t < mirrored.indices.size(); t += 3) {
     const Vector3 a = mirrored.positions[mirrored.indices[t]], b = mirrored.positions[mirrored.indices[t + 1]],
                   c = mirrored.positions[mirrored.indices[t + 2]];

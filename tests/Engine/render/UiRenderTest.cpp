@@ -93,7 +93,8 @@ TEST_F(UiRenderTest, SlicedImagesKeepTheirBordersAndStretchTheCentre) {
   const TempFolder folder;
   std::string error;
   ASSERT_TRUE(engine::WritePng(folder.Path() / "frame.png", decoded, error)) << error;
-  auto texture = std::make_shared<engine::Texture>(engine::Texture{"frame", 16, 16, {}, engine::FileIo::ReadAll(folder.Path() / "frame.png")});
+  auto texture = std::make_shared<engine::Texture>(
+      engine::Texture{"frame", 16, 16, {}, engine::FileIo::ReadAll(folder.Path() / "frame.png")});
   ASSERT_TRUE(texture->IsEncoded());
   auto& canvas = MakeCanvas("Canvas");
   auto& panel = MakeImage("Panel", canvas, 10, 20, 100, 80, Color::White());

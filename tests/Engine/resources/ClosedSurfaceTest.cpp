@@ -48,13 +48,28 @@ TEST(ClosedSurfaceTest, SolidsAreClosedAndOpenOrInsideOutSurfacesAreNot) {
              {{MeshPrimitives::Capsule(40, 100), glm::translate(glm::mat4(1.0f), Vector3(1000, -500, 250))}});
        },
        true},
-      {"separate parts", [&] { return MeshPrimitives::Combine({{box}, {ball, apart}}); }, true},
-      {"overlapping parts", [&] { return MeshPrimitives::Combine({{box}, {ball, overlapping}}); }, true},
-      {"a part mirrored by its placement", [&] { return MeshPrimitives::Combine({{box}, {ball, mirrored * apart}}); }, true},
+      {"separate parts",
+       [&] {
+         return MeshPrimitives::Combine({{box}, {ball, apart}});
+       },
+       true},
+      {"overlapping parts",
+       [&] {
+         return MeshPrimitives::Combine({{box}, {ball, overlapping}});
+       },
+       true},
+      {"a part mirrored by its placement",
+       [&] {
+         return MeshPrimitives::Combine({{box}, {ball, mirrored * apart}});
+       },
+       true},
       {"a plane", [] { return MeshPrimitives::Plane(1, 1); }, false},
       {"a box with a hole", [&] { return WithoutFirstTriangle(box); }, false},
       {"a closed part beside an open one",
-       [&] { return MeshPrimitives::Combine({{box}, {MeshPrimitives::Plane(1, 1), apart}}); }, false},
+       [&] {
+         return MeshPrimitives::Combine({{box}, {MeshPrimitives::Plane(1, 1), apart}});
+       },
+       false},
       {"an inside-out box", [&] { return Reversed(box); }, false},
       {"an empty mesh", [] { return Mesh{}; }, false},
   };

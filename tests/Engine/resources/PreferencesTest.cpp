@@ -88,7 +88,8 @@ TEST_F(PreferencesTest, ACorruptFileGivesAnEmptyStoreAndIsKeptAside) {
 }
 
 TEST_F(PreferencesTest, NumbersBeyondAnIntAreSkippedNotWrapped) {
-  std::ofstream(File(), std::ios::binary) << R"({"huge":18446744073709551615,"low":-2147483649,"high":2147483648,"ok":-7})";
+  std::ofstream(File(), std::ios::binary)
+      << R"({"huge":18446744073709551615,"low":-2147483649,"high":2147483648,"ok":-7})";
   EXPECT_EQ(Preferences::GetInt("huge", 3), 3);
   EXPECT_EQ(Preferences::GetInt("low", 3), 3);
   EXPECT_EQ(Preferences::GetInt("high", 3), 3);

@@ -98,12 +98,9 @@ TEST(RecordSerializerTest, DoublesUseTheShortestTextThatReadsBack) {
     double value;
     const char* text;
   } rows[] = {
-      {"tenth", 0.1, "0.1"},
-      {"whole", 2.0, "2"},
-      {"negative zero", -0.0, "-0.0"},
-      {"third", 1.0 / 3.0, "0.3333333333333333"},
-      {"tiny", 5e-324, "5e-324"},
-      {"huge", 1.7976931348623157e308, "1.7976931348623157e+308"},
+      {"tenth", 0.1, "0.1"},           {"whole", 2.0, "2"},
+      {"negative zero", -0.0, "-0.0"}, {"third", 1.0 / 3.0, "0.3333333333333333"},
+      {"tiny", 5e-324, "5e-324"},      {"huge", 1.7976931348623157e308, "1.7976931348623157e+308"},
   };
   for (const auto& row : rows) {
     Tree t;
@@ -130,9 +127,16 @@ TEST(RecordSerializerTest, EscapesTextSoThatItReadsBack) {
       {"short escapes", "\n\r\t\b\f", "\"\\n\\r\\t\\b\\f\"", "\n\r\t\b\f"},
       {"other control bytes", std::string("\x01\x1f\0", 3), "\"\\u0001\\u001f\\u0000\"", std::string("\x01\x1f\0", 3)},
       {"utf-8 kept as is", "\xC3\xA9\xF0\x9F\x8D\x8E/", "\"\xC3\xA9\xF0\x9F\x8D\x8E/\"", "\xC3\xA9\xF0\x9F\x8D\x8E/"},
-      {"stray byte replaced", "a\xFF" "b", "\"a\xEF\xBF\xBD" "b\"", "a\xEF\xBF\xBD" "b"},
+      {"stray byte replaced",
+       "a\xFF"
+       "b",
+       "\"a\xEF\xBF\xBD"
+       "b\"",
+       "a\xEF\xBF\xBD"
+       "b"},
       {"cut sequence replaced", "\xE2\x82", "\"\xEF\xBF\xBD\xEF\xBF\xBD\"", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"surrogate replaced", "\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"surrogate replaced", "\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"",
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
   for (const auto& row : rows) {
     Branch b;

@@ -69,7 +69,8 @@ TEST(FontAssets, BadFontFilesGiveAnErrorNamingTheFile) {
 TEST(FontAssets, FromMemoryMatchesTheFile) {
   const auto file = FontsFolder / "DejaVuSans.ttf";
   std::vector<unsigned char> bytes(std::filesystem::file_size(file));
-  std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::ifstream(file, std::ios::binary)
+      .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   auto font = FontAsset::FromMemory(std::move(bytes), "Fonts/DejaVuSans");
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->GlyphFor(U'Q'), DefaultFont()->GlyphFor(U'Q'));
@@ -94,8 +95,14 @@ TEST(FontAssets, ShapingAppliesKerningAndMapsMissingCharactersToNotdef) {
     bool expectNotdef;
   } Data[] = {
       {"latin with accents", "Caf\xC3\xA9", 4, false},
-      {"private use character", "a\xEE\x80\x80" "b", 3, true},
-      {"invalid UTF-8 becomes a replacement character", "a\xFF" "b", 3, false},
+      {"private use character",
+       "a\xEE\x80\x80"
+       "b",
+       3, true},
+      {"invalid UTF-8 becomes a replacement character",
+       "a\xFF"
+       "b",
+       3, false},
       {"truncated multibyte sequence", "a\xC3", 2, false},
   };
   for (const auto& row : Data) {

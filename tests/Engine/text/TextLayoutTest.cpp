@@ -25,13 +25,15 @@ float LineHeight(float size = 60) { return DefaultFont()->LineHeight(size); }
 
 std::vector<std::string> LineTexts(const TextLayoutResult& layout, std::string_view text) {
   std::vector<std::string> lines;
-  for (const TextLine& line : layout.lines) lines.emplace_back(text.substr(line.textBegin, line.textEnd - line.textBegin));
+  for (const TextLine& line : layout.lines)
+    lines.emplace_back(text.substr(line.textBegin, line.textEnd - line.textBegin));
   return lines;
 }
 
 bool EndsInEllipsis(const TextLayoutResult& layout, const TextLine& line) {
   const std::uint32_t ellipsis = DefaultFont()->GlyphFor(0x2026);
-  return line.ellipsis && line.glyphCount > 0 && layout.glyphs[line.firstGlyph + line.glyphCount - 1].glyphIndex == ellipsis;
+  return line.ellipsis && line.glyphCount > 0 &&
+         layout.glyphs[line.firstGlyph + line.glyphCount - 1].glyphIndex == ellipsis;
 }
 
 bool AnyEllipsisGlyph(const TextLayoutResult& layout) {
@@ -53,7 +55,13 @@ TEST(TextMeasure, PreferredWidthIsTheSumOfShapedAdvancesOfTheLongestLine) {
       {"ascii", "Hello, world", "Hello, world", 60, {}},
       {"kerned pairs", "AVATAR", "AVATAR", 46, {}},
       {"two-byte characters", "Caf\xC3\xA9", "Caf\xC3\xA9", 84, {}},
-      {"umlaut and sharp s", "Gr\xC3\xB6\xC3\x9F" "e", "Gr\xC3\xB6\xC3\x9F" "e", 60, {}},
+      {"umlaut and sharp s",
+       "Gr\xC3\xB6\xC3\x9F"
+       "e",
+       "Gr\xC3\xB6\xC3\x9F"
+       "e",
+       60,
+       {}},
       {"longest explicit line", "Shop\nGift Code\nOK", "Gift Code", 60, {}},
       {"trailing spaces do not count", "Play   ", "Play", 60, {}},
       {"margins are added", "Settings", "Settings", 60, {36, 0, 36, 16}},
@@ -120,7 +128,10 @@ TEST(TextLayout, WrapsAtSpacesAndBreaksLongWordsByCharacters) {
       {"one unit short", "one two three", Width("one two") - 1, {}, {"one", "two", "three"}},
       {"spaces at a break are dropped", "one    two", Width("one") + 1, {}, {"one", "two"}},
       {"leading spaces stay on the first line", "  one two", Width("  one two") + 1, {}, {"  one two"}},
-      {"margins narrow the line", "one two three", Width("one two three") + 1, {0, 0, Width("three"), 0},
+      {"margins narrow the line",
+       "one two three",
+       Width("one two three") + 1,
+       {0, 0, Width("three"), 0},
        {"one two", "three"}},
       {"long unbreakable word", "0123456789", Width("0123") + 0.5f, {}, {"0123", "4567", "89"}},
       {"long word after a short one", "ab 0123456789", Width("0123") + 0.5f, {}, {"ab", "0123", "4567", "89"}},
@@ -128,8 +139,18 @@ TEST(TextLayout, WrapsAtSpacesAndBreaksLongWordsByCharacters) {
       {"explicit newline", "a\nb c", 1000, {}, {"a", "b c"}},
       {"carriage return before a newline", "a\r\nb", 1000, {}, {"a", "b"}},
       {"trailing newline makes an empty line", "a\n", 1000, {}, {"a", ""}},
-      {"multibyte words", "Gr\xC3\xB6\xC3\x9F" "e Gr\xC3\xB6\xC3\x9F" "e", Width("Gr\xC3\xB6\xC3\x9F" "e") + 1, {},
-       {"Gr\xC3\xB6\xC3\x9F" "e", "Gr\xC3\xB6\xC3\x9F" "e"}},
+      {"multibyte words",
+       "Gr\xC3\xB6\xC3\x9F"
+       "e Gr\xC3\xB6\xC3\x9F"
+       "e",
+       Width("Gr\xC3\xB6\xC3\x9F"
+             "e") +
+           1,
+       {},
+       {"Gr\xC3\xB6\xC3\x9F"
+        "e",
+        "Gr\xC3\xB6\xC3\x9F"
+        "e"}},
   };
   for (const auto& row : Data) {
     SCOPED_TRACE(row.name);
@@ -152,7 +173,12 @@ TEST(TextLayout, CombiningMarksStayWithTheirLetterWhenAWordBreaks) {
   // "é" written as e + U+0301: the pair is one cluster and must never be split across lines.
   std::string text;
   for (int i = 0; i < 8; ++i) text += "e\xCC\x81";
-  const TextLayoutResult layout = LayoutText(text, Style(), Width("e\xCC\x81" "e\xCC\x81" "e\xCC\x81") + 0.5f, 5000);
+  const TextLayoutResult layout = LayoutText(text, Style(),
+                                             Width("e\xCC\x81"
+                                                   "e\xCC\x81"
+                                                   "e\xCC\x81") +
+                                                 0.5f,
+                                             5000);
   ASSERT_GE(layout.lines.size(), 2u);
   for (const TextLine& line : layout.lines) {
     EXPECT_EQ(text[line.textBegin], 'e');
@@ -286,10 +312,18 @@ TEST(TextLayout, AlignmentAndMarginsPlaceTheLines) {
       {"centred", HorizontalAlignment::Center, VerticalAlignment::Middle, {}, (boxW - w) / 2, (boxH - lh) / 2},
       {"bottom right", HorizontalAlignment::Right, VerticalAlignment::Bottom, {}, boxW - w, boxH - lh},
       {"top left with margins", HorizontalAlignment::Left, VerticalAlignment::Top, {40, 10, 60, 22}, 40, 10},
-      {"centred with margins", HorizontalAlignment::Center, VerticalAlignment::Middle, {40, 10, 60, 22},
-       40 + (boxW - 100 - w) / 2, 10 + (boxH - 32 - lh) / 2},
-      {"bottom right with margins", HorizontalAlignment::Right, VerticalAlignment::Bottom, {40, 10, 60, 22},
-       boxW - 60 - w, boxH - 22 - lh},
+      {"centred with margins",
+       HorizontalAlignment::Center,
+       VerticalAlignment::Middle,
+       {40, 10, 60, 22},
+       40 + (boxW - 100 - w) / 2,
+       10 + (boxH - 32 - lh) / 2},
+      {"bottom right with margins",
+       HorizontalAlignment::Right,
+       VerticalAlignment::Bottom,
+       {40, 10, 60, 22},
+       boxW - 60 - w,
+       boxH - 22 - lh},
   };
   for (const auto& row : Data) {
     SCOPED_TRACE(row.name);
@@ -366,12 +400,28 @@ TEST(TextLayout, AutoSizePicksTheLargestStepThatFits) {
       {"short label stays at the maximum", "Shop", false, 0, 340, 170, 46, 64, {36, 0, 36, 16}, 64},
       {"one-line label shrinks to the width", "Keep Playing +60s", false, 0, 720, 280, 46, 76, {56, 30, 56, 120}, 0},
       {"height limits a one-line label", "Amount", false, 0, 2000, 70, 24, 84, {}, 0},
-      {"wrapped text shrinks to the height", "Your progress in this level will be lost.", true, 0, 760, 200, 30, 84, {}, 0},
-      {"wrapped text shrinks to the line limit", "Your progress in this level will be lost.", true, 2, 760, 2000, 30,
-       84, {}, 0},
+      {"wrapped text shrinks to the height",
+       "Your progress in this level will be lost.",
+       true,
+       0,
+       760,
+       200,
+       30,
+       84,
+       {},
+       0},
+      {"wrapped text shrinks to the line limit",
+       "Your progress in this level will be lost.",
+       true,
+       2,
+       760,
+       2000,
+       30,
+       84,
+       {},
+       0},
       {"a long word shrinks instead of breaking", "Supercalifragilistic", true, 0, 500, 1000, 20, 84, {}, 0},
-      {"nothing fits: the minimum", "This label is far too long for its little box", false, 0, 300, 80, 46, 64, {},
-       46},
+      {"nothing fits: the minimum", "This label is far too long for its little box", false, 0, 300, 80, 46, 64, {}, 46},
       {"minimum above maximum reads as the maximum", "OK", false, 0, 400, 400, 90, 60, {}, 60},
   };
   for (const auto& row : Data) {
@@ -429,7 +479,11 @@ TEST(TextLayout, MultibyteTextKeepsByteOffsetsOnCharacterBoundaries) {
     std::vector<std::uint32_t> expectedClusters;
   } Data[] = {
       {"Caf\xC3\xA9", "Caf\xC3\xA9", {0, 1, 2, 3}},
-      {"Gr\xC3\xB6\xC3\x9F" "e", "Gr\xC3\xB6\xC3\x9F" "e", {0, 1, 2, 4, 6}},
+      {"Gr\xC3\xB6\xC3\x9F"
+       "e",
+       "Gr\xC3\xB6\xC3\x9F"
+       "e",
+       {0, 1, 2, 4, 6}},
       {"euro and ellipsis", "5\xE2\x82\xAC\xE2\x80\xA6", {0, 1, 4}},
   };
   for (const auto& row : Data) {
@@ -469,7 +523,12 @@ TEST(TextLayout, EmptyTextAndUnusableStylesGiveEmptyResults) {
     const char* name;
     TextStyle style;
   } Unusable[] = {
-      {"no font", [] { TextStyle s = Style(); s.font = nullptr; return s; }()},
+      {"no font",
+       [] {
+         TextStyle s = Style();
+         s.font = nullptr;
+         return s;
+       }()},
       {"zero size", Style(0)},
       {"negative size", Style(-5)},
       {"not a number", Style(std::nanf(""))},

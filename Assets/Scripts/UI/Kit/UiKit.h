@@ -36,8 +36,8 @@ class UiKit {
   // Both anchors at `anchor`, pivot at the centre, `pos` from the anchor to the centre, `size`.
   // A text without auto-sizing never gets a box lower than its line: its height is at least
   // 1.3 × its font size.
-  static engine::RectangleTransform& Place(engine::RectangleTransform& rt, engine::Vector2 anchor,
-                                           engine::Vector2 pos, engine::Vector2 size);
+  static engine::RectangleTransform& Place(engine::RectangleTransform& rt, engine::Vector2 anchor, engine::Vector2 pos,
+                                           engine::Vector2 size);
   // Fills the parent exactly.
   static engine::RectangleTransform& Stretch(engine::RectangleTransform& rt);
   // Sliced: nine-sliced, aspect free; simple: aspect preserved.

@@ -55,9 +55,10 @@ UiModal& UiModal::Open(engine::RectangleTransform& canvas, const std::string& ti
   UiKit::Stretch(titleText.Rectangle());
   titleText.SetMargins({90, 0, 90, 44});
 
-  auto& close = UiKit::IconButton(*modal.panel, "Close", skin->iconClose, nullptr, [self = engine::Ref<UiModal>(&modal)] {
-    if (self) self->Close();
-  });
+  auto& close =
+      UiKit::IconButton(*modal.panel, "Close", skin->iconClose, nullptr, [self = engine::Ref<UiModal>(&modal)] {
+        if (self) self->Close();
+      });
   UiKit::Place(*engine::RectangleOf(close.Owner()), {1, 1}, {-24, -24}, {110, 114});
 
   modal.content = &UiKit::Stretch(UiKit::Rect("Content", *modal.panel));

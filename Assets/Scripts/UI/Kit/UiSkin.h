@@ -74,8 +74,8 @@ struct UiSkinSprite {
 // The skin as stored: texture and font paths, material names ("OnPanel", "OnButton", "" for
 // none), colours as RGBA lists. Absent sizes and colours keep the skin's defaults.
 struct UiSkinAsset {
-  UiSkinSprite panel, buttonPrimary, buttonRound, iconPlus, iconClose, iconCoin, iconMagnet, iconCheck,
-      toastBackground, titleRibbon, card, levelCurrent;
+  UiSkinSprite panel, buttonPrimary, buttonRound, iconPlus, iconClose, iconCoin, iconMagnet, iconCheck, toastBackground,
+      titleRibbon, card, levelCurrent;
   std::string giftCodePanel;  // name of the template the game builds from the skin
   std::string legacyFont, font, fontOnPanel, fontOnButton;
   std::vector<float> textOnPanel, textOnButton;

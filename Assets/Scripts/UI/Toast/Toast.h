@@ -30,8 +30,8 @@ struct ToastOptions {
   std::optional<float> fontSize;
   std::optional<engine::Color> backgroundColor;
   std::optional<engine::Color> textColor;
-  std::string mergeKey;  // toasts with the same non-empty key merge
-  int mergeValue = 0;    // what merging adds up
+  std::string mergeKey;                       // toasts with the same non-empty key merge
+  int mergeValue = 0;                         // what merging adds up
   std::function<std::string(int)> mergeText;  // builds the text from the summed merge value
   int priority = 0;                           // order in the waiting queue, higher first
   ToastQueuePolicy queuePolicy = ToastQueuePolicy::Queue;

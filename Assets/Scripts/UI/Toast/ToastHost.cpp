@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "Meta/Inventory.h"
 #include "UI/Kit/UiKit.h"
 #include "UI/Kit/UiSkin.h"
-#include "Meta/Inventory.h"
 #include "UI/Toast/ToastConfig.h"
 #include "core/SceneObject.h"
 #include "core/Scenes.h"
@@ -85,7 +85,9 @@ ToastHandle ToastHost::Enqueue(std::string text, std::shared_ptr<const ToastOpti
   const ToastOptions& o = *options;
   const double now = engine::Time::UnscaledTime();
   if (!o.mergeKey.empty()) {
-    const auto sameKey = [&](const std::shared_ptr<Entry>& e) { return !e->finished && e->options->mergeKey == o.mergeKey; };
+    const auto sameKey = [&](const std::shared_ptr<Entry>& e) {
+      return !e->finished && e->options->mergeKey == o.mergeKey;
+    };
     if (auto it = std::find_if(visible.begin(), visible.end(), sameKey); it != visible.end()) {
       Merge(**it, text, o, now);
       return ToastHandle(*it);
@@ -216,7 +218,8 @@ void ToastHost::Layout(Entry& entry) {
   }
   const int lines = o.maxLines.value_or(ToastConfig::MaxLines);
   label.SetMaxLines(std::max(lines, 1));
-  height = std::min(height, std::min(label.FontSize() * 1.25f * static_cast<float>(lines), area.y * 0.9f - 2 * padding.y));
+  height =
+      std::min(height, std::min(label.FontSize() * 1.25f * static_cast<float>(lines), area.y * 0.9f - 2 * padding.y));
   const engine::Vector2 point = AnchorPointOf(o.anchor);
   view.rect->SetAnchors(point, point);
   view.rect->SetPivot(point);

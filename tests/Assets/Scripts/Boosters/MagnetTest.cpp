@@ -89,10 +89,20 @@ TEST_F(MagnetTest, TheTargetIsAGoalKindThatCanBeMadeIntoAThree) {
     MatchingType type;
     int count;
   } cases[] = {
-      {"two cups and a free cell", {CUP, CUP, MatchingType::BIRD, MatchingType::BOW, MatchingType::CAN, MatchingType::CANDY},
-       {{CUP, 4}}, {CUP, CUP}, true, CUP, 1},
-      {"a goal of two cannot take a three from the bowl", {}, {{APPLE, 2}}, {APPLE, APPLE, APPLE, APPLE}, false,
-       MatchingType::EMPTY, 0},
+      {"two cups and a free cell",
+       {CUP, CUP, MatchingType::BIRD, MatchingType::BOW, MatchingType::CAN, MatchingType::CANDY},
+       {{CUP, 4}},
+       {CUP, CUP},
+       true,
+       CUP,
+       1},
+      {"a goal of two cannot take a three from the bowl",
+       {},
+       {{APPLE, 2}},
+       {APPLE, APPLE, APPLE, APPLE},
+       false,
+       MatchingType::EMPTY,
+       0},
       {"not enough left in the bowl", {CUP}, {{CUP, 5}}, {CUP}, false, MatchingType::EMPTY, 0},
       {"a whole three from the bowl", {}, {{APPLE, 3}}, {APPLE, APPLE, APPLE}, true, APPLE, 3},
       {"the closest kind wins", {CUP, CUP}, {{APPLE, 3}, {CUP, 3}}, {APPLE, APPLE, APPLE, CUP}, true, CUP, 1},
@@ -124,8 +134,8 @@ TEST_F(MagnetTest, TwoKindsOneShortAreChosenAtRandom) {
 
 TEST_F(MagnetTest, AMagnetPullsTheMissingObjectsAndFreeOnesGoFirst) {
   Inventory::Add(ItemIds::Magnet, 2, "test");
-  Board({CUP, CUP, MatchingType::BIRD, MatchingType::BOW, MatchingType::CAN, MatchingType::CANDY}, {{CUP, 4}, {APPLE, 3}},
-        {CUP, CUP, APPLE});
+  Board({CUP, CUP, MatchingType::BIRD, MatchingType::BOW, MatchingType::CAN, MatchingType::CANDY},
+        {{CUP, 4}, {APPLE, 3}}, {CUP, CUP, APPLE});
   boosters->Init({{BoosterType::MAGNET, 1}});
   EXPECT_EQ(Counter(), "3");
   TapMagnet();
@@ -143,8 +153,9 @@ TEST_F(MagnetTest, WithNoRoomNothingIsSpentOrSold) {
     if (magnets > 0) Inventory::Add(ItemIds::Magnet, magnets, "test");
     if (magnets == 0) Inventory::TrySpend(ItemIds::Magnet, Inventory::Get(ItemIds::Magnet), "test");
     ClearBoard();
-    Board({CUP, APPLE, MatchingType::BIRD, MatchingType::BOW, MatchingType::CAN, MatchingType::CANDY, MatchingType::CASE},
-          {{CUP, 3}}, {CUP, CUP});
+    Board(
+        {CUP, APPLE, MatchingType::BIRD, MatchingType::BOW, MatchingType::CAN, MatchingType::CANDY, MatchingType::CASE},
+        {{CUP, 3}}, {CUP, CUP});
     boosters->Init({});
     TapMagnet();
     StepFor(0.5);

@@ -116,9 +116,9 @@ TEST_F(LevelGeneratorTest, ARepeatedKindAddsUpAndIsReported) {
 
 TEST_F(LevelGeneratorTest, RepeatedCountsNearTheLargestIntAreHeldThereInsteadOfOverflowing) {
   const int most = std::numeric_limits<int>::max();
-  const LevelGenerator::Plan plan = LevelGenerator::PlanLevel(
-      Record({{MatchingType::CUP, most, most}, {MatchingType::CUP, most, most}}, 90,
-             {{BoosterType::MAGNET, most}, {BoosterType::MAGNET, most}}));
+  const LevelGenerator::Plan plan =
+      LevelGenerator::PlanLevel(Record({{MatchingType::CUP, most, most}, {MatchingType::CUP, most, most}}, 90,
+                                       {{BoosterType::MAGNET, most}, {BoosterType::MAGNET, most}}));
   EXPECT_EQ(plan.objects.get(MatchingType::CUP), most);
   EXPECT_EQ(plan.goals.get(MatchingType::CUP), most - most % 3);
   EXPECT_EQ(plan.boosters.at(BoosterType::MAGNET), most);

@@ -2,15 +2,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <algorithm>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "MatchersContentFixture.h"
 #include "LevelEngine/LevelContentCheck.h"
 #include "Matchers/ObjectTemplates.h"
+#include "MatchersContentFixture.h"
 #include "Meta/LevelProgress.h"
 #include "resources/AssetPaths.h"
 #include "resources/RecordSerializer.h"
@@ -125,7 +125,8 @@ TEST_F(LevelContent, ChecksNameWhatIsWrong) {
       {"booster twice",
        R"({"Objects":[{"type":2,"count":6,"goal":3}],"Boosters":[{"type":0,"count":1},{"type":0,"count":1}],"Time":90})",
        "booster 0 is listed twice"},
-      {"negative booster", R"({"Objects":[{"type":2,"count":6,"goal":3}],"Boosters":[{"type":0,"count":-1}],"Time":90})",
+      {"negative booster",
+       R"({"Objects":[{"type":2,"count":6,"goal":3}],"Boosters":[{"type":0,"count":-1}],"Time":90})",
        "booster 0: count -1 is negative"},
       {"too many of one kind", R"({"Objects":[{"type":2,"count":303,"goal":3}],"Time":90})",
        "kind 2: 303 objects, more than 300 of one kind"},
@@ -165,8 +166,11 @@ TEST_F(LevelContent, TheGameRefusesALevelBeyondTheBoundsWithTheCheckMessage) {
     const char* json;
     const char* problem;  // empty: loads
   } cases[] = {
-      {"Big", R"({"Objects":[{"type":2,"count":300000,"goal":3}],"Time":90})", "kind 2: 300000 objects, more than 300 of one kind"},
-      {"Limit", R"({"Objects":[{"type":2,"count":300,"goal":3},{"type":3,"count":300},{"type":4,"count":300},{"type":5,"count":100}],"Time":90})", ""},
+      {"Big", R"({"Objects":[{"type":2,"count":300000,"goal":3}],"Time":90})",
+       "kind 2: 300000 objects, more than 300 of one kind"},
+      {"Limit",
+       R"({"Objects":[{"type":2,"count":300,"goal":3},{"type":3,"count":300},{"type":4,"count":300},{"type":5,"count":100}],"Time":90})",
+       ""},
   };
   for (const auto& c : cases) {
     std::ofstream(resources.Path() / "Levels" / (std::string(c.file) + ".json")) << c.json;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "MatchersContentFixture.h"
 #include "Matchers/MeshRecipe.h"
 #include "Matchers/ObjectTemplates.h"
+#include "MatchersContentFixture.h"
 #include "core/SceneObject.h"
 #include "core/Template.h"
 #include "resources/RecordSerializer.h"

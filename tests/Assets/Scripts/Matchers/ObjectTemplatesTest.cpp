@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "MatchersContentFixture.h"
 #include "Matchers/MatchingObject.h"
 #include "Matchers/MeshRecipe.h"
 #include "Matchers/ObjectTemplates.h"
+#include "MatchersContentFixture.h"
 #include "UI/SpriteLibraryLoader.h"
 #include "core/SceneObject.h"
 #include "core/Template.h"
@@ -125,14 +125,16 @@ TEST(MeshRecipeValidation, NamesWhatIsWrong) {
       // Sizes no object could have: too big for the bowl, too small to see or tap.
       {"huge sphere", R"({"parts":[{"shape":"sphere","size":[1e30,1e30,1e30]}]})",
        "part 1: size must be three numbers from 0.001 to 10"},
-      {"tiny box", R"({"parts":[{"shape":"box","size":[1e-30,1,1]}]})", "part 1: size must be three numbers from 0.001 to 10"},
+      {"tiny box", R"({"parts":[{"shape":"box","size":[1e-30,1,1]}]})",
+       "part 1: size must be three numbers from 0.001 to 10"},
       {"smallest detail", R"({"parts":[{"shape":"box","size":[0.001,10,1]}]})", ""},
       {"far position", R"({"parts":[{"shape":"box","size":[1,1,1],"position":[0,11,0]}]})",
        "part 1: position must be within 10 of the origin"},
       {"flat lathe", R"({"parts":[{"shape":"lathe","profile":[0,0,0,0,0,0]}]})",
        "part 1: a lathe profile must reach a radius and span a height of at least 0.001"},
       {"lathe without height", R"({"parts":[{"shape":"lathe","profile":[0,0.5,0.3,0.5]}]})", "span a height"},
-      {"giant lathe", R"({"parts":[{"shape":"lathe","profile":[0,0,1e9,1]}]})", "part 1: a lathe profile's numbers must be within 10 of 0"},
+      {"giant lathe", R"({"parts":[{"shape":"lathe","profile":[0,0,1e9,1]}]})",
+       "part 1: a lathe profile's numbers must be within 10 of 0"},
       {"lathe stretched too far", R"({"parts":[{"shape":"lathe","profile":[0,0,0.5,1],"size":[1,100,1]}]})",
        "part 1: size must be three numbers from 0.001 to 10"},
       {"good lathe", R"({"parts":[{"shape":"lathe","profile":[0,0,0.3,0.1,0.2,0.4]}]})", ""},
@@ -185,7 +187,8 @@ TEST(MeshRecipeColor, ParsesHexColours) {
   EXPECT_EQ(color, (engine::Color{1, 128 / 255.0f, 0, 1}));
   ASSERT_TRUE(ParseColor("#00000080", color));
   EXPECT_FLOAT_EQ(color.a, 128 / 255.0f);
-  for (const char* bad : {"", "FF8000", "#FF80", "#GG0000", "#FF80001", "#+F8000"}) EXPECT_FALSE(ParseColor(bad, color)) << bad;
+  for (const char* bad : {"", "FF8000", "#FF80", "#GG0000", "#FF80001", "#+F8000"})
+    EXPECT_FALSE(ParseColor(bad, color)) << bad;
 }
 
 TEST_F(ObjectContent, EveryKindHasATemplateOfThatKind) {
@@ -247,10 +250,12 @@ TEST_F(ObjectContent, PartsThatMakeANearlyConvexWholeGetOneHull) {
   } cases[] = {
       // Two boxes side by side are one box.
       {"two touching boxes", R"({"parts":[{"shape":"box","size":[0.2,0.2,0.2],"position":[-0.1,0,0]},
-                                         {"shape":"box","size":[0.2,0.2,0.2],"position":[0.1,0,0]}]})", 1},
+                                         {"shape":"box","size":[0.2,0.2,0.2],"position":[0.1,0,0]}]})",
+       1},
       // A dumbbell is not: its hull would fill the gap between the balls.
       {"two balls apart", R"({"parts":[{"shape":"sphere","size":[0.2,0.2,0.2],"position":[-0.3,0,0]},
-                                      {"shape":"sphere","size":[0.2,0.2,0.2],"position":[0.3,0,0]}]})", 2},
+                                      {"shape":"sphere","size":[0.2,0.2,0.2],"position":[0.3,0,0]}]})",
+       2},
       {"the mixed recipe", MixedRecipe, 3},
   };
   for (const auto& c : cases) {

@@ -57,9 +57,21 @@ TEST_F(InventoryTest, AddAndSpend) {
     Events events;
   } rows[] = {
       {"add", 10, false, Coin, 30, true, 40, {"save win 40/0", "change 1 10->40 win"}},
-      {"add to just under the maximum", 2147483600, false, Coin, 30, true, 2147483630,
+      {"add to just under the maximum",
+       2147483600,
+       false,
+       Coin,
+       30,
+       true,
+       2147483630,
        {"save win 2147483630/0", "change 1 2147483600->2147483630 win"}},
-      {"add capped at the maximum", 2147483600, false, Coin, 50, true, kMax,
+      {"add capped at the maximum",
+       2147483600,
+       false,
+       Coin,
+       50,
+       true,
+       kMax,
        {"save win 2147483647/0", "change 1 2147483600->2147483647 win"}},
       {"add zero", 10, false, Coin, 0, false, 10, {}},
       {"add negative", 10, false, Coin, -5, false, 10, {}},
@@ -73,8 +85,8 @@ TEST_F(InventoryTest, AddAndSpend) {
     SCOPED_TRACE(row.name);
     SetBalances(row.coins, 0);
     events.clear();
-    const bool result = row.spend ? Inventory::TrySpend(row.itemId, row.amount, "win")
-                                  : Inventory::Add(row.itemId, row.amount, "win");
+    const bool result =
+        row.spend ? Inventory::TrySpend(row.itemId, row.amount, "win") : Inventory::Add(row.itemId, row.amount, "win");
     EXPECT_EQ(result, row.expected);
     EXPECT_EQ(Inventory::Get(Coin), row.coinsAfter);
     EXPECT_EQ(events, row.events);
@@ -106,19 +118,56 @@ TEST_F(InventoryTest, Exchange) {
     std::int32_t coinsAfter, magnetsAfter;
     Events events;
   } rows[] = {
-      {"magnet for coins", 50, 3, Coin, 50, Magnet, 1, true, 0, 4,
+      {"magnet for coins",
+       50,
+       3,
+       Coin,
+       50,
+       Magnet,
+       1,
+       true,
+       0,
+       4,
        {"save booster_buy 0/4", "change 1 50->0 booster_buy", "change 100 3->4 booster_buy"}},
-      {"bundle", 250, 0, Coin, 200, Magnet, 5, true, 50, 5,
+      {"bundle",
+       250,
+       0,
+       Coin,
+       200,
+       Magnet,
+       5,
+       true,
+       50,
+       5,
        {"save booster_buy 50/5", "change 1 250->50 booster_buy", "change 100 0->5 booster_buy"}},
       {"too few coins", 49, 3, Coin, 50, Magnet, 1, false, 49, 3, {}},
       {"reward would overflow", 50, kMax, Coin, 50, Magnet, 1, false, 50, kMax, {}},
-      {"reward reaches the maximum", 50, kMax - 1, Coin, 50, Magnet, 1, true, 0, kMax,
-       {"save booster_buy 0/2147483647", "change 1 50->0 booster_buy", "change 100 2147483646->2147483647 booster_buy"}},
+      {"reward reaches the maximum",
+       50,
+       kMax - 1,
+       Coin,
+       50,
+       Magnet,
+       1,
+       true,
+       0,
+       kMax,
+       {"save booster_buy 0/2147483647", "change 1 50->0 booster_buy",
+        "change 100 2147483646->2147483647 booster_buy"}},
       {"zero cost", 50, 3, Coin, 0, Magnet, 1, false, 50, 3, {}},
       {"zero amount", 50, 3, Coin, 50, Magnet, 0, false, 50, 3, {}},
       {"unregistered reward", 50, 3, Coin, 50, 7, 1, false, 50, 3, {}},
       {"unregistered cost", 50, 3, 7, 1, Magnet, 1, false, 50, 3, {}},
-      {"same item pays and receives", 50, 0, Coin, 50, Coin, 20, true, 20, 0,
+      {"same item pays and receives",
+       50,
+       0,
+       Coin,
+       50,
+       Coin,
+       20,
+       true,
+       20,
+       0,
        {"save booster_buy 20/0", "change 1 50->0 booster_buy", "change 1 0->20 booster_buy"}},
   };
   for (const auto& row : rows) {
@@ -141,14 +190,24 @@ TEST_F(InventoryTest, GrantIsAllOrNothingInOneSave) {
     std::int32_t coinsAfter, magnetsAfter;
     Events events;
   } rows[] = {
-      {"summed per item in order of first appearance", 10, {{Coin, 100}, {Magnet, 2}, {Coin, 50}}, true, 160, 2,
+      {"summed per item in order of first appearance",
+       10,
+       {{Coin, 100}, {Magnet, 2}, {Coin, 50}},
+       true,
+       160,
+       2,
        {"step", "save purchase 160/2", "change 1 10->160 purchase", "change 100 0->2 purchase"}},
       {"empty list still runs the step and saves", 10, {}, true, 10, 0, {"step", "save purchase 10/0"}},
       {"zero amount", 10, {{Coin, 100}, {Magnet, 0}}, false, 10, 0, {}},
       {"negative amount", 10, {{Coin, -1}}, false, 10, 0, {}},
       {"unregistered id", 10, {{Coin, 100}, {7, 1}}, false, 10, 0, {}},
       {"total past the maximum", 10, {{Coin, kMax - 20}, {Magnet, 1}, {Coin, 11}}, false, 10, 0, {}},
-      {"total exactly the maximum", 10, {{Coin, kMax - 20}, {Coin, 10}}, true, kMax, 0,
+      {"total exactly the maximum",
+       10,
+       {{Coin, kMax - 20}, {Coin, 10}},
+       true,
+       kMax,
+       0,
        {"step", "save purchase 2147483647/0", "change 1 10->2147483647 purchase"}},
   };
   for (const auto& row : rows) {
@@ -185,8 +244,14 @@ TEST(UiKitTest, FormatCoins) {
     std::int32_t value;
     const char* text;
   } rows[] = {
-      {0, "0"},        {999, "999"},         {1000, "1,000"},        {1250, "1,250"},
-      {1234567, "1,234,567"}, {-1500, "-1,500"}, {-999, "-999"}, {kMax, "2,147,483,647"},
+      {0, "0"},
+      {999, "999"},
+      {1000, "1,000"},
+      {1250, "1,250"},
+      {1234567, "1,234,567"},
+      {-1500, "-1,500"},
+      {-999, "-999"},
+      {kMax, "2,147,483,647"},
       {std::numeric_limits<std::int32_t>::min(), "-2,147,483,648"},
   };
   for (const auto& row : rows) EXPECT_EQ(UiKit::FormatCoins(row.value), row.text) << row.value;

@@ -100,8 +100,7 @@ TEST_P(MiniJsonErrorTest, FailsWithTheMessage) {
   EXPECT_TRUE(value.IsNull());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MiniJsonErrorTest, testing::ValuesIn(ErrorCases),
-                         RowName<ErrorCase>);
+INSTANTIATE_TEST_SUITE_P(Table, MiniJsonErrorTest, testing::ValuesIn(ErrorCases), RowName<ErrorCase>);
 
 TEST(MiniJson, NullTextFails) {
   EXPECT_THROW(
@@ -148,8 +147,7 @@ void PrintTo(const RoundTripCase& row, std::ostream* out) { *out << row.name; }
 void PrintTo(const ErrorCase& row, std::ostream* out) { *out << row.name; }
 
 const RoundTripCase RoundTripCases[] = {
-    {"MixedListWithWhiteSpace", "  {\"a\" : [1, 2.5, -3, true, null, \"x\"] }\n",
-     "{\"a\":[1,2.5,-3,true,null,\"x\"]}"},
+    {"MixedListWithWhiteSpace", "  {\"a\" : [1, 2.5, -3, true, null, \"x\"] }\n", "{\"a\":[1,2.5,-3,true,null,\"x\"]}"},
     {"DuplicateKeyKeepsFirstPositionLastValue", "{\"k\":1,\"k\":2,\"j\":3}", "{\"k\":2,\"j\":3}"},
     {"KeysDifferingInCase", "{\"Key\":1,\"key\":2}", "{\"Key\":1,\"key\":2}"},
     {"EmptyContainers", "[{},[],{\"a\":{}}]", "[{},[],{\"a\":{}}]"},
@@ -180,7 +178,10 @@ const RoundTripCase RoundTripCases[] = {
     {"PointWithoutFraction", "1.", "1"},
     {"FractionWithoutInteger", "-.5", "-0.5"},
     {"ControlUnitEscapedLowerHex", "\"\\u0001\\u001F\"", "\"\\u0001\\u001f\""},
-    {"RawControlCharacter", "\"a\x01" "b\"", "\"a\\u0001b\""},
+    {"RawControlCharacter",
+     "\"a\x01"
+     "b\"",
+     "\"a\\u0001b\""},
     {"ShortEscapes", "\"\\b\\f\\n\\r\\t\\\"\\\\\\/\"", "\"\\u0008\\u000c\\n\\r\\t\\\"\\\\/\""},
     {"SlashAndNonAsciiUnchanged", "\"a/b \u00e9\u4e2d\U0001F600\"", "\"a/b \u00e9\u4e2d\U0001F600\""},
     {"EscapedBmpCharacter", "\"\\u00e9\\u4E2D\"", "\"\u00e9\u4e2d\""},
@@ -189,7 +190,11 @@ const RoundTripCase RoundTripCases[] = {
     {"LoneLowSurrogateKeptAsUnit", "\"\\ude00\"", "\"\xed\xb8\x80\""},
     {"ReversedPairStaysTwoUnits", "\"\\ude00\\ud83d\"", "\"\xed\xb8\x80\xed\xa0\xbd\""},
     {"RawHalvesOfAPairCombine", "\"\xed\xa0\xbd\\ude00\"", "\"\U0001F600\""},
-    {"MalformedByteReadsAsReplacement", "\"a\xff" "b\"", "\"a\ufffd" "b\""},
+    {"MalformedByteReadsAsReplacement",
+     "\"a\xff"
+     "b\"",
+     "\"a\ufffd"
+     "b\""},
     {"TruncatedSequenceReadsAsReplacement", "\"\xe4\xb8\"", "\"\ufffd\ufffd\""},
     {"EscapedKey", "{\"\\u0041\":1}", "{\"A\":1}"},
 };
@@ -206,8 +211,7 @@ TEST_P(MiniJsonRoundTripTest, SerializesAndReadsBackTheSame) {
   EXPECT_EQ(MiniJson::Serialize(MiniJson::Parse(text)), c.again != nullptr ? c.again : text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MiniJsonRoundTripTest, testing::ValuesIn(RoundTripCases),
-                         RowName<RoundTripCase>);
+INSTANTIATE_TEST_SUITE_P(Table, MiniJsonRoundTripTest, testing::ValuesIn(RoundTripCases), RowName<RoundTripCase>);
 
 // ---------------------------------------------------------------------------------------------
 // Kinds
@@ -333,8 +337,8 @@ TEST(MiniJson, DecimalsReadAsTheNearestDouble) {
 }
 
 TEST(MiniJson, WhiteSpaceIsTheUnicodeClass) {
-  const char32_t white[] = {0x20,   0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x85,   0xA0,
-                            0x1680, 0x2000, 0x2005, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+  const char32_t white[] = {0x20,   0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x85,   0xA0,  0x1680,
+                            0x2000, 0x2005, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
   const char32_t notWhite[] = {0x00, 0x1C, 0x1F, 0x180E, 0x200B, 0x2060, 0xFEFF, 0x1D, 0xAD};
   const auto utf8 = [](char32_t cp) {
     std::string text;
@@ -399,7 +403,8 @@ TEST(MiniJson, TextsWithSpecialBytesAnywhereWriteEscapedAndReadBack) {
     JsonObject object;
     object.Set(text, 1);
     ASSERT_EQ(MiniJson::Serialize(JsonValue(std::move(object))), "{" + written + ":1}");
-    ASSERT_EQ(ParseError("[" + written + " x]"), "expected ',' or ']' at " + std::to_string(units(written) + 2)) << written;
+    ASSERT_EQ(ParseError("[" + written + " x]"), "expected ',' or ']' at " + std::to_string(units(written) + 2))
+        << written;
   }
 }
 

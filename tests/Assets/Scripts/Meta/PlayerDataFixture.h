@@ -62,8 +62,6 @@ class PlayerDataFixture : public ::testing::Test {
     engine::PersistentFolder::Reset();
   }
 
-
-
   const std::filesystem::path& Folder() const { return folder_.Path(); }
   engine::CapturingLogSink& log() { return *log_; }
   std::vector<std::string> Warnings() { return log_->Lines(engine::LogLevel::Warning); }

@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <random>
+#include <string>
 
 #include "Meta/SaveManager.h"
 #include "PlayerDataFixture.h"

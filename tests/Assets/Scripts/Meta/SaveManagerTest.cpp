@@ -90,21 +90,58 @@ TEST_F(SaveManagerTest, LoadFallsBackFromMainToBackupToNewAndMigrates) {
     std::vector<std::string> warnings;
   } rows[] = {
       {"empty object reads as zeros, then migrated", "{}", std::nullopt, 0, 0, 1, 0, false, {}},
-      {"negative balances become zero", "{\"coins\":-5,\"magnets\":-1,\"unlockedLevels\":-3,\"bestBeatenLevel\":-7}",
-       std::nullopt, 0, 0, 1, -7, false, {}},
-      {"unknown members ignored", "{\"coins\":3,\"future\":{\"x\":[1]},\"version\":9}", std::nullopt, 3, 0, 1, 0, false, {}},
-      {"corrupt main, good backup", "{\"coins\":1", good, 77, 0, 4, 2, true,
+      {"negative balances become zero",
+       "{\"coins\":-5,\"magnets\":-1,\"unlockedLevels\":-3,\"bestBeatenLevel\":-7}",
+       std::nullopt,
+       0,
+       0,
+       1,
+       -7,
+       false,
+       {}},
+      {"unknown members ignored",
+       "{\"coins\":3,\"future\":{\"x\":[1]},\"version\":9}",
+       std::nullopt,
+       3,
+       0,
+       1,
+       0,
+       false,
+       {}},
+      {"corrupt main, good backup",
+       "{\"coins\":1",
+       good,
+       77,
+       0,
+       4,
+       2,
+       true,
        {"[Save] parse failed: [json.exception.parse_error.101] parse error at line 1, column 11: syntax error while "
         "parsing object - unexpected end of input; expected '}'"}},
-      {"wrong kind in main, good backup", "{\"coins\":\"many\"}", good, 77, 0, 4, 2, true,
+      {"wrong kind in main, good backup",
+       "{\"coins\":\"many\"}",
+       good,
+       77,
+       0,
+       4,
+       2,
+       true,
        {"[Save] parse failed: member \"coins\": expected an integer"}},
       {"empty main is skipped silently", "", good, 77, 0, 4, 2, true, {}},
       {"missing main, good backup", std::nullopt, good, 77, 0, 4, 2, true, {}},
-      {"both unreadable give a new record", "[]", "nonsense", 0, 0, 1, -1, true,
+      {"both unreadable give a new record",
+       "[]",
+       "nonsense",
+       0,
+       0,
+       1,
+       -1,
+       true,
        {"[Save] parse failed: expected a JSON object",
         "[Save] parse failed: [json.exception.parse_error.101] parse error at line 1, column 2: syntax error while "
         "parsing value - invalid literal; last read: 'no'",
-        "[Save] kept the unreadable " + SaveManager::PathMain().string() + " as " + SaveManager::PathCorrupt().string()}},
+        "[Save] kept the unreadable " + SaveManager::PathMain().string() + " as " +
+            SaveManager::PathCorrupt().string()}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -172,9 +209,10 @@ TEST_F(SaveManagerTest, ABackupPathThatIsAFolderDoesNotBlockSaving) {
   SaveManager::Data()->coins = 6;
   ASSERT_TRUE(SaveManager::Save("third"));
   EXPECT_TRUE(log().Lines(engine::LogLevel::Error).empty());
-  EXPECT_EQ(Warnings(), (std::vector<std::string>{
-                            "[Save] read failed " + SaveManager::PathBackup().string() + ": cannot read: Is a directory",
-                            "[Save] " + SaveManager::PathBackup().string() + " is not a file; saving without a backup"}));
+  EXPECT_EQ(Warnings(),
+            (std::vector<std::string>{
+                "[Save] read failed " + SaveManager::PathBackup().string() + ": cannot read: Is a directory",
+                "[Save] " + SaveManager::PathBackup().string() + " is not a file; saving without a backup"}));
   EXPECT_TRUE(std::filesystem::exists(SaveManager::PathBackup() / "inside")) << "the folder is not ours to remove";
   SaveManager::Reset();
   SaveManager::Load();
@@ -193,7 +231,8 @@ TEST_F(SaveManagerTest, FromJsonGivesNothingForEmptyOrUnreadableText) {
   EXPECT_FALSE(SaveManager::FromJson(""));
   EXPECT_TRUE(Warnings().empty());
   EXPECT_FALSE(SaveManager::FromJson("{\"coins\":2147483648}"));
-  EXPECT_EQ(Warnings(), std::vector<std::string>{"[Save] parse failed: member \"coins\": expected an integer in range"});
+  EXPECT_EQ(Warnings(),
+            std::vector<std::string>{"[Save] parse failed: member \"coins\": expected an integer in range"});
   const auto data = SaveManager::FromJson("{\"coins\":5,\"version\":0}");
   ASSERT_TRUE(data);
   EXPECT_EQ(data->coins, 5);

@@ -5,8 +5,8 @@
 
 #include "Meta/FormatError.h"
 #include "Meta/SaveManager.h"
-#include "SdkServicesFixture.h"
 #include "Sdk/CloudSave.h"
+#include "SdkServicesFixture.h"
 #include "core/FileIo.h"
 
 namespace quarvel::testing {
@@ -43,7 +43,7 @@ TEST_F(CloudSaveTest, EnvelopesAreCheckedWithTheirMessages) {
   const struct {
     const char* name;
     std::string json;
-    std::string migrateError;       // "" when MigrateSnapshot returns the text unchanged
+    std::string migrateError;         // "" when MigrateSnapshot returns the text unchanged
     std::optional<bool> persistable;  // HasPersistableData, when it does not fail
   } cases[] = {
       {"new record", Envelope(SaveData{}), "", false},

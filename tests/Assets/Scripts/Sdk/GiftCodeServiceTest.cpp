@@ -5,9 +5,9 @@
 
 #include "Meta/Inventory.h"
 #include "Meta/SaveManager.h"
-#include "SdkServicesFixture.h"
 #include "Meta/TextTrim.h"
 #include "Sdk/GiftCodeService.h"
+#include "SdkServicesFixture.h"
 
 namespace quarvel::testing {
 namespace {
@@ -36,8 +36,8 @@ class GiftCodeServiceTest : public SdkServicesFixture {
  protected:
   GiftCodeServiceTest() {
     SignIn();
-    GiftCodeService::Finished().Add(engine::Event<RedeemOutcome>::Handler::Lambda(
-        [this](RedeemOutcome outcome) { outcomes.push_back(outcome); }));
+    GiftCodeService::Finished().Add(
+        engine::Event<RedeemOutcome>::Handler::Lambda([this](RedeemOutcome outcome) { outcomes.push_back(outcome); }));
   }
   std::vector<RedeemOutcome> outcomes;
 };
@@ -93,9 +93,9 @@ TEST_F(GiftCodeServiceTest, ALateResultAfterTheTimeOutIsStillGranted) {
   EXPECT_EQ(SaveManager::Data()->coins, 50);
   EXPECT_TRUE(SaveManager::IsTransactionGranted("tk-late"));
   EXPECT_TRUE(SaveManager::Data()->pendingRedeems.empty());
-  EXPECT_EQ(ToastTexts("redeem"), (std::vector<std::string>{"Redeem failed. Please try again later",
-                                                            "Redeem failed. Please try again later",
-                                                            "Redeemed successfully"}));
+  EXPECT_EQ(ToastTexts("redeem"),
+            (std::vector<std::string>{"Redeem failed. Please try again later", "Redeem failed. Please try again later",
+                                      "Redeemed successfully"}));
   EXPECT_TRUE(log().Contains(LogLevel::Info, "[Redeem] result ok=True code="));
 }
 
@@ -174,7 +174,8 @@ TEST_F(GiftCodeServiceTest, FailureTextsFollowTheCodeThenTheMessage) {
 TEST_F(GiftCodeServiceTest, ReplayGrantsThisAccountsReceiptsOnceAndLeavesOthers) {
   SaveManager::MarkTransactionGranted("tk-done");
   auto& receipts = SaveManager::Data()->pendingRedeems;
-  receipts = {{"tk-mine", "u1", CoinReward(7), 1}, {"tk-theirs", "u2", CoinReward(9), 2}, {"tk-done", "u1", CoinReward(3), 3}};
+  receipts = {
+      {"tk-mine", "u1", CoinReward(7), 1}, {"tk-theirs", "u2", CoinReward(9), 2}, {"tk-done", "u1", CoinReward(3), 3}};
   ASSERT_TRUE(SaveManager::Save("test"));
   std::vector<std::string> saves;
   SaveManager::Saved().Add(engine::Event<const std::string&>::Handler::Lambda(

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "SdkServicesFixture.h"
 #include "Sdk/SdkPurchaseBackend.h"
+#include "SdkServicesFixture.h"
 #include "Store/PurchaseService.h"
 #include "core/SceneObject.h"
 #include "ui/Canvas.h"
@@ -103,8 +103,8 @@ TEST_F(SdkBootstrapTest, EveryEventIsRelayedOnceAfterTheBootstrapsOwnReaction) {
     if (name == "BootstrapReady") readyWhenRelayed = SdkAccount::IsReady();
   });
   SdkBootstrap::EventReceived().Add(handler);
-  for (const char* name : {"LoginStateChanged", "BootstrapBlocked", "CloudSyncStateChanged", "TelemetryStateChanged",
-                           "BootstrapReady"}) {
+  for (const char* name :
+       {"LoginStateChanged", "BootstrapBlocked", "CloudSyncStateChanged", "TelemetryStateChanged", "BootstrapReady"}) {
     Emit(name, "{\"state\":\"s\",\"errorCode\":\"E\"}");
   }
   EXPECT_EQ(relayed, (std::vector<std::string>{"LoginStateChanged", "BootstrapBlocked", "CloudSyncStateChanged",

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "SdkServicesFixture.h"
 #include "Sdk/SdkPurchaseBackend.h"
+#include "SdkServicesFixture.h"
 #include "Store/PurchaseService.h"
 
 namespace quarvel::testing {
@@ -64,8 +64,9 @@ TEST_F(SdkPurchaseBackendTest, ADirectVerificationOfAStartedPurchaseIsGrantedAnd
   const std::string id = SaveManager::Data()->pendingPurchases[0].clientPurchaseId;
   EXPECT_EQ(CountCalls("startConsumablePurchase(\"coins_s\", \"" + id + "\")"), 1);
 
-  Emit("PurchaseVerified", "{\"transactionKey\":\"tk2\",\"authorityMode\":\"DIRECT_GAMECENTER\",\"clientPurchaseId\":\"" +
-                               id + "\",\"productId\":\"coins_s\",\"rewardJson\":\"\"}");
+  Emit("PurchaseVerified",
+       "{\"transactionKey\":\"tk2\",\"authorityMode\":\"DIRECT_GAMECENTER\",\"clientPurchaseId\":\"" + id +
+           "\",\"productId\":\"coins_s\",\"rewardJson\":\"\"}");
   EXPECT_TRUE(SaveManager::IsTransactionGranted("tk2"));
   EXPECT_EQ(SaveManager::Data()->coins, 100);
   EXPECT_TRUE(SaveManager::Data()->pendingPurchases.empty());

@@ -32,8 +32,8 @@ class SdkServicesFixture : public SdkFixtureOn<GameServicesFixture> {
     ResetSdkServices();
     // A native side that starts, keeps nobody signed in and cannot pay until a test says so.
     for (const char* method : {"installBuiltinUi"}) answers[method] = engine::JavaValue(true);
-    for (const char* method : {"isSignedIn", "signOut", "restartApplication", "canUsePayments",
-                               "startConsumablePurchase"}) {
+    for (const char* method :
+         {"isSignedIn", "signOut", "restartApplication", "canUsePayments", "startConsumablePurchase"}) {
       answers[method] = engine::JavaValue(false);
     }
     engine::Input::Install(runtime());

@@ -240,7 +240,8 @@ class PurchaseExactlyOnceTest : public testing::StoreFixture {
 
     std::string reports(1, first);
     char buffer[4096];
-    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) reports.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+      reports.append(buffer, static_cast<std::size_t>(n));
     ::close(report[0]);
     std::size_t lines = 0;
     for (std::size_t at = 0; at < reports.size();) {

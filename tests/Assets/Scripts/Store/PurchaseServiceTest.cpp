@@ -217,8 +217,7 @@ TEST_F(PurchaseServiceTest, AVerificationWithoutAMatchingSnapshotIsKeptForRecove
     bool unknownId;
     std::vector<std::string> toasts;
   } rows[] = {
-      {"another product", false, "coins_9000", "player-1", false,
-       {"Payment failed. Please contact Customer Support"}},
+      {"another product", false, "coins_9000", "player-1", false, {"Payment failed. Please contact Customer Support"}},
       {"another account", false, "coins_300", "player-2", false, {"Payment failed. Please contact Customer Support"}},
       {"another account after a restart", true, "coins_300", "player-2", false, {}},
       {"no snapshot at all", true, "coins_300", "player-1", true, {}},
@@ -243,8 +242,9 @@ TEST_F(PurchaseServiceTest, AVerificationWithoutAMatchingSnapshotIsKeptForRecove
     EXPECT_TRUE(saves.empty());
     EXPECT_EQ(backend->finished, (std::vector<Finished>{{"tx-9", false}}));
     EXPECT_EQ(ToastTexts(), row.toasts);
-    EXPECT_EQ(log().Lines(engine::LogLevel::Error),
-              std::vector<std::string>{"[Purchase] no matching snapshot for " + row.product + ", order kept for recovery"});
+    EXPECT_EQ(
+        log().Lines(engine::LogLevel::Error),
+        std::vector<std::string>{"[Purchase] no matching snapshot for " + row.product + ", order kept for recovery"});
   }
 }
 
@@ -266,7 +266,8 @@ TEST_F(PurchaseServiceTest, AGrantThatDidNotReachTheDiskIsNotConsumed) {
   EXPECT_TRUE(PurchaseService::OnVerified(id, "tx-1", "coins_300", ""));
   EXPECT_EQ(Inventory::Get(ItemIds::Coin), 300);  // the player has it for this run
   EXPECT_EQ(backend->finished, (std::vector<Finished>{{"tx-1", false}}));
-  EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, "[Purchase] grant of coins_300 not saved, order kept for recovery"));
+  EXPECT_TRUE(
+      log().Contains(engine::LogLevel::Warning, "[Purchase] grant of coins_300 not saved, order kept for recovery"));
 
   // The process ends before any good save; the order comes again at the next start.
   MendSaving();
@@ -283,7 +284,8 @@ TEST_F(PurchaseServiceTest, AVerificationWithoutKeyChangesNothing) {
   EXPECT_EQ(Snapshots(), 1u);
   EXPECT_TRUE(backend->finished.empty());
   EXPECT_TRUE(ToastTexts().empty());
-  EXPECT_EQ(log().Lines(engine::LogLevel::Error), std::vector<std::string>{"[Purchase] verified without transactionKey"});
+  EXPECT_EQ(log().Lines(engine::LogLevel::Error),
+            std::vector<std::string>{"[Purchase] verified without transactionKey"});
 }
 
 // The outcomes other than a verification, for an attempt of this run and for one re-delivered
@@ -297,21 +299,49 @@ TEST_F(PurchaseServiceTest, OtherOutcomesClearBusyAndKeepOrDropTheSnapshotAsThey
     std::vector<std::string> foregroundToasts;
     std::vector<std::string> backgroundToasts;
   } rows[] = {
-      {"kept unverified", [](const std::string& id) { PurchaseService::KeepUnverified(id, "tx-5"); }, true,
-       {{"tx-5", false}}, {"Payment Error"}, {}},
-      {"kept unverified without key", [](const std::string& id) { PurchaseService::KeepUnverified(id, ""); }, true, {},
-       {"Payment Error"}, {}},
+      {"kept unverified",
+       [](const std::string& id) { PurchaseService::KeepUnverified(id, "tx-5"); },
+       true,
+       {{"tx-5", false}},
+       {"Payment Error"},
+       {}},
+      {"kept unverified without key",
+       [](const std::string& id) { PurchaseService::KeepUnverified(id, ""); },
+       true,
+       {},
+       {"Payment Error"},
+       {}},
       {"pending", [](const std::string& id) { PurchaseService::OnPending(id); }, true, {}, {"Payment Error"}, {}},
-      {"canceled", [](const std::string& id) { PurchaseService::OnCanceled(id); }, false, {}, {"Payment canceled"},
+      {"canceled",
+       [](const std::string& id) { PurchaseService::OnCanceled(id); },
+       false,
+       {},
+       {"Payment canceled"},
        {"Payment canceled"}},
-      {"failed, canceled", [](const std::string& id) { PurchaseService::OnFailed(id, true, false, false); }, false, {},
-       {"Payment canceled"}, {"Payment canceled"}},
-      {"failed before payment", [](const std::string& id) { PurchaseService::OnFailed(id, false, true, false); }, false,
-       {}, {"Unable to start payment"}, {"Unable to start payment"}},
-      {"failed in billing", [](const std::string& id) { PurchaseService::OnFailed(id, false, false, true); }, true, {},
-       {"Payment Error"}, {}},
-      {"failed otherwise", [](const std::string& id) { PurchaseService::OnFailed(id, false, false, false); }, true, {},
-       {"Unable to start payment"}, {"Unable to start payment"}},
+      {"failed, canceled",
+       [](const std::string& id) { PurchaseService::OnFailed(id, true, false, false); },
+       false,
+       {},
+       {"Payment canceled"},
+       {"Payment canceled"}},
+      {"failed before payment",
+       [](const std::string& id) { PurchaseService::OnFailed(id, false, true, false); },
+       false,
+       {},
+       {"Unable to start payment"},
+       {"Unable to start payment"}},
+      {"failed in billing",
+       [](const std::string& id) { PurchaseService::OnFailed(id, false, false, true); },
+       true,
+       {},
+       {"Payment Error"},
+       {}},
+      {"failed otherwise",
+       [](const std::string& id) { PurchaseService::OnFailed(id, false, false, false); },
+       true,
+       {},
+       {"Unable to start payment"},
+       {"Unable to start payment"}},
   };
   for (const auto& row : rows) {
     for (const bool foreground : {true, false}) {
@@ -326,7 +356,8 @@ TEST_F(PurchaseServiceTest, OtherOutcomesClearBusyAndKeepOrDropTheSnapshotAsThey
 
       EXPECT_FALSE(PurchaseService::Busy());
       EXPECT_EQ(Snapshots(), row.snapshotKept ? 1u : 0u);
-      EXPECT_EQ(saves, row.snapshotKept ? std::vector<std::string>{} : std::vector<std::string>{"purchase_snapshot_removed"});
+      EXPECT_EQ(saves,
+                row.snapshotKept ? std::vector<std::string>{} : std::vector<std::string>{"purchase_snapshot_removed"});
       EXPECT_EQ(backend->finished, row.finished);
       EXPECT_EQ(ToastTexts(), foreground ? row.foregroundToasts : row.backgroundToasts);
       saves.clear();

@@ -37,7 +37,11 @@ TEST_F(StoreCatalogServiceTest, LoadLocalTakesTheCacheThenTheFallbackThenNothing
       {"damaged cache passed over quietly", std::string("{\"revision\":5,"), kFallback, "fallback", kFallback, {}},
       {"cache without revision passed over", std::string(kFallback), kFallback, "fallback", kFallback, {}},
       {"nothing at all", std::nullopt, std::nullopt, "empty", R"({"iap":[]})", {}},
-      {"fallback with a revision", std::nullopt, std::string(kRevision5), "empty", R"({"iap":[]})",
+      {"fallback with a revision",
+       std::nullopt,
+       std::string(kRevision5),
+       "empty",
+       R"({"iap":[]})",
        {"[Store] bundled fallback rejected: revision is not allowed in the local fallback"}},
   };
   for (const auto& row : rows) {
@@ -95,21 +99,63 @@ TEST_F(StoreCatalogServiceTest, ApplyRemoteDataAcceptsOnlyValidAndNotOlderCatalo
     std::optional<std::string> cache;  // the cache file afterwards
     std::vector<std::string> warnings;
   } rows[] = {
-      {"older than the cache", Held::Cache5, rev4, false, "cache", kRevision5, 0, kRevision5,
+      {"older than the cache",
+       Held::Cache5,
+       rev4,
+       false,
+       "cache",
+       kRevision5,
+       0,
+       kRevision5,
        {"[Store] ignored older revision 4 < 5"}},
       {"the cache's own text", Held::Cache5, kRevision5, true, "remote", kRevision5, 0, kRevision5, {}},
-      {"same revision, other text", Held::Cache5, rev5Other, false, "cache", kRevision5, 0, kRevision5,
+      {"same revision, other text",
+       Held::Cache5,
+       rev5Other,
+       false,
+       "cache",
+       kRevision5,
+       0,
+       kRevision5,
        {"[Store] same revision 5 with different content, ignored"}},
       {"newer than the cache", Held::Cache5, rev6, true, "remote", rev6, 1, rev6, {}},
-      {"older than the last remote", Held::Remote5, rev4, false, "remote", kRevision5, 0, kRevision5,
+      {"older than the last remote",
+       Held::Remote5,
+       rev4,
+       false,
+       "remote",
+       kRevision5,
+       0,
+       kRevision5,
        {"[Store] ignored older revision 4 < 5"}},
       {"revision 0 over the fallback", Held::Fallback, rev0, true, "remote", rev0, 1, rev0, {}},
       {"any revision over the empty catalog", Held::Empty, rev4, true, "remote", rev4, 1, rev4, {}},
-      {"the empty catalog's own text with a revision", Held::Empty, R"({"revision":0,"iap":[]})", true, "remote",
-       R"({"revision":0,"iap":[]})", 1, R"({"revision":0,"iap":[]})", {}},
-      {"no revision", Held::Fallback, R"({"iap":[]})", false, "fallback", kFallback, 0, std::nullopt,
+      {"the empty catalog's own text with a revision",
+       Held::Empty,
+       R"({"revision":0,"iap":[]})",
+       true,
+       "remote",
+       R"({"revision":0,"iap":[]})",
+       1,
+       R"({"revision":0,"iap":[]})",
+       {}},
+      {"no revision",
+       Held::Fallback,
+       R"({"iap":[]})",
+       false,
+       "fallback",
+       kFallback,
+       0,
+       std::nullopt,
        {"[Store] remote config rejected, keeping fallback: revision must be an integer in 0..2147483647"}},
-      {"not JSON", Held::Cache5, "nope", false, "cache", kRevision5, 0, kRevision5,
+      {"not JSON",
+       Held::Cache5,
+       "nope",
+       false,
+       "cache",
+       kRevision5,
+       0,
+       kRevision5,
        {"[Store] remote config rejected, keeping cache: invalid json: expected null at 0"}},
   };
   for (const auto& row : rows) {
@@ -119,7 +165,8 @@ TEST_F(StoreCatalogServiceTest, ApplyRemoteDataAcceptsOnlyValidAndNotOlderCatalo
     std::filesystem::remove_all(engine::AssetPaths::ResourcesFolder() / "Store");
     engine::Resources::ClearCache();
     if (row.held == Held::Fallback) SetFallback(kFallback);
-    if (row.held == Held::Cache5 || row.held == Held::Remote5) testing::WriteFile(StoreCatalogService::CachePath(), kRevision5);
+    if (row.held == Held::Cache5 || row.held == Held::Remote5)
+      testing::WriteFile(StoreCatalogService::CachePath(), kRevision5);
     StoreCatalogService::LoadLocal();
     if (row.held == Held::Remote5) {
       ASSERT_TRUE(StoreCatalogService::ApplyRemoteData(kRevision5));

@@ -103,7 +103,9 @@ TEST(StoreCatalogTest, AcceptsValidFormsAndKeepsTheirText) {
       {"leading zeros kept", WithPrice(R"("007.50")"), Rule::Required, 1, {"007.50"}},
       {"ids differ only by case, extra members ignored",
        R"({"x":1,"revision":3,"iap":[{"productId":"a","priceUsd":"1","rewards":{"1":1},"note":"n"},{"productId":"A","priceUsd":"2","rewards":{"100":1}}]})",
-       Rule::Required, 3, {"1", "2"}},
+       Rule::Required,
+       3,
+       {"1", "2"}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -142,7 +144,8 @@ TEST(StoreCatalogTest, ProductsKeepCatalogOrderAndTellTheirCoinsAndPrice) {
 TEST(StoreCatalogTest, ValueOverloadTakesTheGivenSourceText) {
   std::optional<StoreCatalog> catalog;
   std::string error;
-  ASSERT_TRUE(StoreCatalog::TryParse(MiniJson::Parse(R"({"iap":[]})"), "as delivered", Rule::Forbidden, catalog, error));
+  ASSERT_TRUE(
+      StoreCatalog::TryParse(MiniJson::Parse(R"({"iap":[]})"), "as delivered", Rule::Forbidden, catalog, error));
   EXPECT_EQ(catalog->SourceJson, "as delivered");
 
   const StoreCatalog empty = StoreCatalog::Empty();

@@ -60,12 +60,24 @@ TEST(StoreRemoteEnvelopeTest, RetriesNetworkErrorsAndServerFaultsOnly) {
     const char* error;
     bool retryable;
   } rows[] = {
-      {"HTTP/503", true},           {"X/500", true},           {"NETWORK_ERROR/0", true},
-      {"NETWORK_ERROR", true},      {"HTTP/599", true},        {"HTTP/600", false},
-      {"HTTP/404", false},          {"CODE/200", false},       {"NO_DATA/200", false},
-      {"BAD_ENVELOPE", false},      {"SDK_NOT_READY/0", false}, {"STORE_HTTP_404/500", false},
-      {"STORE_HTTP_403/502", false}, {"UNAUTHORIZED/500", false}, {"network_error/0", false},
-      {"HTTP/5x0", false},          {"HTTP/", false},          {"", false},
+      {"HTTP/503", true},
+      {"X/500", true},
+      {"NETWORK_ERROR/0", true},
+      {"NETWORK_ERROR", true},
+      {"HTTP/599", true},
+      {"HTTP/600", false},
+      {"HTTP/404", false},
+      {"CODE/200", false},
+      {"NO_DATA/200", false},
+      {"BAD_ENVELOPE", false},
+      {"SDK_NOT_READY/0", false},
+      {"STORE_HTTP_404/500", false},
+      {"STORE_HTTP_403/502", false},
+      {"UNAUTHORIZED/500", false},
+      {"network_error/0", false},
+      {"HTTP/5x0", false},
+      {"HTTP/", false},
+      {"", false},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(StoreRemote::IsRetryable(row.error), row.retryable) << row.error;

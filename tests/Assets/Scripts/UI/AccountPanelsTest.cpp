@@ -158,7 +158,8 @@ TEST_F(GiftCodePanelTest, SuccessEmptiesTheField) {
   input.Type("GIFT");
   TapButton(panel.Claim());
   Emit("RedeemResult",
-       "{\"ok\":true,\"transactionKey\":\"tk\",\"rewardJson\":\"{\\\"items\\\":[{\\\"item_id\\\":1,\\\"item_count\\\":5}]}\"}");
+       "{\"ok\":true,\"transactionKey\":\"tk\",\"rewardJson\":\"{\\\"items\\\":[{\\\"item_id\\\":1,\\\"item_count\\\":"
+       "5}]}\"}");
   EXPECT_EQ(panel.Input().Text(), "");
   EXPECT_FALSE(panel.Input().IsFocused());
   EXPECT_EQ(Inventory::Get(1), 5);

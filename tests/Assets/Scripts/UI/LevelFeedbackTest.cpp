@@ -109,7 +109,8 @@ TEST_F(LevelFeedbackTest, AThreeBurstsOnceWhereItWasSqueezedAndTheBurstFades) {
   animation->FlyerTemplate = FeltTemplate();
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(Insert(MatchingType::APPLE));
   int mostPieces = 0;
-  for (int i = 0; i < 90 && Types()[0] != MatchingType::EMPTY; ++i, Step()) mostPieces = std::max(mostPieces, burst->ActivePieces());
+  for (int i = 0; i < 90 && Types()[0] != MatchingType::EMPTY; ++i, Step())
+    mostPieces = std::max(mostPieces, burst->ActivePieces());
   Step();
   mostPieces = std::max(mostPieces, burst->ActivePieces());
   EXPECT_EQ(mostPieces, UIParticleBurst::Pieces) << "one burst for the three icons";
@@ -149,7 +150,7 @@ TEST_F(LevelFeedbackTest, TheTrayWarnsWhileOneFreeCellIsLeft) {
   warning.tray = tray;
   warning.glow = &glowObject.AddComponent<engine::Image>();
   const MatchingType kinds[] = {MatchingType::APPLE, MatchingType::BIRD, MatchingType::CUP, MatchingType::DONUT,
-                                MatchingType::CAN, MatchingType::PIE, MatchingType::BOW};
+                                MatchingType::CAN,   MatchingType::PIE,  MatchingType::BOW};
   for (int filled = 0; filled < 7; ++filled) {
     SCOPED_TRACE("free cells " + std::to_string(7 - filled));
     Step();

@@ -48,16 +48,26 @@ TEST(ShopPricingTest, TheCheapestCoinPackSetsTheRateOthersAreMeasuredBy) {
     std::vector<int> bonuses;
   } rows[] = {
       {"a dearer pack with more per dollar",
-       {Pack("s", "0.99", {{ItemIds::Coin, 500}}), Pack("l", "4.99", {{ItemIds::Coin, 3000}})}, 500 / 0.99, {0, 19}},
+       {Pack("s", "0.99", {{ItemIds::Coin, 500}}), Pack("l", "4.99", {{ItemIds::Coin, 3000}})},
+       500 / 0.99,
+       {0, 19}},
       {"magnets only: no badge, no base",
-       {Pack("m", "0.49", {{ItemIds::Magnet, 5}}), Pack("s", "0.99", {{ItemIds::Coin, 500}})}, 500 / 0.99, {0, 0}},
+       {Pack("m", "0.49", {{ItemIds::Magnet, 5}}), Pack("s", "0.99", {{ItemIds::Coin, 500}})},
+       500 / 0.99,
+       {0, 0}},
       {"the first of equal prices counts, however written",
-       {Pack("a", "1.50", {{ItemIds::Coin, 300}}), Pack("b", "001.5", {{ItemIds::Coin, 600}})}, 200, {0, 100}},
+       {Pack("a", "1.50", {{ItemIds::Coin, 300}}), Pack("b", "001.5", {{ItemIds::Coin, 600}})},
+       200,
+       {0, 100}},
       {"a worse deal falls below zero (no badge)",
-       {Pack("a", "1", {{ItemIds::Coin, 100}}), Pack("b", "2", {{ItemIds::Coin, 150}})}, 100, {0, -25}},
+       {Pack("a", "1", {{ItemIds::Coin, 100}}), Pack("b", "2", {{ItemIds::Coin, 150}})},
+       100,
+       {0, -25}},
       {"no coins anywhere", {Pack("m", "1", {{ItemIds::Magnet, 1}})}, 0, {0}},
       {"order does not matter for the base",
-       {Pack("l", "10", {{ItemIds::Coin, 2000}}), Pack("s", ".5", {{ItemIds::Coin, 50}})}, 100, {100, 0}},
+       {Pack("l", "10", {{ItemIds::Coin, 2000}}), Pack("s", ".5", {{ItemIds::Coin, 50}})},
+       100,
+       {100, 0}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -76,8 +86,8 @@ TEST(ShopPricingTest, PricesCompareExactly) {
     const char* a;
     const char* b;
     int expected;
-  } rows[] = {{"0.99", "1", -1}, {"10", "9.99", 1}, {"1.", "1.000", 0}, {".45", "0.5", -1}, {"007", "7", 0},
-              {"12345678901234567890.1", "12345678901234567890.09", 1}};
+  } rows[] = {{"0.99", "1", -1},  {"10", "9.99", 1}, {"1.", "1.000", 0},
+              {".45", "0.5", -1}, {"007", "7", 0},   {"12345678901234567890.1", "12345678901234567890.09", 1}};
   for (const auto& row : rows) {
     EXPECT_EQ(DecimalText::Compare(row.a, row.b), row.expected) << row.a << " vs " << row.b;
     EXPECT_EQ(DecimalText::Compare(row.b, row.a), -row.expected) << row.b << " vs " << row.a;

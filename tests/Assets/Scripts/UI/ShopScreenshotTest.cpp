@@ -31,9 +31,7 @@ namespace {
 
 class ShopScreenshotTest : public ::testing::Test {
  protected:
-  ShopScreenshotTest() {
-    engine::Window::PreferOffscreenWithoutDisplay();
-  }
+  ShopScreenshotTest() { engine::Window::PreferOffscreenWithoutDisplay(); }
   ~ShopScreenshotTest() override { ResetAll(); }
 
   // Back to a process that has not run the app yet.

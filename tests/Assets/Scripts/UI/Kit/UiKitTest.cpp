@@ -35,8 +35,8 @@ TEST(UiKitFormatTest, CoinsAreGroupedByThreeWithoutDecimals) {
   const struct {
     std::int32_t value;
     const char* text;
-  } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-1500, "-1,500"},
-               {INT_MIN, "-2,147,483,648"}};
+  } cases[] = {
+      {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-1500, "-1,500"}, {INT_MIN, "-2,147,483,648"}};
   for (const auto& c : cases) EXPECT_EQ(UiKit::FormatCoins(c.value), c.text) << c.value;
 }
 
@@ -45,9 +45,9 @@ TEST_F(UiKitTest, TheShippedSkinProvidesEveryField) {
   const auto skin = LoadUiSkin(UiSkin::ResourcePath, &problems);
   ASSERT_NE(skin, nullptr);
   EXPECT_TRUE(problems.empty()) << problems.front();
-  for (const auto& sprite : {skin->panel, skin->buttonPrimary, skin->buttonRound, skin->iconPlus, skin->iconClose,
-                             skin->iconCoin, skin->iconMagnet, skin->iconCheck, skin->toastBackground,
-                             skin->titleRibbon, skin->card, skin->levelCurrent})
+  for (const auto& sprite :
+       {skin->panel, skin->buttonPrimary, skin->buttonRound, skin->iconPlus, skin->iconClose, skin->iconCoin,
+        skin->iconMagnet, skin->iconCheck, skin->toastBackground, skin->titleRibbon, skin->card, skin->levelCurrent})
     ASSERT_TRUE(sprite && sprite->texture);
   // What is drawn sliced stretches cleanly.
   for (const auto& sliced : {skin->panel, skin->buttonPrimary, skin->toastBackground, skin->card})
