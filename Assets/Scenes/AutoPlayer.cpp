@@ -17,12 +17,14 @@
 #include "Meta/ItemIds.h"
 #include "Meta/LevelProgress.h"
 #include "Meta/MiniJson.h"
+#include "Scenes/CasualPlayer.h"
 #include "Sdk/SdkAccount.h"
 #include "UI/EndLevelScreen.h"
 #include "UI/MainMenuHud.h"
 #include "UI/UIBoostersPad.h"
 #include "UI/UIBoostersPadCell.h"
 #include "UI/UICurtain.h"
+#include "Util/RandomSource.h"
 #include "core/Application.h"
 #include "core/Log.h"
 #include "core/Runtime.h"
@@ -54,13 +56,23 @@ T* Find(bool includeInactive = false) {
 
 }  // namespace
 
-AutoPlayer& AutoPlayer::Start(std::vector<int> levels, ReportSink sink) {
+AutoPlayer& AutoPlayer::Start(std::vector<int> levels, ReportSink sink, Skill skill,
+                              std::optional<std::uint32_t> seed) {
   auto& object = engine::SceneObject::Create("AutoPlayer");
   object.KeepAcrossScenes();
   auto& bot = object.AddComponent<AutoPlayer>();
   bot.levels = std::move(levels);
   bot.sink = std::move(sink);
+  bot.seed = seed;
+  if (skill == Skill::Casual) bot.casual = std::make_unique<CasualPlayer>();
   return bot;
+}
+
+AutoPlayer::~AutoPlayer() = default;
+
+std::uint32_t AutoPlayer::LevelSeed(std::uint32_t seed, int level) {
+  // Far apart for neighbouring levels: each level takes a run of seeds (one per generator).
+  return seed * 0x9E3779B9u + static_cast<std::uint32_t>(level) * 0x85EBCA6Bu;
 }
 
 std::string AutoPlayer::ReportLine(const Report& report) {
@@ -134,7 +146,7 @@ void AutoPlayer::OnFrame() {
           boostersPad = Find<UIBoostersPad>(true);
           phase = Phase::Playing;
           phaseStart = levelStart = now;
-          nextTapAt = now + SettleTime;
+          nextTapAt = SettleTime;
           coinsBefore = Inventory::Get(ItemIds::Coin);
           break;
         }
@@ -186,6 +198,9 @@ void AutoPlayer::StartNextLevel() {
 }
 
 void AutoPlayer::AwaitLevel() {
+  // Before the scene builds its generators: they, and the casual player, draw from here on.
+  if (seed) RandomSource::SetSeedOverride(LevelSeed(*seed, report.level));
+  if (casual) casual->StartLevel();
   sceneHandle = engine::Scenes::Active().handle;
   phase = Phase::Loading;
   phaseStart = engine::Time::GameTime();
@@ -255,10 +270,18 @@ void AutoPlayer::PressAt(engine::Vector2 point) {
   releasePending = true;
 }
 
-bool AutoPlayer::UseMagnetIfInDanger(const Board& board) {
+bool AutoPlayer::WantsBooster(BoosterType type, const Board& board, int available) const {
+  switch (type) {
+    case BoosterType::MAGNET:
+      return casual ? CasualPlayer::WantsMagnet(board, available) : WantsMagnet(board, available);
+  }
+  return false;
+}
+
+bool AutoPlayer::UseBoosterIfWanted(const Board& board) {
   const PlayerBoosters* owned = WhileActive(boosters);
   const UIBoostersPad* pad = WhileActive(boostersPad);
-  if (!owned || !pad || !WantsMagnet(board, owned->Available(BoosterType::MAGNET))) return false;
+  if (!owned || !pad || !WantsBooster(BoosterType::MAGNET, board, owned->Available(BoosterType::MAGNET))) return false;
   const auto cell = pad->Cells().find(BoosterType::MAGNET);
   if (cell == pad->Cells().end()) return false;
   MatchingType type = MatchingType::EMPTY;
@@ -278,22 +301,37 @@ void AutoPlayer::Play() {
     Decide();
     return;
   }
-  const double now = engine::Time::GameTime();
+  const double now = LevelClock();
   if (WhileActive(curtain)) {
     // The curtain takes every tap; the heap gets its settling time once it has gone.
     nextTapAt = now + SettleTime;
     return;
   }
-  if (releasePending || now < nextTapAt) return;
+  if (releasePending) return;
   const std::vector<MatchingObject*> objects = engine::Runtime::Current().FindComponents<MatchingObject>();
+  // The casual player keeps looking at the heap between its taps.
+  if (casual) casual->Look(objects, now, [this](MatchingObject& o, engine::Vector2& p) { return VisiblePoint(o, p); });
+  if (now < nextTapAt) return;
   const Board board = ReadBoard(objects);
-  // The magnet is weighed only between two choices of an object, never in the middle of one.
-  if (scanFrom == 0 && UseMagnetIfInDanger(board)) {
-    nextTapAt = now + TapInterval;
+  const double pause = casual ? casual->NextTapDelay() : TapInterval;
+  // A booster is weighed only between two choices of an object, never in the middle of one.
+  if (scanFrom == 0 && UseBoosterIfWanted(board)) {
+    nextTapAt = now + pause;
     return;
   }
   // A choice that ran out of its rays goes on next frame, from where it stopped.
-  if (TapBestObject(board, objects)) nextTapAt = now + TapInterval;
+  if (casual ? TapNoticedObject(board) : TapBestObject(board, objects)) nextTapAt = now + pause;
+}
+
+bool AutoPlayer::TapNoticedObject(const Board& board) {
+  engine::Vector2 point{0, 0};
+  MatchingObject* object = casual->Choose(
+      board, LevelClock(), [this](MatchingObject& o, engine::Vector2& p) { return VisiblePoint(o, p); }, point);
+  // Nothing noticed yet: the player looks on and taps as soon as something catches its eye.
+  if (!object) return false;
+  PressAt(point);
+  ++report.taps;
+  return true;
 }
 
 void AutoPlayer::Decide() {
@@ -353,8 +391,14 @@ bool AutoPlayer::VisiblePoint(MatchingObject& object, engine::Vector2& point) co
   return hit && hit->object == &object.Owner() && !engine::HitTestUi(point);
 }
 
+double AutoPlayer::LevelClock() const {
+  // Rounded to the microsecond: the same level started at another moment of the run reads the
+  // same times, not times a rounding apart that fall on the other side of a frame.
+  return std::round((engine::Time::GameTime() - levelStart) * 1e6) / 1e6;
+}
+
 bool AutoPlayer::TapBestObject(const Board& board, const std::vector<MatchingObject*>& objects) {
-  const double now = engine::Time::GameTime();
+  const double now = LevelClock();
   if (scanFrom == 0) {
     // A tap that left its object in the bowl was refused or missed; give that object a rest.
     if (lastTarget && !lastTarget->Owner().IsDestroying())

@@ -14,6 +14,11 @@
 // (two free cells or fewer, no three about to leave) and a magnet is available and has a target,
 // it presses the magnet button instead of an object.
 //
+// Two skills: the expert (the default) sees every object's kind and ranks the whole heap; the
+// casual player (CasualPlayer.h) knows only what it has noticed and plays at a person's pace.
+// With a seed, every level starts from draws of its own (the seed and the level number), so a
+// level plays the same alone as in the middle of a run.
+//
 // After each level it reports one JSON line:
 //   {"level":5,"name":"Level05","result":"win","seconds":41.5,"taps":24,"coins":30,"magnets_used":1}
 // result is "win", "lose_tray" (the tray filled up) or "lose_time" (the bot does not buy the
@@ -23,9 +28,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Boosters/BoosterType.h"
 #include "Logic/MatchingType.h"
 #include "core/Component.h"
 #include "core/Math.h"
@@ -38,6 +46,7 @@ class PlayerBoosters;
 class UIBoostersPad;
 class UICurtain;
 class MatchingObject;
+class CasualPlayer;
 
 class AutoPlayer : public engine::Component {
  public:
@@ -66,6 +75,7 @@ class AutoPlayer : public engine::Component {
     int magnetsUsed = 0;
   };
   using ReportSink = std::function<void(const std::string& jsonLine)>;
+  enum class Skill { Expert, Casual };
 
   // What the bot knows of the level when it weighs a tap.
   struct Board {
@@ -77,8 +87,11 @@ class AutoPlayer : public engine::Component {
   };
 
   // Creates the bot on an object kept across scenes; it starts the first level on its first
-  // frame. Levels are 1-based; sink gets each report line (without a line break).
-  static AutoPlayer& Start(std::vector<int> levels, ReportSink sink);
+  // frame. Levels are 1-based; sink gets each report line (without a line break). With a seed,
+  // each level's draws (the heap's and the casual player's) start from LevelSeed.
+  static AutoPlayer& Start(std::vector<int> levels, ReportSink sink, Skill skill = Skill::Expert,
+                           std::optional<std::uint32_t> seed = std::nullopt);
+  static std::uint32_t LevelSeed(std::uint32_t seed, int level);
 
   // The report as one compact JSON object.
   static std::string ReportLine(const Report& report);
@@ -91,6 +104,8 @@ class AutoPlayer : public engine::Component {
 
   // Whether a magnet press beats a tap now: one is available and the tray is in danger.
   static bool WantsMagnet(const Board& board, int magnetsAvailable);
+
+  ~AutoPlayer() override;
 
   // Taps made in the current level so far.
   int TapCount() const { return report.taps; }
@@ -107,7 +122,11 @@ class AutoPlayer : public engine::Component {
   bool LeaveEndScreen();
   // In the menu: presses the level's button (or the play button past the grid).
   void StartFromMenu();
-  bool UseMagnetIfInDanger(const Board& board);
+  // The booster decision of the bot's skill: presses a booster's button instead of tapping an
+  // object when the skill wants one that is there and has something to do; true when pressed.
+  bool UseBoosterIfWanted(const Board& board);
+  // Whether this bot's skill presses that booster now, with that many available.
+  bool WantsBooster(BoosterType type, const Board& board, int available) const;
   // A press at a screen point now and its release next frame.
   void PressAt(engine::Vector2 point);
   void AwaitLevel();
@@ -117,6 +136,10 @@ class AutoPlayer : public engine::Component {
   // True once the choice is over (tapped, or nothing to tap); false when it ran out of rays for
   // this frame and goes on in the next.
   bool TapBestObject(const Board& board, const std::vector<MatchingObject*>& objects);
+  // Game seconds since the level started, for every choice within the level.
+  double LevelClock() const;
+  // The casual player's tap: among what it has noticed; true once its turn is over.
+  bool TapNoticedObject(const Board& board);
   Board ReadBoard(const std::vector<MatchingObject*>& objects) const;
   // A part of the level found when it loaded, while its object is active (as a search of the
   // scene would find it then); null otherwise.
@@ -131,6 +154,8 @@ class AutoPlayer : public engine::Component {
   std::vector<int> levels;
   std::size_t nextLevel = 0;
   ReportSink sink;
+  std::optional<std::uint32_t> seed;
+  std::unique_ptr<CasualPlayer> casual;  // null for the expert
 
   Phase phase = Phase::Next;
   // The bot starts once the player is signed in; its frames count from there, so a replay does
@@ -147,11 +172,11 @@ class AutoPlayer : public engine::Component {
   engine::Ref<PlayerBoosters> boosters;
   engine::Ref<UIBoostersPad> boostersPad;
 
-  double nextTapAt = 0;
+  double nextTapAt = 0;  // on the level clock
   bool releasePending = false;
   engine::Vector2 pressPoint{0, 0};
   engine::Ref<MatchingObject> lastTarget;
-  std::map<int, double> leftAloneUntil;  // instance id → game time
+  std::map<int, double> leftAloneUntil;  // instance id → level clock
   std::size_t scanFrom = 0;              // rank the choice under way goes on from
 
   int lastLevel = 0;  // the level last reported, 0 before the first

@@ -101,6 +101,30 @@ TEST_F(AutoPlay, TheSameSeedReplaysTheSameGameFrameForFrame) {
   EXPECT_EQ(BotLines(first.err), BotLines(second.err));
 }
 
+// With a seed a level draws from the seed and its own number, so any level of a long measuring
+// run can be replayed on its own; the casual player plays at a person's pace.
+TEST_F(AutoPlay, ALevelPlaysTheSameAloneAsInsideARunWithEitherSkill) {
+  std::vector<std::string> alone;
+  for (const std::string skill : {"expert", "casual"}) {
+    SCOPED_TRACE(skill);
+    const GameRun run = Game("--headless --bot-skill " + skill + " --autoplay 1-3 --seed 5", skill + "-run");
+    const GameRun single = Game("--headless --bot-skill " + skill + " --autoplay 3 --seed 5", skill + "-alone");
+    ASSERT_EQ(run.lines.size(), 3u) << run.err;
+    ASSERT_EQ(single.lines.size(), 1u) << single.err;
+    EXPECT_EQ(run.lines[2], single.lines[0]);
+    alone.push_back(single.lines[0]);
+  }
+  quarvel::JsonValue expert, casual;
+  ASSERT_TRUE(quarvel::MiniJson::TryParse(alone[0], expert));
+  ASSERT_TRUE(quarvel::MiniJson::TryParse(alone[1], casual));
+  const auto seconds = [](const quarvel::JsonValue& line) {
+    const quarvel::JsonValue& value = *line.AsObject().Find("seconds");
+    return value.GetKind() == quarvel::JsonValue::Kind::Integer ? static_cast<double>(value.AsInteger())
+                                                                : value.AsDouble();
+  };
+  EXPECT_GT(seconds(casual), 2 * seconds(expert)) << alone[0] << "\n" << alone[1];
+}
+
 // The heap's objects calm each other down as they land: chatter that only --verbose shows.
 TEST_F(AutoPlay, TheConsoleShowsUntaggedInfoLinesOnlyWhenVerbose) {
   const GameRun quiet = Game("--headless --autoplay 1 --seed 1", "quiet");
