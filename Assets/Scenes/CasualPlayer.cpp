@@ -23,7 +23,8 @@ void CasualPlayer::StartLevel() {
 }
 
 void CasualPlayer::Look(const std::vector<MatchingObject*>& objects, double now, const Visibility& visible) {
-  for (auto it = inView.begin(); it != inView.end();) it = Tappable(it->second.object.Get()) ? std::next(it) : inView.erase(it);
+  for (auto it = inView.begin(); it != inView.end();)
+    it = Tappable(it->second.object.Get()) ? std::next(it) : inView.erase(it);
   if (objects.empty()) return;
   const int glances = std::min<int>(GlancesPerFrame, static_cast<int>(objects.size()));
   for (int i = 0; i < glances; ++i) {
@@ -80,9 +81,7 @@ MatchingObject* CasualPlayer::Choose(const AutoPlayer::Board& board, double now,
   return nullptr;
 }
 
-double CasualPlayer::NextTapDelay() {
-  return pace * (ThinkTimeMin + (ThinkTimeMax - ThinkTimeMin) * random.Value());
-}
+double CasualPlayer::NextTapDelay() { return pace * (ThinkTimeMin + (ThinkTimeMax - ThinkTimeMin) * random.Value()); }
 
 bool CasualPlayer::WantsMagnet(const AutoPlayer::Board& board, int magnetsAvailable) {
   return magnetsAvailable > 0 && board.freeCells <= TroubleFreeCells && !board.threeWaiting;

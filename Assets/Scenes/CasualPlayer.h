@@ -59,8 +59,7 @@ class CasualPlayer {
 
   // The object to tap now and the point to press, chosen from what has been noticed; null when
   // nothing noticed is tappable (the player keeps looking).
-  MatchingObject* Choose(const AutoPlayer::Board& board, double now, const Visibility& visible,
-                         engine::Vector2& point);
+  MatchingObject* Choose(const AutoPlayer::Board& board, double now, const Visibility& visible, engine::Vector2& point);
 
   // Game seconds until the next tap.
   double NextTapDelay();
@@ -80,7 +79,7 @@ class CasualPlayer {
   };
 
   RandomSource random{0};
-  double pace = 1;  // this level's player: a factor on the time between taps
+  double pace = 1;             // this level's player: a factor on the time between taps
   std::map<int, Seen> inView;  // by instance id
   std::size_t glanceFrom = 0;
 };

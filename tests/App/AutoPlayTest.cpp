@@ -32,6 +32,13 @@ std::vector<std::string> BotLines(const std::string& err) {
   return bot;
 }
 
+// A report's "seconds", written as an integer when it is a whole number.
+double Seconds(const quarvel::JsonObject& report) {
+  const quarvel::JsonValue& value = *report.Find("seconds");
+  return value.GetKind() == quarvel::JsonValue::Kind::Integer ? static_cast<double>(value.AsInteger())
+                                                              : value.AsDouble();
+}
+
 class AutoPlay : public testing::Test {
  protected:
   // args go to the shell as they stand; the tests keep them free of quoting needs.
@@ -72,10 +79,7 @@ TEST_F(AutoPlay, PlaysEachListedLevelAndReportsItOnALineOfItsOwn) {
     // The first levels are a handful of threes of three kinds: a sensible player always wins.
     EXPECT_EQ(report.Find("result")->AsText(), "win");
     EXPECT_EQ(report.Find("coins")->AsInteger(), 30);
-    const quarvel::JsonValue& secondsValue = *report.Find("seconds");
-    const double seconds = secondsValue.GetKind() == quarvel::JsonValue::Kind::Integer
-                               ? static_cast<double>(secondsValue.AsInteger())
-                               : secondsValue.AsDouble();
+    const double seconds = Seconds(report);
     EXPECT_GT(seconds, 0.0);
     EXPECT_LT(seconds, 90.0);
     // Level01 and Level02 ask for 9 objects: at least that many taps, and no wild tapping.
@@ -117,12 +121,47 @@ TEST_F(AutoPlay, ALevelPlaysTheSameAloneAsInsideARunWithEitherSkill) {
   quarvel::JsonValue expert, casual;
   ASSERT_TRUE(quarvel::MiniJson::TryParse(alone[0], expert));
   ASSERT_TRUE(quarvel::MiniJson::TryParse(alone[1], casual));
-  const auto seconds = [](const quarvel::JsonValue& line) {
-    const quarvel::JsonValue& value = *line.AsObject().Find("seconds");
-    return value.GetKind() == quarvel::JsonValue::Kind::Integer ? static_cast<double>(value.AsInteger())
-                                                                : value.AsDouble();
-  };
-  EXPECT_GT(seconds(casual), 2 * seconds(expert)) << alone[0] << "\n" << alone[1];
+  EXPECT_GT(Seconds(casual.AsObject()), 2 * Seconds(expert.AsObject())) << alone[0] << "\n" << alone[1];
+}
+
+// Each seed's result of every level as the curve table in docs/ (tools/level-curve.py) keeps it:
+// "W", "T" (lost on time) or "F" (lost with a full tray), one letter per seed from seed 1.
+std::string CurveResults(const std::string& table, int level) {
+  const std::string start = "| " + std::to_string(level) + " |";
+  std::istringstream lines(table);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(start, 0) != 0) continue;
+    const std::size_t last = line.find_last_of('|');
+    const std::size_t before = line.find_last_of('|', last - 1);
+    std::string cell = line.substr(before + 1, last - before - 1);
+    cell.erase(0, cell.find_first_not_of(' '));
+    return cell.substr(0, cell.find(' '));
+  }
+  return {};
+}
+
+// A small sample of the table, replayed: two hard levels, each a win for one seed and a loss for
+// another in the table, must end as the table says.
+TEST_F(AutoPlay, ASampleOfTheCurveTableEndsAsTheTableSays) {
+  const std::string table = ReadAll(fs::path(QUARVEL_SOURCE_DIR) / "docs" / "level-curve.md");
+  const struct {
+    int level;
+    int seed;
+  } sample[] = {{15, 1}, {15, 2}, {45, 1}, {45, 2}};
+  for (const auto& row : sample) {
+    SCOPED_TRACE("level " + std::to_string(row.level) + ", seed " + std::to_string(row.seed));
+    const std::string expected = CurveResults(table, row.level);
+    ASSERT_GE(expected.size(), static_cast<std::size_t>(row.seed)) << "no row for the level in the table";
+    const GameRun run = Game(
+        "--headless --bot-skill casual --autoplay " + std::to_string(row.level) + " --seed " + std::to_string(row.seed),
+        "curve-" + std::to_string(row.level) + "-" + std::to_string(row.seed));
+    ASSERT_EQ(run.lines.size(), 1u) << run.err;
+    quarvel::JsonValue report;
+    ASSERT_TRUE(quarvel::MiniJson::TryParse(run.lines[0], report));
+    const std::string result(report.AsObject().Find("result")->AsText());
+    const char letter = result == "win" ? 'W' : result == "lose_time" ? 'T' : result == "lose_tray" ? 'F' : '?';
+    EXPECT_EQ(letter, expected[static_cast<std::size_t>(row.seed - 1)]) << run.lines[0];
+  }
 }
 
 // The heap's objects calm each other down as they land: chatter that only --verbose shows.
