@@ -20,7 +20,8 @@ const struct {
     {"a second tap inside the window confirms", {{10, 0, false}, {12, 0, true}}},
     {"the window's end is inclusive", {{10, 0, false}, {13, 0, true}}},
     {"a tap after the window arms again", {{10, 0, false}, {13.01, 0, false}, {15, 0, true}}},
-    {"a confirmation stays armed until the window ends", {{10, 0, false}, {11, 0, true}, {12, 0, true}, {14, 0, false}}},
+    {"a confirmation stays armed until the window ends",
+     {{10, 0, false}, {11, 0, true}, {12, 0, true}, {14, 0, false}}},
     {"a tap on another subject arms for it", {{10, 4, false}, {11, 5, false}, {12, 4, false}, {12.5, 4, true}}},
 };
 
