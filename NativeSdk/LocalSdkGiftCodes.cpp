@@ -1,7 +1,6 @@
 // Gift codes: a code is looked up in the config's table and its use recorded on the server.
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -9,6 +8,7 @@
 #include "EventJson.h"
 #include "LocalLog.h"
 #include "LocalSdk.h"
+#include "core/WallClock.h"
 
 namespace nativesdk {
 namespace {
@@ -25,11 +25,6 @@ std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;
-}
-
-std::int64_t NowUnixMilliseconds() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
 }
 
 json RedeemFailure(const char* errorCode, const char* message) {
@@ -66,7 +61,7 @@ void LocalSdk::Redeem(const std::string& code) {
     result = RedeemFailure("REDEEM_INVALID_CODE", "code not found");
   } else if (entry->ended) {
     result = RedeemFailure("ACTIVITY_UNAVAILABLE", "this gift code event is closed");
-  } else if (entry->expiresAtUnixMs && NowUnixMilliseconds() >= *entry->expiresAtUnixMs) {
+  } else if (entry->expiresAtUnixMs && engine::WallClock::NowUnixMs() >= *entry->expiresAtUnixMs) {
     result = RedeemFailure("SERVER_REJECTED", "this gift code has expired");
   } else if (server->GiftCodeUses(entry->code, account->userId) >= entry->usesPerAccount) {
     result = RedeemFailure("SERVER_REJECTED", "you have reached the usage limit for this code");

@@ -79,7 +79,11 @@ void LocalServer::Load() {
       !loaded.value("giftUses", json()).is_object() || !loaded.value("cloudDirty", json()).is_object() ||
       !loaded.value("nextSerial", json()).is_number_integer()) {
     LogWarning("server state is corrupt; kept as server.json.corrupt, starting empty");
-    std::filesystem::rename(file, folder_ / (std::string(StateFile) + ".corrupt"), ec);
+    try {
+      engine::FileIo::KeepAside(file, folder_ / (std::string(StateFile) + ".corrupt"));
+    } catch (const engine::FileError& e) {
+      LogWarning(std::string("cannot keep the corrupt server state: ") + e.what());
+    }
     return;
   }
   state_ = std::move(loaded);

@@ -3,8 +3,8 @@
 // persistent data folder so that it survives restarts. Orders and gift-code uses live in
 // "server.json"; each account's cloud snapshot is a file of its own under "cloud/", named by the
 // account id in hexadecimal so that no id can name a path. Every change is written at once,
-// atomically. A state file that cannot be read is kept as "server.json.corrupt" and the server
-// starts empty. Safe to call from any thread.
+// atomically. A state file that cannot be read is copied aside as "server.json.corrupt" (the first
+// one kept stays) and the server starts empty. Safe to call from any thread.
 #include <cstdint>
 #include <filesystem>
 #include <mutex>

@@ -17,6 +17,7 @@
 #include "Sdk/SdkPayload.h"
 #include "UI/Toast/Toast.h"
 #include "core/Log.h"
+#include "core/WallClock.h"
 #include "tween/Tween.h"
 #include "tween/Tweens.h"
 
@@ -199,7 +200,7 @@ std::pair<std::string_view, bool> GiftCodeService::GrantResult(const std::string
   const std::vector<Reward> rewards = ParseRewards(rewardJson);
   if (rewards.empty()) return {TextRewardInvalid, false};
   auto& receipts = SaveManager::Data()->pendingRedeems;
-  receipts.push_back(PendingRedeem{transactionKey, SdkAccount::UserId(), rewardJson, SaveManager::UtcNowMs()});
+  receipts.push_back(PendingRedeem{transactionKey, SdkAccount::UserId(), rewardJson, engine::WallClock::NowUnixMs()});
   if (!SaveManager::Save("redeem_receipt")) {
     std::erase_if(receipts, [&](const PendingRedeem& receipt) { return receipt.transactionKey == transactionKey; });
     engine::Log::Error("[Redeem] receipt could not be saved, reward not granted");

@@ -11,6 +11,7 @@
 #include "Meta/SaveManager.h"
 #include "UI/Toast/Toast.h"
 #include "core/Log.h"
+#include "core/WallClock.h"
 
 namespace quarvel {
 
@@ -113,7 +114,7 @@ void PurchaseService::Buy(const StoreCatalog::Product& product) {
   }
   const std::string clientPurchaseId = NewClientPurchaseId();
   record->pendingPurchases.push_back(PendingPurchase{clientPurchaseId, S().backend->AccountId(), product.productId,
-                                                     product.rewards, SaveManager::UtcNowMs()});
+                                                     product.rewards, engine::WallClock::NowUnixMs()});
   if (!SaveManager::Save("purchase_snapshot")) {
     // No payment without a snapshot on the disk: one in memory alone would not survive a crash.
     EraseSnapshots(*record, clientPurchaseId);
