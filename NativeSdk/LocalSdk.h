@@ -50,6 +50,8 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   std::optional<std::string> GetCachedRemoteSnapshot();
 
   void RedeemCode(const std::string& code);
+  // The game holds the redemption's receipt or reward on its disk: it is not delivered again.
+  void FinishRedeem(const std::string& transactionKey);
   void TrackEvent(const std::string& name, const std::string& propertiesJson);
   void FlushTelemetry();
   void RequestStoreCatalog(const std::string& requestId, std::shared_ptr<engine::JavaProxy> callback);
@@ -92,6 +94,7 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   void Redeem(const std::string& code);
   void AnswerCatalog(const std::string& requestId, const std::shared_ptr<engine::JavaProxy>& callback);
   void Redeliver(const Account& account);
+  void RedeliverRedemptions(const Account& account);
 
   // Calls the snapshot provider (blocking until the main thread answers).
   engine::JavaValue CallProvider(const char* method, const engine::JavaArgs& args);

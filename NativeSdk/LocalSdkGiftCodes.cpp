@@ -31,6 +31,15 @@ json RedeemFailure(const char* errorCode, const char* message) {
   return {{"ok", false}, {"transactionKey", ""}, {"rewardJson", ""}, {"errorCode", errorCode}, {"message", message}};
 }
 
+json RedeemSuccess(const LocalServer::Redemption& redemption, const char* source) {
+  return {{"ok", true},
+          {"transactionKey", redemption.transactionKey},
+          {"rewardJson", redemption.rewardJson},
+          {"errorCode", ""},
+          {"message", "ok"},
+          {"source", source}};
+}
+
 }  // namespace
 
 void LocalSdk::RedeemCode(const std::string& code) {
@@ -68,14 +77,37 @@ void LocalSdk::Redeem(const std::string& code) {
   } else if (entry->totalUses && server->GiftCodeTotalUses(entry->code) >= *entry->totalUses) {
     result = RedeemFailure("SERVER_REJECTED", "usage limit reached");
   } else {
-    const std::string key = server->RecordGiftCodeUse(entry->code, account->userId);
-    result = {
-        {"ok", true}, {"transactionKey", key}, {"rewardJson", entry->rewardJson}, {"errorCode", ""}, {"message", "ok"}};
+    result = RedeemSuccess(server->RecordGiftCodeUse(entry->code, account->userId, entry->rewardJson), "redeem");
   }
   LogInfo(
       fmt::format("gift code redeemed: ok={} {}", result["ok"].get<bool>(), result["errorCode"].get<std::string>()));
   Emit("RedeemResult", Dump(result));
   Emit("RedeemStateChanged", Dump({{"state", "idle"}}));
+}
+
+void LocalSdk::FinishRedeem(const std::string& transactionKey) {
+  Post([this, transactionKey] {
+    const auto account = SignedInAccount();
+    std::shared_ptr<LocalServer> server;
+    {
+      std::lock_guard guard(mutex_);
+      server = server_;
+    }
+    const bool closed = account && server && server->FinishRedemption(account->userId, transactionKey);
+    LogInfo("redemption " + transactionKey + (closed ? " finished" : " finished: unknown_transaction"));
+  });
+}
+
+void LocalSdk::RedeliverRedemptions(const Account& account) {
+  std::shared_ptr<LocalServer> server;
+  {
+    std::lock_guard guard(mutex_);
+    server = server_;
+  }
+  for (const auto& redemption : server->RedemptionsToRedeliver(account.userId)) {
+    LogInfo("delivering unfinished redemption " + redemption.transactionKey + " again");
+    Emit("RedeemResult", Dump(RedeemSuccess(redemption, "recovery")));
+  }
 }
 
 }  // namespace nativesdk

@@ -57,6 +57,7 @@ void LocalSdk::SignIn() {
   SyncCloudAtBootstrap(account);
   Emit("BootstrapReady", Dump({{"userId", account.userId}, {"displayName", account.displayName}}));
   Redeliver(account);
+  RedeliverRedemptions(account);
 }
 
 bool LocalSdk::IsSignedIn() { return SignedInAccount().has_value(); }

@@ -49,7 +49,15 @@ json ToJson(const LocalServer::Order& order) {
 }
 
 json EmptyState() {
-  return {{"orders", json::array()}, {"giftUses", json::object()}, {"cloudDirty", json::object()}, {"nextSerial", 1}};
+  return {{"orders", json::array()},
+          {"giftUses", json::object()},
+          {"openRedemptions", json::array()},
+          {"cloudDirty", json::object()},
+          {"nextSerial", 1}};
+}
+
+LocalServer::Redemption RedemptionOf(const json& node) {
+  return {Str(node, "transactionKey"), Str(node, "userId"), Str(node, "code"), Str(node, "rewardJson")};
 }
 
 std::string Hex(std::string_view text) {
@@ -86,6 +94,8 @@ void LocalServer::Load() {
     }
     return;
   }
+  // State written before redemptions were kept has none open.
+  if (!loaded.value("openRedemptions", json()).is_array()) loaded["openRedemptions"] = json::array();
   state_ = std::move(loaded);
 }
 
@@ -163,14 +173,40 @@ int LocalServer::GiftCodeTotalUses(const std::string& code) const {
   return total;
 }
 
-std::string LocalServer::RecordGiftCodeUse(const std::string& code, const std::string& userId) {
+LocalServer::Redemption LocalServer::RecordGiftCodeUse(const std::string& code, const std::string& userId,
+                                                       const std::string& rewardJson) {
   std::lock_guard guard(mutex_);
   auto& perAccount = state_["giftUses"][code];
   if (!perAccount.is_object()) perAccount = json::object();
   perAccount[userId] = perAccount.value(userId, 0) + 1;
-  std::string key = NewTransactionKey("lgc");
+  Redemption redemption{NewTransactionKey("lgc"), userId, code, rewardJson};
+  state_["openRedemptions"].push_back(
+      {{"transactionKey", redemption.transactionKey}, {"userId", userId}, {"code", code}, {"rewardJson", rewardJson}});
   Save();
-  return key;
+  return redemption;
+}
+
+std::vector<LocalServer::Redemption> LocalServer::RedemptionsToRedeliver(const std::string& userId) const {
+  std::lock_guard guard(mutex_);
+  std::vector<Redemption> out;
+  for (const auto& node : state_["openRedemptions"]) {
+    Redemption redemption = RedemptionOf(node);
+    if (redemption.userId == userId) out.push_back(std::move(redemption));
+  }
+  return out;
+}
+
+bool LocalServer::FinishRedemption(const std::string& userId, const std::string& transactionKey) {
+  std::lock_guard guard(mutex_);
+  auto& open = state_["openRedemptions"];
+  for (auto it = open.begin(); it != open.end(); ++it) {
+    const Redemption redemption = RedemptionOf(*it);
+    if (redemption.transactionKey != transactionKey || redemption.userId != userId) continue;
+    open.erase(it);
+    Save();
+    return true;
+  }
+  return false;
 }
 
 std::filesystem::path LocalServer::CloudFile(const std::string& userId) const {

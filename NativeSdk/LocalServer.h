@@ -43,10 +43,24 @@ class LocalServer {
   // without being consumed.
   std::vector<Order> OrdersToRedeliver(const std::string& userId) const;
 
+  // A recorded gift-code use whose result the game has not yet confirmed. Like an order, it is
+  // delivered again after each sign-in until the game finishes it: a process that died between
+  // the use and the game's receipt would otherwise lose a single-use code's reward for good.
+  struct Redemption {
+    std::string transactionKey;
+    std::string userId;
+    std::string code;
+    std::string rewardJson;
+  };
+
   int GiftCodeUses(const std::string& code, const std::string& userId) const;
   int GiftCodeTotalUses(const std::string& code) const;
-  // Records one use and returns its new transaction key.
-  std::string RecordGiftCodeUse(const std::string& code, const std::string& userId);
+  // Records one use and its open redemption in one write; returns the redemption.
+  Redemption RecordGiftCodeUse(const std::string& code, const std::string& userId, const std::string& rewardJson);
+  // The account's redemptions not yet finished, oldest first.
+  std::vector<Redemption> RedemptionsToRedeliver(const std::string& userId) const;
+  // Closes the account's open redemption; false when it has none with that key.
+  bool FinishRedemption(const std::string& userId, const std::string& transactionKey);
 
   std::optional<std::string> CloudSnapshot(const std::string& userId) const;
   void StoreCloudSnapshot(const std::string& userId, const std::string& snapshotJson);

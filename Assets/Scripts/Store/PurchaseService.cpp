@@ -163,13 +163,9 @@ bool PurchaseService::OnVerified(std::string_view clientPurchaseId, std::string_
   } else {
     engine::Log::Info("[Purchase] reward source=server " + Describe(rewards));
   }
-  // The grant reports its balance change even when the file write fails; the order may only be
-  // consumed once the reward, key and snapshot removal are on the disk, or a crash before the
-  // next good save would lose a paid purchase.
-  bool saved = false;
-  const engine::ScopedSubscription<const std::string&> watch(
-      SaveManager::Saved(), engine::Event<const std::string&>::Handler::Lambda(
-                                [&saved](const std::string& reason) { saved = saved || reason == "purchase"; }));
+  // A grant is true only once the reward, key and snapshot removal are on the disk; otherwise
+  // the record stays as the file is and the order stays open, or a crash before the next good
+  // save would lose a paid purchase.
   const std::string key(transactionKey);
   const std::string id(clientPurchaseId);
   const bool granted = Inventory::Grant(rewards, "purchase", [&key, &id](SaveData& data) {
@@ -178,11 +174,10 @@ bool PurchaseService::OnVerified(std::string_view clientPurchaseId, std::string_
   });
   engine::Log::Info("[Purchase] verified " + std::string(productId) + " granted=" + BoolText(granted) +
                     " foreground=" + BoolText(foreground));
-  if (granted && !saved) {
-    engine::Log::Warning("[Purchase] grant of " + std::string(productId) + " not saved, order kept for recovery");
-  }
+  if (!granted)
+    engine::Log::Warning("[Purchase] grant of " + std::string(productId) + " not done, order kept for recovery");
   if (foreground) Show(granted ? TextSuccess : TextContactSupport);
-  Finish(transactionKey, granted && saved);
+  Finish(transactionKey, granted);
   return granted;
 }
 
