@@ -86,6 +86,11 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   // Worker: sends one event through the listener.
   void Emit(const std::string& event, const std::string& payloadJson);
 
+  enum class SyncStep { Upload, Restore, InSync };
+  SyncStep ChooseSync(const LocalServer& server, const std::string& userId, const std::string& local,
+                      const std::optional<std::string>& cloud);
+  void UploadBeforeSignOut(const Account& account);
+
   // Worker tasks.
   void SignIn();
   void SyncCloudAtBootstrap(const Account& account);
@@ -108,6 +113,7 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   bool signingIn_ = false;
   std::optional<std::string> purchaseInFlight_;  // its client purchase id
   bool deferredUploadQueued_ = false;
+  bool immediateUploadQueued_ = false;
   int trackedEvents_ = 0;
   std::string registeredProductsJson_ = "[]";
   std::optional<std::string> localCheckpoint_;

@@ -73,6 +73,7 @@ std::optional<std::string> LocalSdk::GetDisplayName() {
 }
 
 bool LocalSdk::SignOut() {
+  if (const auto account = SignedInAccount()) UploadBeforeSignOut(*account);
   std::string userId;
   {
     std::lock_guard guard(mutex_);

@@ -49,11 +49,8 @@ json ToJson(const LocalServer::Order& order) {
 }
 
 json EmptyState() {
-  return {{"orders", json::array()},
-          {"giftUses", json::object()},
-          {"openRedemptions", json::array()},
-          {"cloudDirty", json::object()},
-          {"nextSerial", 1}};
+  return {{"orders", json::array()},      {"giftUses", json::object()}, {"openRedemptions", json::array()},
+          {"cloudDirty", json::object()}, {"lastSync", json::object()}, {"nextSerial", 1}};
 }
 
 LocalServer::Redemption RedemptionOf(const json& node) {
@@ -96,6 +93,7 @@ void LocalServer::Load() {
   }
   // State written before redemptions were kept has none open.
   if (!loaded.value("openRedemptions", json()).is_array()) loaded["openRedemptions"] = json::array();
+  if (!loaded.value("lastSync", json()).is_object()) loaded["lastSync"] = json::object();
   state_ = std::move(loaded);
 }
 
@@ -235,6 +233,33 @@ void LocalServer::StoreCloudSnapshot(const std::string& userId, const std::strin
 bool LocalServer::IsCloudDirty(const std::string& userId) const {
   std::lock_guard guard(mutex_);
   return state_["cloudDirty"].value(userId, false);
+}
+
+std::string LocalServer::Fingerprint(std::string_view text) {
+  // FNV-1a, 64 bits: stable across builds and runs, which std::hash is not.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  return fmt::format("{:016x}{:08x}", hash, static_cast<std::uint32_t>(text.size()));
+}
+
+std::optional<LocalServer::SyncPoint> LocalServer::LastSync(const std::string& userId) const {
+  std::lock_guard guard(mutex_);
+  const auto& marks = state_["lastSync"];
+  const auto found = marks.find(userId);
+  if (found == marks.end() || !found->is_object()) return std::nullopt;
+  return SyncPoint{Str(*found, "local"), Str(*found, "cloud")};
+}
+
+void LocalServer::SetLastSync(const std::string& userId, const std::string& localSnapshot,
+                              const std::string& cloudSnapshot) {
+  std::lock_guard guard(mutex_);
+  state_["lastSync"][userId] = {{"local", Fingerprint(localSnapshot)}, {"cloud", Fingerprint(cloudSnapshot)}};
+  Save();
+}
+
+void LocalServer::ForgetLastSync(const std::string& userId) {
+  std::lock_guard guard(mutex_);
+  if (state_["lastSync"].erase(userId) > 0) Save();
 }
 
 void LocalServer::SetCloudDirty(const std::string& userId, bool dirty) {

@@ -68,6 +68,20 @@ class LocalServer {
   bool IsCloudDirty(const std::string& userId) const;
   void SetCloudDirty(const std::string& userId, bool dirty);
 
+  // What this device and the cloud last agreed on for the account: fingerprints of the local
+  // snapshot and of the cloud copy right after its last upload, restore or check. A local
+  // snapshot that differs from it has changes the cloud lacks, and the save file itself is the
+  // proof: no mark has to reach the disk before the save for a crash to keep them newer.
+  struct SyncPoint {
+    std::string local;
+    std::string cloud;
+  };
+  std::optional<SyncPoint> LastSync(const std::string& userId) const;
+  void SetLastSync(const std::string& userId, const std::string& localSnapshot, const std::string& cloudSnapshot);
+  // The device holds nothing of the account any more (it signed out).
+  void ForgetLastSync(const std::string& userId);
+  static std::string Fingerprint(std::string_view text);
+
   const std::filesystem::path& Folder() const { return folder_; }
 
  private:
