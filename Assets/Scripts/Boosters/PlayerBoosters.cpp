@@ -120,20 +120,17 @@ void PlayerBoosters::ShowRefusal(BoosterType type) {
 void PlayerBoosters::OfferPurchase(BoosterType type) {
   if (!controller || controller->IsGameOver()) return;
   if (!CanAct(type)) {
-    buyArmedUntil.erase(type);
+    buyConfirm.Disarm();
     ShowRefusal(type);
     return;
   }
   const Offer offer = OfferOf(type);
-  const double now = engine::Time::RealTimeSinceStartup();
-  const auto armed = buyArmedUntil.find(type);
-  if (armed == buyArmedUntil.end() || now > armed->second) {
-    buyArmedUntil[type] = now + BuyConfirmSeconds;
+  if (!buyConfirm.Tap(engine::Time::RealTimeSinceStartup(), static_cast<int>(type))) {
     ShowToast(BuyOfferText + std::string(offer.nameText) + BuyOfferPrice + std::to_string(offer.price) + BuyOfferCoins,
               "booster_buy");
     return;
   }
-  buyArmedUntil.erase(type);
+  buyConfirm.Disarm();
   if (Inventory::TryExchange(ItemIds::Coin, offer.price, offer.itemId, 1, "booster_buy")) {
     UseBooster(type);
   } else {

@@ -1,10 +1,11 @@
 #pragma once
 // The level's boosters (magnet, undo, shuffle): free (level-granted) ones first, then those the
 // player owns in the inventory, and with none left a two-tap purchase for coins. Each booster
-// has its own arming:
+// has its own offer, and one two-tap confirmation serves them all:
 //
 //   disarmed --tap, booster can act--> armed for 3 s of real time (offer toast)
-//   armed --tap within 3 s--> buys one for its price and uses it, disarmed
+//   armed --tap on the same booster within 3 s--> buys one for its price and uses it, disarmed
+//   armed --tap on another booster--> armed for that one
 //   any --tap, nothing to act on--> disarmed (its refusal toast); nothing is sold that could not act
 #include <cstdint>
 #include <map>
@@ -12,6 +13,7 @@
 
 #include "Boosters/BoosterType.h"
 #include "Meta/ItemChange.h"
+#include "Util/TwoTapConfirm.h"
 #include "core/Component.h"
 #include "core/Event.h"
 
@@ -67,7 +69,7 @@ class PlayerBoosters : public engine::Component {
   void OnInventoryChanged(const ItemChange& change);
 
   BoosterMap boosters;
-  std::map<BoosterType, double> buyArmedUntil;  // per type; absent or past: disarmed
+  TwoTapConfirm buyConfirm{BuyConfirmSeconds};  // the booster type is the subject
   engine::ScopedSubscription<const ItemChange&> inventoryChanged;
 };
 
