@@ -12,7 +12,9 @@
 // It starts from the main menu the game opens on. A level the menu cannot start (still locked,
 // or past the grid) is handed over directly, and the log says so. When its tray is in danger
 // (two free cells or fewer, no three about to leave) and a magnet is available and has a target,
-// it presses the magnet button instead of an object.
+// it presses the magnet button instead of an object. It presses undo when the tray is in danger
+// and the icon an undo would take back can never become a three, and shuffle when the best tap in
+// view builds nothing (or nothing is in view); each only when one is available, never buying.
 //
 // Two skills: the expert (the default) sees every object's kind and ranks the whole heap; the
 // casual player (CasualPlayer.h) knows only what it has noticed and plays at a person's pace.
@@ -20,7 +22,8 @@
 // level plays the same alone as in the middle of a run.
 //
 // After each level it reports one JSON line:
-//   {"level":5,"name":"Level05","result":"win","seconds":41.5,"taps":24,"coins":30,"magnets_used":1}
+//   {"level":5,"name":"Level05","result":"win","seconds":41.5,"taps":24,"coins":30,"magnets_used":1,
+//    "undos_used":0,"shuffles_used":0}
 // result is "win", "lose_tray" (the tray filled up) or "lose_time" (the bot does not buy the
 // continue); "missing" when the level asset cannot be built and "error" when the scene never
 // started the level. seconds are game seconds from the level's start to its decision, coins the
@@ -64,6 +67,8 @@ class AutoPlayer : public engine::Component {
   // visible, at most this many in one frame; a choice that needs more goes on in the next frame,
   // so the bot never makes a frame slow.
   static constexpr int RaysPerFrame = 8;
+  // After a shuffle the heap is left to fall this long before another one is weighed.
+  static constexpr float ShuffleRest = 3.0f;
 
   struct Report {
     int level = 0;  // 1-based, as given on the command line
@@ -73,17 +78,20 @@ class AutoPlayer : public engine::Component {
     int taps = 0;
     int coins = 0;
     int magnetsUsed = 0;
+    int undosUsed = 0;
+    int shufflesUsed = 0;
   };
   using ReportSink = std::function<void(const std::string& jsonLine)>;
   enum class Skill { Expert, Casual };
 
   // What the bot knows of the level when it weighs a tap.
   struct Board {
-    int freeCells = 0;                   // EMPTY tray cells
-    bool threeWaiting = false;           // some cell is MATCHED: its three will free cells soon
-    std::map<MatchingType, int> inTray;  // cells holding each kind (not MATCHED)
-    std::map<MatchingType, int> goals;   // remaining goal per kind
-    std::map<MatchingType, int> inBowl;  // objects of each kind still in the bowl
+    int freeCells = 0;                            // EMPTY tray cells
+    bool threeWaiting = false;                    // some cell is MATCHED: its three will free cells soon
+    std::map<MatchingType, int> inTray;           // cells holding each kind (not MATCHED)
+    std::map<MatchingType, int> goals;            // remaining goal per kind
+    std::map<MatchingType, int> inBowl;           // objects of each kind still in the bowl
+    MatchingType undoKind = MatchingType::EMPTY;  // the kind an undo would take back, EMPTY for none
   };
 
   // Creates the bot on an object kept across scenes; it starts the first level on its first
@@ -104,6 +112,12 @@ class AutoPlayer : public engine::Component {
 
   // Whether a magnet press beats a tap now: one is available and the tray is in danger.
   static bool WantsMagnet(const Board& board, int magnetsAvailable);
+  // Whether an undo beats a tap now: one is available, the tray is in danger and the icon it
+  // would take back can never become a three (tray and bowl do not hold three of its kind).
+  static bool WantsUndo(const Board& board, int undosAvailable);
+  // Whether a shuffle beats the best tap in view (its TapScore; 0 when nothing is in view): one is
+  // available and that tap starts or grows no three towards a goal.
+  static bool WantsShuffle(int bestScoreInView, int shufflesAvailable);
 
   ~AutoPlayer() override;
 
@@ -122,11 +136,16 @@ class AutoPlayer : public engine::Component {
   bool LeaveEndScreen();
   // In the menu: presses the level's button (or the play button past the grid).
   void StartFromMenu();
-  // The booster decision of the bot's skill: presses a booster's button instead of tapping an
-  // object when the skill wants one that is there and has something to do; true when pressed.
-  bool UseBoosterIfWanted(const Board& board);
-  // Whether this bot's skill presses that booster now, with that many available.
+  // The booster decision of the bot's skill: whether it presses that booster now, with that many
+  // available (the shuffle is weighed against the best tap in view, in UseShuffle).
   bool WantsBooster(BoosterType type, const Board& board, int available) const;
+  bool UseMagnetIfInDanger(const Board& board);
+  bool UseUndoIfStuck(const Board& board);
+  // Presses the booster's button when it is on screen and one is available; true when pressed.
+  bool PressBooster(BoosterType type);
+  int AvailableBoosters(BoosterType type) const;
+  // Tosses the heap instead of a tap that scores bestScoreInView, when that helps.
+  bool UseShuffle(int bestScoreInView);
   // A press at a screen point now and its release next frame.
   void PressAt(engine::Vector2 point);
   void AwaitLevel();
@@ -178,6 +197,7 @@ class AutoPlayer : public engine::Component {
   engine::Ref<MatchingObject> lastTarget;
   std::map<int, double> leftAloneUntil;  // instance id → level clock
   std::size_t scanFrom = 0;              // rank the choice under way goes on from
+  double shuffledAt = -1e9;              // game time of the last shuffle
 
   int lastLevel = 0;  // the level last reported, 0 before the first
   std::string lastResult;

@@ -37,7 +37,15 @@ struct RaycastHit {
   float distance = 0;
 };
 
+// The code that steps the world. Tuned: Bullet's world with our own island batching, contact
+// solver, pair algorithms and fitted shapes, which give Bullet's results (to the bit where the
+// tests compare them) in a fraction of its time. Stock: Bullet's own world, solver, algorithms and
+// shapes, unchanged: the baseline the benchmarks measure ours against, and the way to keep playing
+// on a Bullet release the tuned code has not been checked against yet.
+enum class PhysicsBackend { Tuned, Stock };
+
 struct PhysicsSettings {
+  PhysicsBackend backend = PhysicsBackend::Tuned;
   Vector3 gravity{0, -9.81f, 0};
   float fixedTimeStep = 1.0f / 60.0f;
   int maxSubSteps = 8;
@@ -52,6 +60,11 @@ struct PhysicsSettings {
   float linearSleepThreshold = 0.5f;
   float angularSleepThreshold = 0.8f;
   float sleepTime = 0.6f;
+  // How far the broadphase grows each moving body's box, so that it need not refile a body that
+  // moves less than that (the tuned backend; the stock one keeps Bullet's 0.05). Two bodies are a
+  // pair, and cost a narrow-phase call each substep, while their grown boxes overlap: in a heap of
+  // 999 small objects 0.05 keeps 17k pairs for 4.4k touching ones, 0.02 13k.
+  float broadphaseMargin = 0.02f;
 };
 
 class PhysicsWorld final : public RuntimeSystem {

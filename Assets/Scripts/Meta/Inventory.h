@@ -1,6 +1,6 @@
 #pragma once
 // The only way any code changes an item balance. Balances live in the current save record
-// (coins and magnets); every change is written there, saved with its reason tag, and then
+// (coins and boosters); every change is written there, saved with its reason tag, and then
 // announced through Changed, whether or not the file write succeeded.
 //
 // All operations refuse (false, nothing changed, nothing raised) before the save record is
@@ -39,10 +39,13 @@ class Inventory {
   // Adds every reward or none: an unregistered id, an amount of 0 or less, or a total past the
   // 32-bit maximum refuses the whole list. alsoInSameSave (when given) changes the record in
   // the same save, e.g. to mark a transaction key granted and drop a pending record.
+  // A grant is only as good as its save: when the file cannot be written the record goes back to
+  // what it was before the call and the result is false, so that nothing later (a repeated
+  // delivery, a log-out) takes the grant for done while the disk lacks it.
   static bool Grant(const std::vector<Reward>& rewards, std::string_view source,
                     const std::function<void(SaveData&)>& alsoInSameSave = nullptr);
 
-  static engine::Event<const ItemChange&>& Changed();
+  static engine::EventSink<const ItemChange&> Changed();
 
   // a + b, capped at the 32-bit maximum.
   static std::int32_t SafeAdd(std::int32_t a, std::int32_t b);
@@ -52,6 +55,8 @@ class Inventory {
 
  private:
   static void Set(std::int32_t itemId, std::int32_t value, std::string_view source);
+  // The record's member holding itemId's balance; null for an id with none.
+  static std::int32_t* Balance(SaveData& record, std::int32_t itemId);
   static void Write(SaveData& record, std::int32_t itemId, std::int32_t value);
   static void RaiseChanged(std::int32_t itemId, std::int32_t oldValue, std::int32_t newValue, std::string_view source);
 };

@@ -59,22 +59,16 @@ class SaveManager {
   static void MarkTransactionGranted(std::string_view key);
 
   // After every successful write, with the reason tag.
-  static engine::Event<const std::string&>& Saved();
+  static engine::EventSink<const std::string&> Saved();
   // After Load and after ReplaceAll.
-  static engine::Event<>& Replaced();
+  static engine::EventSink<> Replaced();
 
   static std::filesystem::path PathMain();
   static std::filesystem::path PathTemp();
   static std::filesystem::path PathBackup();
   static std::filesystem::path PathCorrupt();
 
-  // Milliseconds since 1970-01-01 UTC used to stamp saves; tests fix it. Null restores the
-  // system clock.
-  static void SetUtcClock(std::function<std::int64_t()> clock);
-  // Milliseconds since 1970-01-01 UTC by that clock.
-  static std::int64_t UtcNowMs();
-
-  // Back to the state of a fresh process (test fixtures): no record, no handlers, system clock.
+  // Back to the state of a fresh process (test fixtures): no record, no handlers.
   static void Reset();
 
  private:
