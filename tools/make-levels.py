@@ -92,10 +92,17 @@ def target(n):
     three over the game, a hard level every fifth level and a breather after it."""
     rate = lerp(0.92, 0.69, ((n - 11) / (LEVEL_COUNT - 11)) ** 0.9)
     if n % 5 == 0:
-        rate -= 0.22
+        rate -= 0.18
     elif n % 5 == 1:
         rate += 0.08
     return min(0.97, rate)
+
+
+# Seconds added to a level whose measured win rate fell well below its target: what the model of
+# the clock above misses about its heap (measured with tools/level-curve.py, 20 seeds).
+CLOCK_CORRECTIONS = {
+    55: 8,  # six goal kinds of eight: 30 % at 87 s against a target of 62 %
+}
 
 
 def clock(objects, rate):
@@ -148,7 +155,8 @@ def level(n):
     rng.shuffle(objects)
 
     boosters = [{"type": MAGNET, "count": 1}] if hard else []
-    return {"Objects": objects, "Boosters": boosters, "Time": clock(objects, rate)}
+    seconds = min(300, clock(objects, rate) + CLOCK_CORRECTIONS.get(n, 0))
+    return {"Objects": objects, "Boosters": boosters, "Time": seconds}
 
 
 def write(path, record):
