@@ -46,6 +46,12 @@ class FileIo {
   // Flushes a folder's entries (names created, renamed or removed) to the disk. Best effort:
   // some file systems cannot sync a folder, and by then the data itself is already safe.
   static void SyncFolder(const std::filesystem::path& folder);
+
+  // Called after every SyncFolder, on the thread that synced, for a platform whose disk is not
+  // the last step (a browser keeps files in memory until it stores them); null for none. Set it
+  // before any thread writes.
+  using FolderSyncedListener = void (*)(const std::filesystem::path& folder);
+  static void SetFolderSyncedListener(FolderSyncedListener listener);
 };
 
 }  // namespace engine

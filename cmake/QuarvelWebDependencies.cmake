@@ -1,0 +1,35 @@
+# The web build's dependencies: static WebAssembly libraries that tools/web-deps.sh builds from the
+# Debian source packages the desktop links, in QUARVEL_WEB_PREFIX, under the desktop's target
+# names. Header-only libraries come from the same prefix, so no host header is on the path.
+if(NOT QUARVEL_WEB_PREFIX OR NOT EXISTS "${QUARVEL_WEB_PREFIX}/.stamp")
+  message(FATAL_ERROR "QUARVEL_WEB_PREFIX must name a prefix built by tools/web-deps.sh")
+endif()
+
+function(quarvel_web_dependency target)
+  cmake_parse_arguments(ARG "" "" "INCLUDES;LIBS;OPTIONS" ${ARGN})
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  list(TRANSFORM ARG_INCLUDES PREPEND "${QUARVEL_WEB_PREFIX}/include/")
+  list(TRANSFORM ARG_LIBS PREPEND "${QUARVEL_WEB_PREFIX}/lib/lib")
+  list(TRANSFORM ARG_LIBS APPEND ".a")
+  set_target_properties(${target} PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${ARG_INCLUDES}"
+    INTERFACE_LINK_LIBRARIES "${ARG_LIBS}"
+    INTERFACE_COMPILE_OPTIONS "${ARG_OPTIONS}")
+endfunction()
+
+quarvel_web_dependency(Threads::Threads OPTIONS -pthread)
+set_property(TARGET Threads::Threads PROPERTY INTERFACE_LINK_OPTIONS -pthread)
+quarvel_web_dependency(fmt::fmt INCLUDES . LIBS fmt)
+quarvel_web_dependency(nlohmann_json::nlohmann_json INCLUDES .)
+quarvel_web_dependency(glm::glm INCLUDES .)
+quarvel_web_dependency(Freetype::Freetype INCLUDES freetype2 LIBS freetype)
+quarvel_web_dependency(PkgConfig::HARFBUZZ INCLUDES harfbuzz LIBS harfbuzz)
+quarvel_web_dependency(PkgConfig::UTF8PROC INCLUDES . LIBS utf8proc)
+quarvel_web_dependency(PkgConfig::BULLET INCLUDES bullet LIBS BulletDynamics BulletCollision LinearMath)
+
+# The web toolchain's C++ library lacks <coroutine> under that name (Engine/web/compat).
+include_directories(BEFORE SYSTEM "${PROJECT_SOURCE_DIR}/Engine/web/compat")
+
+add_library(quarvel_stb INTERFACE)
+add_library(quarvel::stb ALIAS quarvel_stb)
+target_include_directories(quarvel_stb SYSTEM INTERFACE "${QUARVEL_WEB_PREFIX}/include/stb")

@@ -1,0 +1,90 @@
+// The web version in a real browser: Debian's Chromium, a phone's viewport with touch, the page
+// served as tools/web.sh serves it. Needs build-web/site (bash tools/web.sh --build-only).
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { openPage, phone, startBrowser } from './browser.mjs';
+
+let session;
+before(async () => { session = await startBrowser(); });
+after(async () => { await session?.close(); });
+
+const botLine = (level) => new RegExp(`^\\{"level":${level},`);
+const waitForScene = (page, name) =>
+  page.waitForFunction((scene) => document.documentElement.dataset.scene === scene, name, { timeout: 120000 });
+// The save file as the game sees it, in the data folder the page restored from IndexedDB.
+const readSave = (page) => page.evaluate(() => JSON.parse(Module.FS.readFile('/data/quarvel_save.json', { encoding: 'utf8' })));
+
+test('the page boots to "[Boot] ready" and the main menu, filling the phone screen in device pixels', async () => {
+  const context = await session.browser.newContext(phone);
+  const { page, waitForLine } = await openPage(context, `${session.url}?data=fresh`);
+  await waitForLine(/\[Boot\] ready$/);
+  await waitForScene(page, 'MainMenu');
+  const layout = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    return {
+      canvas: [canvas.width, canvas.height],
+      scrolls: document.scrollingElement.scrollHeight > innerHeight || document.scrollingElement.scrollWidth > innerWidth,
+      message: document.getElementById('message').textContent,
+    };
+  });
+  assert.deepEqual(layout, { canvas: [390 * 3, 844 * 3], scrolls: false, message: '' });
+  await context.close();
+});
+
+test('the bot wins levels 1 and 2 through touch events, and the progress is kept across a reload', async () => {
+  const context = await session.browser.newContext(phone);
+  // Counts the touches the canvas receives: the bot's presses must arrive as browser events.
+  await context.addInitScript(() => {
+    window.touchesSeen = 0;
+    addEventListener('touchstart', () => { window.touchesSeen++; }, true);
+  });
+  const { page, lines, waitForLine } = await openPage(context, `${session.url}?autoplay=1-2&seed=1&data=fresh`);
+  const reports = [];
+  for (const level of [1, 2]) reports.push(JSON.parse(await waitForLine(botLine(level), 240000)));
+  assert.deepEqual(reports.map((r) => [r.level, r.result]), [[1, 'win'], [2, 'win']]);
+  const taps = reports.reduce((sum, r) => sum + r.taps, 0);
+  assert.ok(await page.evaluate(() => window.touchesSeen) >= taps, 'every tap arrived as a touch event');
+
+  // The last save of the run is reported stored; a reload right after it keeps everything.
+  await waitForLine(/\[Web\] The game has ended\.$/);
+  const ended = lines.length;
+  await waitForLine(/^\[Storage\] stored/, 30000, ended - 1);
+  const before = await readSave(page);
+  await page.goto(session.url);
+  await waitForLine(/\[Boot\] ready$/, 120000, ended);
+  const after = await readSave(page);
+  assert.equal(after.coins, before.coins);
+  assert.ok(after.coins > 0);
+  assert.equal(after.unlockedLevels, 3);
+  assert.equal(after.bestBeatenLevel, 1);
+  await context.close();
+});
+
+test('a save reported stored survives a reload straight after it', async () => {
+  const context = await session.browser.newContext(phone);
+  const { page, lines, waitForLine } = await openPage(context, `${session.url}?autoplay=1&seed=1&data=fresh`);
+  const report = JSON.parse(await waitForLine(botLine(1), 240000));
+  assert.equal(report.result, 'win');
+  // The win's save: the first store after the report; reload the moment it is reported.
+  const from = lines.length - 1;
+  await waitForLine(/^\[Storage\] stored/, 30000, from);
+  await page.reload();
+  await waitForLine(/\[Boot\] ready$/, 120000, from + 1);
+  const save = await readSave(page);
+  assert.ok(save.coins >= report.coins && save.coins > 0, `coins ${save.coins}`);
+  assert.equal(save.bestBeatenLevel, 0);
+  await context.close();
+});
+
+test('a second tab on the same origin is refused and changes nothing', async () => {
+  const context = await session.browser.newContext(phone);
+  const first = await openPage(context, `${session.url}?data=fresh`);
+  await first.waitForLine(/\[Boot\] ready$/);
+  const second = await openPage(context, session.url);
+  await second.waitForLine(/open in another tab/, 60000);
+  await second.page.waitForFunction(() => document.getElementById('message').textContent.includes('open in another tab'));
+  assert.ok(!second.lines.some((line) => line.startsWith('[Boot]') || line.startsWith('[Storage]')));
+  // The first tab plays on: it still answers and its game still runs frames.
+  await waitForScene(first.page, 'MainMenu');
+  await context.close();
+});
