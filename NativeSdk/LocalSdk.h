@@ -3,6 +3,11 @@
 // caller's thread and only post work to the worker, so the main loop never waits for it. The
 // worker never holds the state lock while it calls back into the game, because a snapshot call
 // blocks until the main thread has answered.
+//
+// One class, one file per area: LocalSdk.cpp (shared state, the worker, events, start and stop),
+// LocalSdkSignIn.cpp, LocalSdkPurchases.cpp, LocalSdkCloud.cpp, LocalSdkGiftCodes.cpp,
+// LocalSdkCatalog.cpp and LocalSdkHost.cpp (telemetry and the host's life cycle). The payment sheet
+// is PaymentSheet, the state on disk LocalServer.
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,6 +50,8 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   std::optional<std::string> GetCachedRemoteSnapshot();
 
   void RedeemCode(const std::string& code);
+  // The game holds the redemption's receipt or reward on its disk: it is not delivered again.
+  void FinishRedeem(const std::string& transactionKey);
   void TrackEvent(const std::string& name, const std::string& propertiesJson);
   void FlushTelemetry();
   void RequestStoreCatalog(const std::string& requestId, std::shared_ptr<engine::JavaProxy> callback);
@@ -79,6 +86,11 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   // Worker: sends one event through the listener.
   void Emit(const std::string& event, const std::string& payloadJson);
 
+  enum class SyncStep { Upload, Restore, InSync };
+  SyncStep ChooseSync(const LocalServer& server, const std::string& userId, const std::string& local,
+                      const std::optional<std::string>& cloud);
+  void UploadBeforeSignOut(const Account& account);
+
   // Worker tasks.
   void SignIn();
   void SyncCloudAtBootstrap(const Account& account);
@@ -87,6 +99,7 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   void Redeem(const std::string& code);
   void AnswerCatalog(const std::string& requestId, const std::shared_ptr<engine::JavaProxy>& callback);
   void Redeliver(const Account& account);
+  void RedeliverRedemptions(const Account& account);
 
   // Calls the snapshot provider (blocking until the main thread answers).
   engine::JavaValue CallProvider(const char* method, const engine::JavaArgs& args);
@@ -100,6 +113,7 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   bool signingIn_ = false;
   std::optional<std::string> purchaseInFlight_;  // its client purchase id
   bool deferredUploadQueued_ = false;
+  bool immediateUploadQueued_ = false;
   int trackedEvents_ = 0;
   std::string registeredProductsJson_ = "[]";
   std::optional<std::string> localCheckpoint_;

@@ -25,6 +25,9 @@ quarvel_web_dependency(glm::glm INCLUDES .)
 quarvel_web_dependency(Freetype::Freetype INCLUDES freetype2 LIBS freetype)
 quarvel_web_dependency(PkgConfig::HARFBUZZ INCLUDES harfbuzz LIBS harfbuzz)
 quarvel_web_dependency(PkgConfig::UTF8PROC INCLUDES . LIBS utf8proc)
+# emscripten's own OpenAL over Web Audio.
+quarvel_web_dependency(OpenAL::OpenAL)
+set_property(TARGET OpenAL::OpenAL PROPERTY INTERFACE_LINK_OPTIONS -lopenal)
 quarvel_web_dependency(PkgConfig::BULLET INCLUDES bullet LIBS BulletDynamics BulletCollision LinearMath)
 
 # The web toolchain's C++ library lacks <coroutine> under that name (Engine/web/compat).

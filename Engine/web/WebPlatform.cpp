@@ -5,6 +5,7 @@
 
 #include "android/JavaClassRegistry.h"
 #include "app/FrameHost.h"
+#include "openal/OpenAlOutput.h"
 #include "core/Log.h"
 #include "core/Scenes.h"
 #include "render/RenderSystem.h"
@@ -58,6 +59,8 @@ engine::SafeAreaInsets WebPlatform::SafeAreaInsets() {
   const auto inset = [&](int side) { return static_cast<float>(quarvel_safe_area_inset(side) * ratio); };
   return {inset(0), inset(1), inset(2), inset(3)};
 }
+
+std::unique_ptr<AudioOutput> WebPlatform::OpenSoundDevice(std::string& why) { return OpenAlOutput::Open(why); }
 
 int WebPlatform::DriveFrames(FrameHost& host) {
   host_ = &host;

@@ -1,6 +1,6 @@
 #pragma once
 // The browser implementation of the platform seam (app/Platform.h): the page's canvas with WebGL2
-// and the GL renderer, the browser's events (WebEvents.h), the data folder in IndexedDB
+// and the GL renderer, the browser's events (WebEvents.h), sound through Web Audio, the data folder in IndexedDB
 // (WebStorage.h), the assets packed beside the wasm, the desktop's Java registry (the stand-in
 // runs in the page). The log is the program's own sink: what it writes to stdout and stderr goes
 // to the browser's console.
@@ -44,6 +44,8 @@ class WebPlatform final : public Platform {
   std::shared_ptr<JavaBackend> JavaInteropBackend() override;
   std::unique_ptr<RuntimeSystem> OpenSurface(std::string& error) override;
   engine::SafeAreaInsets SafeAreaInsets() override;
+  // Web Audio through emscripten's OpenAL; the browser lets it sound from the first touch on.
+  std::unique_ptr<AudioOutput> OpenSoundDevice(std::string& why) override;
   int DriveFrames(FrameHost& host) override;
 
   // Starts the program (app/Platform.h: StartOnPlatform) with a frame host of its own and drives

@@ -12,14 +12,15 @@
 
 #include "EngineFixture.h"
 #include "LevelEngine/LevelToLoad.h"
-#include "Meta/GameApp.h"
 #include "Meta/Inventory.h"
 #include "Meta/SaveManager.h"
+#include "Startup/GameApp.h"
 #include "Store/PurchaseService.h"
 #include "Store/StoreCatalogService.h"
 #include "Store/StoreRemote.h"
 #include "UI/Toast/Toast.h"
 #include "core/Log.h"
+#include "core/WallClock.h"
 #include "resources/PersistentFolder.h"
 #include "resources/Resources.h"
 
@@ -55,10 +56,11 @@ class PlayerDataFixture : public ::testing::Test {
   PlayerDataFixture() {
     engine::PersistentFolder::Override(folder_.Path());
     ResetServices();
-    SaveManager::SetUtcClock([] { return kSaveTime; });
+    engine::WallClock::Set([] { return kSaveTime; });
   }
   ~PlayerDataFixture() override {
     ResetServices();
+    engine::WallClock::Set(nullptr);
     engine::PersistentFolder::Reset();
   }
 

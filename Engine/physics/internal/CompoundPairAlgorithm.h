@@ -1,0 +1,75 @@
+#pragma once
+// The narrow phase for a compound body against a convex body or another compound. Included by
+// the physics sources only.
+//
+// Bullet's compound algorithm computes the exact box of every part and of the other body twice
+// per substep to decide which pairs of parts to query, and drops a pair's algorithm (with the
+// hull pairs' kept gap and warm start) as soon as the boxes part; in a heap of small compound
+// objects that bookkeeping cost as much as the queries themselves. Here every pair of parts keeps
+// its algorithm (the hull pairs' own, or Bullet's for primitives) for as long as the two bodies
+// are a pair. A pair of parts whose bounding spheres lie apart by more than the contact threshold
+// is not queried and its contacts are dropped, which needs no box at all; the others are queried,
+// and a hull pair that is still apart answers that from its kept gap.
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+
+#include <vector>
+
+#include "physics/internal/BulletVersion.h"
+
+namespace engine {
+
+class CompoundPairAlgorithm final : public btActivatingCollisionAlgorithm {
+ public:
+  class CreateFunc final : public btCollisionAlgorithmCreateFunc {
+   public:
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                   const btCollisionObjectWrapper* body0,
+                                                   const btCollisionObjectWrapper* body1) override;
+  };
+
+  // Routes every pair of a compound with a convex shape or a compound to create.
+  static void Register(btCollisionDispatcher& dispatcher, CreateFunc& create);
+
+  CompoundPairAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* body0,
+                        const btCollisionObjectWrapper* body1);
+  ~CompoundPairAlgorithm() override;
+
+  void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                        const btDispatcherInfo& dispatchInfo, btManifoldResult* result) override;
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1;  // the world sweeps fast bodies itself
+  }
+  void getAllContactManifolds(btManifoldArray& manifolds) override;
+
+ private:
+  // A part of one side in its body's frame (a convex body is one part), with the bounding
+  // sphere of its shape, centred in the body's frame.
+  struct Part {
+    const btCollisionShape* shape;
+    btTransform pose;
+    btVector3 centre;
+    btScalar radius;
+  };
+  static std::vector<Part> PartsOf(const btCollisionShape& shape);
+
+  std::vector<Part> partsA_, partsB_;
+  // Farther apart than this beyond their spheres, two parts have no contact to keep.
+  btScalar slack_;
+  // One per pair of parts (first side's part × second side's count + second side's part), made
+  // at the pair's first query.
+  std::vector<btCollisionAlgorithm*> pairs_;
+  // Whether a pair's manifolds were emptied when it went out of reach and have stayed so (only
+  // its own queries add to them).
+  std::vector<bool> emptied_;
+  // Reused, so that a substep allocates nothing: the second side's parts in the world, and the
+  // manifolds of a pair whose contacts are dropped.
+  std::vector<btTransform> posesB_;
+  std::vector<bool> posedB_;  // whether posesB_ holds the part's pose for this substep
+  std::vector<btVector3> centresB_;
+  btManifoldArray manifolds_;
+};
+
+}  // namespace engine
