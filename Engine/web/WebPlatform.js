@@ -55,6 +55,8 @@ if (typeof window === 'object') {
       }
     });
   };
+  // Nothing written is waiting to be stored (the page's tests wait for this before a reload).
+  storage.idle = () => !storage.running && !storage.again;
   storage.quit = () => {
     storage.ended = true;
     if (Module['onGameEnded']) Module['onGameEnded']();

@@ -45,18 +45,19 @@ test('the bot wins levels 1 and 2 through touch events, and the progress is kept
   const taps = reports.reduce((sum, r) => sum + r.taps, 0);
   assert.ok(await page.evaluate(() => window.touchesSeen) >= taps, 'every tap arrived as a touch event');
 
-  // The last save of the run is reported stored; a reload right after it keeps everything.
+  // Once everything written is stored, a reload finds it: the same record, and a menu in which
+  // level 3 is the next one to play (the bot presses Play for it instead of handing it over).
   await waitForLine(/\[Web\] The game has ended\.$/);
-  const ended = lines.length;
-  await waitForLine(/^\[Storage\] stored/, 30000, ended - 1);
+  await page.waitForFunction(() => Module.quarvelStorage.idle());
   const before = await readSave(page);
-  await page.goto(session.url);
+  const ended = lines.length;
+  await page.goto(`${session.url}?autoplay=3&seed=1`);
   await waitForLine(/\[Boot\] ready$/, 120000, ended);
   const after = await readSave(page);
-  assert.equal(after.coins, before.coins);
+  assert.deepEqual(after, before);
   assert.ok(after.coins > 0);
-  assert.equal(after.unlockedLevels, 3);
-  assert.equal(after.bestBeatenLevel, 1);
+  assert.deepEqual([after.unlockedLevels, after.bestBeatenLevel], [3, 1]);
+  await waitForLine(/\[AutoPlay\] Level03: Play$/, 120000, ended);
   await context.close();
 });
 
@@ -68,7 +69,7 @@ test('a save reported stored survives a reload straight after it', async () => {
   // The win's save: the first store after the report; reload the moment it is reported.
   const from = lines.length - 1;
   await waitForLine(/^\[Storage\] stored/, 30000, from);
-  await page.reload();
+  await page.goto(session.url);
   await waitForLine(/\[Boot\] ready$/, 120000, from + 1);
   const save = await readSave(page);
   assert.ok(save.coins >= report.coins && save.coins > 0, `coins ${save.coins}`);
