@@ -22,8 +22,16 @@ EM_JS(double, quarvel_safe_area_inset, (int side), { return Module['quarvelSafeA
 
 EM_JS(void, quarvel_page_quit, (), { Module['quarvelStorage'].quit(); });
 
-// The active scene's name on the page's root element (data-scene), for the page and its tests.
-EM_JS(void, quarvel_page_scene, (const char* name), { document.documentElement.dataset.scene = UTF8ToString(name); });
+// The active scene's name on the page's root element (data-scene), for the page and its tests,
+// and a performance mark "quarvel-scene-NAME" when it starts (startup timings).
+EM_JS(void, quarvel_page_scene, (const char* name), {
+  const scene = UTF8ToString(name);
+  document.documentElement.dataset.scene = scene;
+  performance.mark('quarvel-scene-' + scene);
+});
+
+// A performance mark once the first frame is drawn.
+EM_JS(void, quarvel_page_first_frame, (), { performance.mark('quarvel-first-frame'); });
 
 void ShowActiveScene(engine::Scene, engine::Scene active) { quarvel_page_scene(active.name.c_str()); }
 
@@ -99,6 +107,7 @@ void WebPlatform::Step() {
   lastFrameSeconds_ = now;
   if (canvas_) canvas_->FollowPage();
   host_->Frame(dt);
+  if (host_->FrameCount() == 1) quarvel_page_first_frame();
   storage_->StoreIfWritten();
 }
 

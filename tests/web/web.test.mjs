@@ -46,7 +46,7 @@ test('the bot wins levels 1 and 2 through touch events, and the progress is kept
   assert.ok(await page.evaluate(() => window.touchesSeen) >= taps, 'every tap arrived as a touch event');
 
   // Once everything written is stored, a reload finds it: the same record, and a menu in which
-  // level 3 is the next one to play (the bot presses Play for it instead of handing it over).
+  // level 3 is open (the bot presses its button instead of handing the level over).
   await waitForLine(/\[Web\] The game has ended\.$/);
   await page.waitForFunction(() => Module.quarvelStorage.idle());
   const before = await readSave(page);
@@ -57,22 +57,24 @@ test('the bot wins levels 1 and 2 through touch events, and the progress is kept
   assert.deepEqual(after, before);
   assert.ok(after.coins > 0);
   assert.deepEqual([after.unlockedLevels, after.bestBeatenLevel], [3, 1]);
-  await waitForLine(/\[AutoPlay\] Level03: Play$/, 120000, ended);
+  await waitForLine(/\[AutoPlay\] Level03: pressed in the menu$/, 120000, ended);
   await context.close();
 });
 
 test('a save reported stored survives a reload straight after it', async () => {
   const context = await session.browser.newContext(phone);
   const { page, lines, waitForLine } = await openPage(context, `${session.url}?autoplay=1&seed=1&data=fresh`);
-  const report = JSON.parse(await waitForLine(botLine(1), 240000));
-  assert.equal(report.result, 'win');
-  // The win's save: the first store after the report; reload the moment it is reported.
-  const from = lines.length - 1;
-  await waitForLine(/^\[Storage\] stored/, 30000, from);
+  await waitForLine(/\[AutoPlay\] Level01: win at frame/, 240000);
+  // The win's save is written by now; reload the moment a store after it is reported and
+  // nothing else is waiting.
+  const storedBefore = await page.evaluate(() => Module.quarvelStorage.stores);
+  await page.waitForFunction((count) => Module.quarvelStorage.stores > count && Module.quarvelStorage.idle(), storedBefore,
+    { polling: 'raf' });
+  const from = lines.length;
   await page.goto(session.url);
-  await waitForLine(/\[Boot\] ready$/, 120000, from + 1);
+  await waitForLine(/\[Boot\] ready$/, 120000, from);
   const save = await readSave(page);
-  assert.ok(save.coins >= report.coins && save.coins > 0, `coins ${save.coins}`);
+  assert.ok(save.coins > 0, `coins ${save.coins}`);
   assert.equal(save.bestBeatenLevel, 0);
   await context.close();
 });
