@@ -79,6 +79,43 @@ test('a save reported stored survives a reload straight after it', async () => {
   await context.close();
 });
 
+// Where the taps land on the phone viewport (CSS pixels): the menu's Shop button, the first coin
+// pack's price, the payment sheet's Buy button.
+const taps = { shop: [70, 765], firstPack: [89, 301], buy: [272, 509] };
+
+test('a pack bought on the payment sheet with taps grants once, also across a reload in the middle', async () => {
+  const context = await session.browser.newContext(phone);
+  const { page, lines, waitForLine } = await openPage(context, `${session.url}?data=fresh`);
+  await waitForScene(page, 'MainMenu');
+  // Each tap waits for the panel or sheet it opens to have come in.
+  for (const name of ['shop', 'firstPack', 'buy']) {
+    await page.touchscreen.tap(...taps[name]);
+    await page.waitForTimeout(1500);
+  }
+  // Reload as soon as the purchase has started and its state is stored: the game must finish it
+  // after the reload (or have finished it before), and grant it once.
+  await waitForLine(/purchase started: coins_500$/, 60000);
+  await page.waitForFunction(() => Module.quarvelStorage.idle(), null, { polling: 'raf' });
+  let from = lines.length;
+  await page.goto(session.url);
+  await waitForLine(/\[Boot\] ready$/, 120000, from);
+  await waitForLine(/\[Purchase\] finished .*state=consumed$/, 60000, 0);
+  await page.waitForFunction(() => Module.quarvelStorage.idle(), null, { polling: 'raf' });
+  const granted = await readSave(page);
+  assert.equal(granted.coins, 500);
+
+  // Once more: nothing is granted again.
+  from = lines.length;
+  await page.goto(session.url);
+  await waitForLine(/\[Boot\] ready$/, 120000, from);
+  await page.waitForTimeout(3000);
+  const after = await readSave(page);
+  assert.equal(after.coins, 500);
+  assert.deepEqual(after.grantedTransactions, granted.grantedTransactions);
+  assert.equal(lines.filter((line) => /\[Purchase\] verified coins_500 granted=True/.test(line)).length, 1);
+  await context.close();
+});
+
 test('a second tab on the same origin is refused and changes nothing', async () => {
   const context = await session.browser.newContext(phone);
   const first = await openPage(context, `${session.url}?data=fresh`);
