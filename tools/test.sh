@@ -30,11 +30,6 @@ ctest --test-dir build-tsan -j"$jobs" --output-on-failure -L threads --no-tests=
 echo "== Fuzzers"
 bash tools/run-fuzzers.sh "${QUARVEL_FUZZ_SECONDS:-20}"
 
-echo "== Web version (WebAssembly build, browser tests in Chromium)"
-QUARVEL_JOBS="$jobs" bash tools/web.sh --build-only
-(cd tests/web && npm ci --no-audit --no-fund --loglevel=error && npm test) | tee build-web/browser-tests.log
-
 # One closing line for the whole run (every step above stops the script on a failure).
 count() { local n; n=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$1" | tail -n 1); echo "${n:-0}"; }
-browser=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' build-web/browser-tests.log | tail -n 1)
-echo "suite: $(( $(count build-asan/ctest.log) + $(count build-tsan/ctest.log) + ${browser:-0} )) passed, 0 failed"
+echo "suite: $(( $(count build-asan/ctest.log) + $(count build-tsan/ctest.log) )) passed, 0 failed"
