@@ -29,8 +29,8 @@ State& S() {
 }  // namespace
 
 SaveData* SaveManager::Data() { return S().data.get(); }
-engine::Event<const std::string&>& SaveManager::Saved() { return S().saved; }
-engine::Event<>& SaveManager::Replaced() { return S().replaced; }
+engine::EventSink<const std::string&> SaveManager::Saved() { return S().saved; }
+engine::EventSink<> SaveManager::Replaced() { return S().replaced; }
 
 std::filesystem::path SaveManager::PathMain() { return engine::PersistentFolder::Location() / FileName; }
 std::filesystem::path SaveManager::PathTemp() { return PathMain() += ".tmp"; }
@@ -100,6 +100,8 @@ void SaveManager::Migrate(SaveData& data) {
   if (data.unlockedLevels <= 0) data.unlockedLevels = 1;
   if (data.coins < 0) data.coins = 0;
   if (data.magnets < 0) data.magnets = 0;
+  if (data.undos < 0) data.undos = 0;
+  if (data.shuffles < 0) data.shuffles = 0;
   data.version = SaveData::CurrentVersion;
 }
 

@@ -55,7 +55,7 @@ class SkinReader {
     if (path.empty()) return nullptr;
     const auto file = engine::Resources::FontFile(path);
     std::string error;
-    auto font = file ? engine::FontAsset::Load(*file, &error) : nullptr;
+    auto font = file ? engine::FontAsset::Load(*file, error) : nullptr;
     if (!font) Complain(std::string(field) + ": font \"" + path + "\" " + (file ? error : "is missing"));
     return font;
   }
@@ -102,6 +102,8 @@ std::shared_ptr<const UiSkin> LoadUiSkin(std::string_view path, std::vector<std:
   skin->iconClose = read.Sprite("iconClose", a.iconClose);
   skin->iconCoin = read.Sprite("iconCoin", a.iconCoin);
   skin->iconMagnet = read.Sprite("iconMagnet", a.iconMagnet);
+  skin->iconUndo = read.Sprite("iconUndo", a.iconUndo);
+  skin->iconShuffle = read.Sprite("iconShuffle", a.iconShuffle);
   skin->iconCheck = read.Sprite("iconCheck", a.iconCheck);
   skin->toastBackground = read.Sprite("toastBackground", a.toastBackground);
   skin->titleRibbon = read.Sprite("titleRibbon", a.titleRibbon);
