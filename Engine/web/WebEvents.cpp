@@ -44,7 +44,7 @@ EM_JS(void, quarvel_dispatch_touch, (int down, double cssX, double cssY), {
 // one when going back); going back to the entry below it is the back key.
 EM_JS(void, quarvel_watch_history, (), {
   let armed = false;
-  const arm = () => {
+  const arm = function() {
     if (armed) return;
     armed = true;
     history.pushState({quarvel : true}, "");
@@ -52,10 +52,11 @@ EM_JS(void, quarvel_watch_history, (), {
   window.addEventListener('pointerdown', arm, true);
   window.addEventListener('touchstart', arm, true);
   window.addEventListener('keydown', arm, true);
-  window.addEventListener('popstate', () => {
-    armed = false;
-    Module['_quarvel_web_back']();
-  });
+  window.addEventListener(
+      'popstate', function() {
+        armed = false;
+        Module['_quarvel_web_back']();
+      });
 });
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {

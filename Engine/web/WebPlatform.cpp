@@ -5,9 +5,9 @@
 
 #include "android/JavaClassRegistry.h"
 #include "app/FrameHost.h"
-#include "openal/OpenAlOutput.h"
 #include "core/Log.h"
 #include "core/Scenes.h"
+#include "openal/OpenAlOutput.h"
 #include "render/RenderSystem.h"
 #include "resources/AssetPaths.h"
 #include "web/WebCanvas.h"

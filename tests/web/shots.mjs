@@ -34,10 +34,11 @@ try {
       await page.touchscreen.tap(size.width * 0.18, size.height * 0.906);
       await settle(2500);
     });
-    for (const level of [1, 68]) {
+    // Long enough for the bot's first taps, short of its win (level 1 is won in a few seconds).
+    for (const [level, playing] of [[1, 3000], [68, 8000]]) {
       await shoot(`?data=fresh&autoplay=${level}&seed=1`, `level${level}`, async (page, waitForLine) => {
         await waitForLine(new RegExp(`\\[AutoPlay\\] Level${String(level).padStart(2, '0')}`), 120000);
-        await settle(9000);
+        await settle(playing);
       });
     }
   }
