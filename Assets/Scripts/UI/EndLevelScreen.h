@@ -6,8 +6,10 @@
 // sits: "Retry" and the paid "Keep Playing +60s" above it; later losses reuse them.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "UI/Toast/ToastLane.h"
 #include "core/Component.h"
 #include "ui/Sprite.h"
 
@@ -21,6 +23,9 @@ namespace quarvel {
 
 class EndLevelScreen : public engine::Component {
  public:
+  // Toasts go above the ribbon, clear of the stars, the time and the buttons.
+  static inline const engine::Vector2 ToastLaneOffset{0, 780};
+
   engine::Image* CloseButton = nullptr;
   engine::Image* Ribbon = nullptr;
   engine::UiText* RibbonText = nullptr;
@@ -32,6 +37,7 @@ class EndLevelScreen : public engine::Component {
   engine::UiText* TimeLeft_Text = nullptr;
   engine::Image* ContinueButton = nullptr;
   engine::SceneObject* Booster_Choice = nullptr;
+  engine::SceneObject* Coins = nullptr;  // the coin counter the win's coins fly into
   std::shared_ptr<const engine::Sprite> RibbonPositive;
   std::shared_ptr<const engine::Sprite> RibbonNegative;
   std::string RibbonTextPositive = "Level complete";
@@ -56,6 +62,7 @@ class EndLevelScreen : public engine::Component {
   void BuildLoseButtons();
 
   std::function<void()> keepPlayingAction;
+  std::optional<ToastLane> toastLane;
 };
 
 }  // namespace quarvel
