@@ -11,6 +11,7 @@
 
 #include "UI/Toast/ToastLane.h"
 #include "core/Component.h"
+#include "core/Event.h"
 #include "ui/Sprite.h"
 
 namespace engine {
@@ -62,6 +63,9 @@ class EndLevelScreen : public engine::Component {
   void BuildLoseButtons();
 
   std::function<void()> keepPlayingAction;
+  // The listeners this screen put on its buttons, so that a new binding replaces only its own.
+  engine::Delegate<void()> continueClick;
+  engine::Delegate<void()> keepPlayingClick;
   std::optional<ToastLane> toastLane;
 };
 
