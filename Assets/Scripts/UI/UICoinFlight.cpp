@@ -22,14 +22,13 @@ void UICoinFlight::FollowCoinGains(std::function<bool(const ItemChange&)> accept
   accept = std::move(acceptChange);
   startPoint = std::move(fromPoint);
   coinGains = engine::ScopedSubscription<const ItemChange&>(
-      Inventory::Changed(), engine::Delegate<void(const ItemChange&)>::Lambda(
-                                [self = engine::Ref<UICoinFlight>(this)](const ItemChange& change) {
-                                  if (!self || change.itemId != ItemIds::Coin || change.Delta() <= 0) return;
-                                  if (self->accept && !self->accept(change)) return;
-                                  const engine::Vector3 at =
-                                      self->startPoint ? self->startPoint() : self->GetTransform().Position();
-                                  self->Play(at, change.oldValue, change.newValue);
-                                }));
+      Inventory::Changed(), engine::Delegate<void(const ItemChange&)>::Lambda([self = engine::Ref<UICoinFlight>(this)](
+                                                                                  const ItemChange& change) {
+        if (!self || change.itemId != ItemIds::Coin || change.Delta() <= 0) return;
+        if (self->accept && !self->accept(change)) return;
+        const engine::Vector3 at = self->startPoint ? self->startPoint() : self->GetTransform().Position();
+        self->Play(at, change.oldValue, change.newValue);
+      }));
 }
 
 void UICoinFlight::OnDestroyed() { coinGains.Reset(); }
@@ -96,9 +95,9 @@ void UICoinFlight::OnFrame() {
       coin.image->Owner().SetActive(false);
       ++landed;
       // The last coin brings the whole gain, whatever the rounding of the steps before.
-      Show(landed == launched ? toValue
-                              : fromValue + static_cast<std::int32_t>((std::int64_t(toValue) - fromValue) * landed /
-                                                                      launched));
+      Show(landed == launched
+               ? toValue
+               : fromValue + static_cast<std::int32_t>((std::int64_t(toValue) - fromValue) * landed / launched));
       if (target) target->SetLocalScale(engine::Vector3(1.15f, 1.15f, 1));
       continue;
     }

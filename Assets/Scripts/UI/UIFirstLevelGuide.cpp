@@ -34,35 +34,63 @@ const engine::Color BubbleColor{0.10f, 0.11f, 0.16f, 0.92f};
 
 std::string UIFirstLevelGuide::PluralName(MatchingType of) {
   switch (of) {
-    case MatchingType::APPLE: return "apples";
-    case MatchingType::BIRD: return "birds";
-    case MatchingType::BOW: return "bows";
-    case MatchingType::BUTTON: return "buttons";
-    case MatchingType::CACTUS: return "cacti";
-    case MatchingType::CAN: return "cans";
-    case MatchingType::CANDY: return "candies";
-    case MatchingType::CARROT: return "carrots";
-    case MatchingType::CASE: return "cases";
-    case MatchingType::CHEESE: return "cheeses";
-    case MatchingType::CUP: return "cups";
-    case MatchingType::DONUT: return "donuts";
-    case MatchingType::FOOT: return "feet";
-    case MatchingType::HUT: return "huts";
-    case MatchingType::JELLY: return "jellies";
-    case MatchingType::LEMON: return "lemons";
-    case MatchingType::MAGNIFYING_GLASS: return "magnifying glasses";
-    case MatchingType::NOTEBOOK: return "notebooks";
-    case MatchingType::PEPPER: return "peppers";
-    case MatchingType::PICTURE: return "pictures";
-    case MatchingType::PIE: return "pies";
-    case MatchingType::PIZZA: return "pizzas";
-    case MatchingType::POT: return "pots";
-    case MatchingType::SPOON: return "spoons";
-    case MatchingType::SPRAY: return "sprays";
-    case MatchingType::STRAWBERRY: return "strawberries";
-    case MatchingType::TOMATO: return "tomatoes";
+    case MatchingType::APPLE:
+      return "apples";
+    case MatchingType::BIRD:
+      return "birds";
+    case MatchingType::BOW:
+      return "bows";
+    case MatchingType::BUTTON:
+      return "buttons";
+    case MatchingType::CACTUS:
+      return "cacti";
+    case MatchingType::CAN:
+      return "cans";
+    case MatchingType::CANDY:
+      return "candies";
+    case MatchingType::CARROT:
+      return "carrots";
+    case MatchingType::CASE:
+      return "cases";
+    case MatchingType::CHEESE:
+      return "cheeses";
+    case MatchingType::CUP:
+      return "cups";
+    case MatchingType::DONUT:
+      return "donuts";
+    case MatchingType::FOOT:
+      return "feet";
+    case MatchingType::HUT:
+      return "huts";
+    case MatchingType::JELLY:
+      return "jellies";
+    case MatchingType::LEMON:
+      return "lemons";
+    case MatchingType::MAGNIFYING_GLASS:
+      return "magnifying glasses";
+    case MatchingType::NOTEBOOK:
+      return "notebooks";
+    case MatchingType::PEPPER:
+      return "peppers";
+    case MatchingType::PICTURE:
+      return "pictures";
+    case MatchingType::PIE:
+      return "pies";
+    case MatchingType::PIZZA:
+      return "pizzas";
+    case MatchingType::POT:
+      return "pots";
+    case MatchingType::SPOON:
+      return "spoons";
+    case MatchingType::SPRAY:
+      return "sprays";
+    case MatchingType::STRAWBERRY:
+      return "strawberries";
+    case MatchingType::TOMATO:
+      return "tomatoes";
     case MatchingType::EMPTY:
-    case MatchingType::MATCHED: break;
+    case MatchingType::MATCHED:
+      break;
   }
   return "objects";
 }
