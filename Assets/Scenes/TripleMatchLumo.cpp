@@ -27,7 +27,9 @@
 #include "UI/UI.h"
 #include "UI/UIBoostersPad.h"
 #include "UI/UIBoostersPadCell.h"
+#include "UI/UICoinFlight.h"
 #include "UI/UICurtain.h"
+#include "UI/UIFirstLevelGuide.h"
 #include "UI/UIGoal.h"
 #include "UI/UIGoalsPad.h"
 #include "UI/UIGoalsPadCell.h"
@@ -70,6 +72,10 @@ using engine::Vector3;
 constexpr float WallHeight = 1.6f;
 constexpr float WallThickness = 0.25f;
 constexpr float MaxHeightToFall = 6.0f;
+// A small object that lands lying flat, fast, can sink past its middle into a floor as thin as
+// the walls within one substep and be pushed on through it: 7 of the 69 levels lost an object so
+// at their load. A collider a unit deep below the drawn floor pushes such an object back up.
+constexpr float FloorColliderDepth = 1.0f;
 // The generator keeps 1.5 from each marker; markers this far outside the walls let the heap
 // pour over the whole floor, a little clear of the walls.
 constexpr float SpawnMarkerOutset = 1.5f - 0.35f;
@@ -166,7 +172,7 @@ SceneObject& BuildBowl() {
   auto& bowl = SceneObject::Create("Bowl");
   const float spanX = 2 * (BowlInnerHalfWidth + WallThickness);
   const float spanZ = 2 * (BowlInnerHalfLength + WallThickness);
-  const auto part = [&](const char* name, Vector3 position, Vector3 size, bool calming) {
+  const auto part = [&](const char* name, Vector3 position, Vector3 size, bool calming) -> SceneObject& {
     auto& p = SceneObject::Create(name, &bowl);
     p.GetTransform().SetLocalPosition(position);
     p.AddComponent<engine::BoxCollider>().SetSize(size);
@@ -176,9 +182,13 @@ SceneObject& BuildBowl() {
         engine::MeshCache::GetOrBuild(recipe, [size] { return engine::MeshPrimitives::Box(size); }),
         calming ? Palette::Wall : Palette::Floor);
     if (calming) p.AddComponent<CalmingWall>();
+    return p;
   };
   const float h = WallHeight, t = WallThickness, w = BowlInnerHalfWidth, l = BowlInnerHalfLength;
-  part("Floor", {0, -t / 2, 0}, {spanX, t, spanZ}, false);
+  // The floor's collider reaches FloorColliderDepth down, its top where the drawn floor's is.
+  auto* floor = part("Floor", {0, -t / 2, 0}, {spanX, t, spanZ}, false).GetComponent<engine::BoxCollider>();
+  floor->SetSize({spanX, FloorColliderDepth, spanZ});
+  floor->SetCenter({0, (t - FloorColliderDepth) / 2, 0});
   part("NorthWall", {0, h / 2, l + t / 2}, {spanX, h, t}, true);
   part("SouthWall", {0, h / 2, -l - t / 2}, {spanX, h, t}, true);
   part("EastWall", {w + t / 2, h / 2, 0}, {t, h, 2 * l}, true);
@@ -192,8 +202,8 @@ SceneObject& Marker(const char* name, Vector3 position) {
   return marker;
 }
 
-std::shared_ptr<engine::Template> FlyerTemplate(UIParticleBurst& burst) {
-  return std::make_shared<engine::Template>("FlyingIcon", [&burst](SceneObject& root) {
+std::shared_ptr<engine::Template> FlyerTemplate() {
+  return std::make_shared<engine::Template>("FlyingIcon", [](SceneObject& root) {
     root.SetLayer(SceneObject::UiLayer);
     root.ReplaceTransform<engine::RectangleTransform>().SetSizeDelta({TrayCellSize, TrayCellSize});
     auto& iconObject = engine::CreateUiObject("Icon", &root);
@@ -204,7 +214,6 @@ std::shared_ptr<engine::Template> FlyerTemplate(UIParticleBurst& burst) {
     flyer.Icon = &icon;
     auto& feedback = root.AddComponent<FlyingIconFeedback>();
     feedback.icon = &flyer;
-    feedback.burst = &burst;
   });
 }
 
@@ -231,7 +240,7 @@ std::shared_ptr<engine::Template> GoalTemplate() {
 
 MatchingPad& BuildTray(SceneObject& canvas) {
   const Vector2 traySize{TrayCellSpacing * TrayCells + 40, TrayCellSize + 40};
-  // Behind the tray, a red glow shows round its edge while one free cell is left.
+  // Behind the tray, a red glow pulses round its edge while the tray is in danger.
   auto& warningObject = engine::CreateUiObject("TrayWarning", &canvas);
   Place(warningObject, {0.5f, 0}, {0, 300}, traySize + Vector2(28, 28));
   auto& warning = warningObject.AddComponent<UITrayWarning>();
@@ -395,6 +404,30 @@ EndLevelScreen& BuildEndLevelScreen(SceneObject& canvas) {
   Stretch(continueLabel);
   Label(continueLabel, 80, Color::White()).SetText("Next Level");
 
+  // The player's coins above the ribbon; the win's coins fly in from the stars, counting it up.
+  const auto skin = UiSkin::Get();
+  auto& coins = engine::CreateUiObject("Coins", &screenObject);
+  Place(coins, {0.5f, 0.5f}, {0, 940}, {380, 130});
+  auto& coinsBox = Decoration(coins, Color::White());
+  coinsBox.SetSprite(skin->panel);
+  coinsBox.SetType(engine::ImageType::Sliced);
+  auto& coinIcon = engine::CreateUiObject("CoinIcon", &coins);
+  Place(coinIcon, {0, 0.5f}, {72, 2}, {96, 96});
+  Decoration(coinIcon, Color::White()).SetSprite(skin->iconCoin);
+  auto& amount = engine::CreateUiObject("Amount", &coins);
+  Place(amount, {0.5f, 0.5f}, {40, 4}, {250, 110});
+  screen.Coins = &coins;
+  auto& flightObject = engine::CreateUiObject("CoinFlight", &screenObject);
+  Stretch(flightObject);
+  auto& flight = flightObject.AddComponent<UICoinFlight>();
+  flight.coinSprite = skin->iconCoin;
+  flight.target = engine::RectangleOf(coinIcon);
+  flight.counter = &Label(amount, 72);
+  flight.FollowCoinGains([](const ItemChange& change) { return change.source == "level_win"; },
+                         [star = engine::Ref<engine::SceneObject>(&screen.StarMid->Owner())] {
+                           return star ? star->GetTransform().Position() : engine::Vector3(0);
+                         });
+
   auto& boosterChoice = engine::CreateUiObject("Booster_Choice", &screenObject);
   Place(boosterChoice, {0.5f, 0.5f}, {0, -700}, {800, 200});
   screen.Booster_Choice = &boosterChoice;
@@ -429,6 +462,13 @@ void BuildTripleMatchLumo() {
   auto& burstObject = engine::CreateUiObject("Bursts", &canvasObject);
   Stretch(burstObject);
   auto& burst = burstObject.AddComponent<UIParticleBurst>();
+  burst.SpriteLibrary = sprites;
+  burst.Follow(tray);
+  // Over the bowl and under the curtain: the first level's pointing hand.
+  auto& guideObject = engine::CreateUiObject("FirstLevelGuide", &canvasObject);
+  Stretch(guideObject);
+  auto& guide = guideObject.AddComponent<UIFirstLevelGuide>();
+  guide.handSprite = ScreenSprite("Sprites/Icons/Hand");
   UICurtain& curtain = BuildCurtain(canvasObject);
   EndLevelScreen& endScreen = BuildEndLevelScreen(canvasObject);
   auto& returnToMenu = canvasObject.AddComponent<ReturnToMenu>();
@@ -443,7 +483,7 @@ void BuildTripleMatchLumo() {
   animation.UI = &ui;
   animation.UICurtain = &curtain;
   animation.EndLevelScreen = &endScreen;
-  animation.FlyerTemplate = FlyerTemplate(burst);
+  animation.FlyerTemplate = FlyerTemplate();
   animation.UIGoalTemplate = GoalTemplate();
   animation.SpriteLibrary = sprites;
   tray.AnimationController = &animation;
@@ -458,6 +498,7 @@ void BuildTripleMatchLumo() {
   boosters.UIBoostersPad = &boostersPad;
   auto& controller = level.AddComponent<LevelController>();
   boosters.controller = &controller;
+  guide.controller = &controller;
   controller.animationController = &animation;
   controller.MatchingPad = &tray;
   controller.Goals = &goals;
