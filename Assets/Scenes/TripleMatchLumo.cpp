@@ -50,7 +50,6 @@
 #include "text/Font.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
-#include "ui/CanvasScaler.h"
 #include "ui/Image.h"
 #include "ui/SafeArea.h"
 #include "ui/Sprite.h"
@@ -403,12 +402,8 @@ void BuildTripleMatchLumo() {
   auto& poolObject = SceneObject::Create("ObjectPooler");
   poolObject.AddComponent<ObjectPooler>();
 
-  // Fitted rather than matched on height, so that a screen narrower than the layout shrinks it
-  // instead of cutting the tray's ends; the extra room goes above and below (or to the sides).
-  engine::Canvas& canvas = engine::CreateScreenCanvas("LevelCanvas");
+  engine::Canvas& canvas = UiKit::ScreenCanvas("LevelCanvas");
   SceneObject& canvasObject = canvas.Owner();
-  canvasObject.GetComponent<engine::CanvasScaler>()->SetMode(engine::CanvasScaleMode::FitReference);
-  canvas.Refresh();
   auto& ui = canvasObject.AddComponent<quarvel::UI>();
   // Timer, goals and tray stay inside the safe area, clear of notches and rounded corners.
   auto& hud = engine::CreateUiObject("Hud", &canvasObject);

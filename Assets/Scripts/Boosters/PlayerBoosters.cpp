@@ -49,6 +49,7 @@ void PlayerBoosters::Init(const BoosterMap& levelBoosters) {
 void PlayerBoosters::OnDestroyed() { inventoryChanged.Reset(); }
 
 void PlayerBoosters::UseBooster(BoosterType type) {
+  if (controller && controller->IsMagnetPullInFlight()) return;
   if (Available(type) <= 0) {
     OfferPurchase(type);
     return;

@@ -8,16 +8,19 @@
 //   Playing --time out--> Lost by time --paid continue--> Playing
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "Logic/MatchingType.h"
 
 #include "core/Component.h"
+#include "core/Object.h"
 
 namespace quarvel {
 
 class AnimationController;
 class LevelGoals;
 class LevelTimer;
+class MatchingFlyingIcon;
 class MatchingObject;
 class MatchingPad;
 
@@ -48,6 +51,9 @@ class LevelController : public engine::Component {
   // Pulls the target's missing objects into the tray as taps; false (with the no-room toast)
   // when there is no target.
   bool ActivateMagnet();
+  // True while an icon that the last magnet pulled is still on its way to the tray: a second
+  // press then would pay for a pull before the first one has shown what it did.
+  bool IsMagnetPullInFlight() const;
   // The paid continue: 60 coins for 60 more seconds, any number of times.
   void ContinueAfterTimeout();
   // Marks the level beaten and pays the win reward.
@@ -64,6 +70,7 @@ class LevelController : public engine::Component {
 
   bool isGameOver = false;
   bool missingGoalsLogged = false;
+  std::vector<engine::Ref<MatchingFlyingIcon>> magnetFlyers;
 };
 
 }  // namespace quarvel

@@ -100,6 +100,8 @@ void MainMenuHud::Build() {
   auto& play =
       UiKit::PrimaryButton(hud, "PlayButton", "Play", [] { LevelProgress::Play(LevelProgress::FrontierIndex()); });
   UiKit::Place(RectOf(play), {0.5f, 0.5f}, {0, 500}, {760, 236});
+  // Taps that were meant for the screen before (an end screen's "Next Level") must not start a level.
+  play.SetTapGuard(UiKit::TapGuardSeconds);
   playLabel = UiKit::LabelOf(play);
 
   BuildLevelGrid(hud);

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include <fmt/format.h>
+
 #include "Meta/Economy.h"
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
@@ -148,7 +150,7 @@ void ShopPanel::PackCard(const StoreCatalog::Product& product, engine::Vector2 p
     pill.SetColor(skin->textOnPanel);
     pill.SetTapTarget(false);
     UiKit::Place(pill.Rectangle(), {0.5f, 1}, {0, -44}, {250, 60});
-    auto& badge = UiKit::Text(card, "Bonus", "+" + std::to_string(bonus) + "% bonus", skin->sizeCaption, true);
+    auto& badge = UiKit::Text(card, "Bonus", fmt::format("+{}% bonus", bonus), skin->sizeCaption, true);
     UiKit::Place(badge.Rectangle(), {0.5f, 1}, {0, -44}, {270, 60});
     badge.SetMargins({18, 0, 18, 0});
     UiKit::AutoSize(badge, skin->sizeCaption * 0.6f, skin->sizeCaption);
@@ -169,7 +171,7 @@ void ShopPanel::ItemCard(engine::RectangleTransform& parent, engine::Vector2 pos
   magnet.SetTapTarget(false);
   UiKit::Place(magnet.Rectangle(), {0, 0.5f}, {92, 8}, {130, 130});
   // In the panel's colours: white would vanish into the cream card.
-  auto& countText = UiKit::Text(magnet.Rectangle(), "Count", "x" + std::to_string(count), skin->sizeBody, false);
+  auto& countText = UiKit::Text(magnet.Rectangle(), "Count", fmt::format("x{}", count), skin->sizeBody, false);
   countText.SetAlignment(engine::HorizontalAlignment::Right, countText.Vertical());
   UiKit::Place(countText.Rectangle(), {1, 0}, {-6, 14}, {110, 84});
 
