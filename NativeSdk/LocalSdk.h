@@ -3,6 +3,11 @@
 // caller's thread and only post work to the worker, so the main loop never waits for it. The
 // worker never holds the state lock while it calls back into the game, because a snapshot call
 // blocks until the main thread has answered.
+//
+// One class, one file per area: LocalSdk.cpp (shared state, the worker, events, start and stop),
+// LocalSdkSignIn.cpp, LocalSdkPurchases.cpp, LocalSdkCloud.cpp, LocalSdkGiftCodes.cpp,
+// LocalSdkCatalog.cpp and LocalSdkHost.cpp (telemetry and the host's life cycle). The payment sheet
+// is PaymentSheet, the state on disk LocalServer.
 #include <memory>
 #include <mutex>
 #include <optional>
