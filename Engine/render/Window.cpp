@@ -26,6 +26,17 @@ bool StartVideo(std::string& error) {
                         SDL_GetError());
     return false;
   }
+  // SDL falls back on its offscreen driver when it finds no display, and the game would then run
+  // where no one can see it; that driver is for those who ask for it (tests, screenshots).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (driver && std::strcmp(driver, "offscreen") == 0 && !(wanted && std::strcmp(wanted, "offscreen") == 0)) {
+    error =
+        "no display found: set DISPLAY to show the game in a window, or run it with --headless "
+        "(SDL_VIDEODRIVER=offscreen renders without a display)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+  }
   if (SDL_GL_LoadLibrary(nullptr) != 0) {
     error = fmt::format("no OpenGL library: {}", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -22,6 +22,7 @@
 #include "ui/Image.h"
 #include "ui/Mask.h"
 #include "ui/RectangleTransform.h"
+#include "ui/ScrollIndicator.h"
 #include "ui/ScrollView.h"
 #include "ui/UiText.h"
 
@@ -151,6 +152,15 @@ void MainMenuHud::BuildLevelGrid(engine::RectangleTransform& hud) {
   levelScroll->SetSensitivity(40);
 
   for (int i = 0; i < LevelProgress::AuthoredLevelCount; ++i) CreateLevelButton(content, i);
+
+  // A thin bar in the grid's right margin says that the grid goes on, and how far.
+  auto& track = UiKit::Rect("ScrollTrack", hud);
+  track.SetAnchors({1, 0}, {1, 0.5f});
+  track.SetOffsets({-30, 374}, {-18, 316});
+  auto& handle = UiKit::Image(track, "Handle", nullptr, true);
+  handle.SetColor(ScrollHandleColor);
+  handle.SetTapTarget(false);
+  handle.Owner().AddComponent<engine::ScrollIndicator>().SetSource(levelScroll);
 }
 
 void MainMenuHud::CreateLevelButton(engine::RectangleTransform& parent, int index) {

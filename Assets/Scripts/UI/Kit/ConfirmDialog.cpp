@@ -31,9 +31,10 @@ UiModal& ConfirmDialog::Open(engine::RectangleTransform& canvas, const std::stri
   text.SetWordWrapping(true);
   UiKit::Place(text.Rectangle(), {0.5f, 1}, {0, -130}, {760, 200});
 
-  auto& keep = UiKit::PrimaryButton(modal.Content(), "KeepPlayingButton", KeepLabel, [m = engine::Ref<UiModal>(&modal)] {
-    if (m) m->Close();
-  });
+  auto& keep =
+      UiKit::PrimaryButton(modal.Content(), "KeepPlayingButton", KeepLabel, [m = engine::Ref<UiModal>(&modal)] {
+        if (m) m->Close();
+      });
   UiKit::Place(*engine::RectangleOf(keep.Owner()), {0.5f, 0}, {-192, 110}, {376, 180});
   StyleLabel(keep, *skin);
   auto& leave = UiKit::PanelButton(modal.Content(), "QuitButton", leaveLabel, std::move(onLeave));
