@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "App/GameOptions.h"
-#include "Meta/GameApp.h"
 #include "NativeSdk/LocalSdkBridge.h"
 #include "NativeSdk/WorkerThread.h"
 #include "Runtime/TrelvoSdkEngine.h"
@@ -16,6 +15,7 @@
 #include "Scenes/MainMenuScene.h"
 #include "Scenes/TripleMatchLumo.h"
 #include "Sdk/SdkBootstrap.h"
+#include "Startup/GameApp.h"
 #include "Util/RandomSource.h"
 #include "app/LaunchOptions.h"
 #include "core/FolderLock.h"

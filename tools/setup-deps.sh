@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev ccache
   libsdl2-dev libbullet-dev libfreetype-dev libharfbuzz-dev libepoxy-dev libstb-dev
-  nlohmann-json3-dev libfmt-dev libutf8proc-dev libglm-dev
+  nlohmann-json3-dev libfmt-dev libutf8proc-dev libglm-dev libopenal-dev
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
   openjdk-17-jdk-headless
   fonts-dejavu-core xvfb xauth libgl1 libgl1-mesa-dri libegl1 libegl-mesa0 librsvg2-bin

@@ -73,6 +73,9 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view
     if (flag == "--headless") {
       if (!noValue()) return std::nullopt;
       options.headless = true;
+    } else if (flag == "--mute") {
+      if (!noValue()) return std::nullopt;
+      options.mute = true;
     } else if (flag == "--verbose") {
       if (!noValue()) return std::nullopt;
       options.verbose = true;
@@ -101,6 +104,13 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view
         return std::nullopt;
       }
       options.screenshot = std::filesystem::path(*v);
+    } else if (flag == "--record-audio") {
+      const auto v = value();
+      if (!v || v->empty()) {
+        error = "--record-audio needs a file name";
+        return std::nullopt;
+      }
+      options.recordAudio = std::filesystem::path(*v);
     } else if (flag == "--safe-area") {
       const auto v = value();
       const auto insets = v ? ParseInsets(*v) : std::nullopt;
@@ -157,7 +167,9 @@ std::string LaunchUsage(std::string_view program, std::span<const LaunchFlag> pr
       "  --data-dir DIR      keep the save file and settings in DIR\n"
       "  --headless          run without a window or graphics\n"
       "  --frames N          run N frames of 1/60 s each, then quit\n"
-      "  --screenshot FILE   save frame N as a PNG (with --frames)\n",
+      "  --screenshot FILE   save frame N as a PNG (with --frames)\n"
+      "  --mute              start without sound (no sound device is opened)\n"
+      "  --record-audio FILE write what the mixer plays to FILE (WAV), also headless\n",
       program);
   for (const LaunchFlag& flag : programFlags)
     usage += fmt::format("  {:<19} {}\n", fmt::format("{} {}", flag.name, flag.argument), flag.summary);

@@ -6,6 +6,9 @@
 //   --frames N          run exactly N frames, then quit; each frame advances 1/60 s of time, so a
 //                       run (and its screenshot) is the same on any machine at any speed
 //   --screenshot FILE   save frame N as a PNG (needs --frames, not --headless)
+//   --mute              open no sound device: nothing is heard (a recording still gets the mix)
+//   --record-audio FILE write what the mixer plays to FILE, a 16-bit PCM WAV at the mixer's rate,
+//                       with or without a device, headless too; in step with game time
 //   --safe-area L,B,R,T insets of the screen's safe rectangle in pixels (left, bottom, right,
 //                       top), as a notched phone would report them; a desktop has none
 //   --verbose           also show the routine info lines on the console (a level's per-object
@@ -39,6 +42,8 @@ struct LaunchOptions {
   };
   std::optional<Insets> safeAreaInsets;
   bool verbose = false;
+  bool mute = false;
+  std::optional<std::filesystem::path> recordAudio;
   struct Size {
     int width = 0, height = 0;
     friend bool operator==(const Size&, const Size&) = default;

@@ -1,11 +1,40 @@
 #include "app/Platform.h"
 
 #include "app/FrameHost.h"
+#include "app/LaunchOptions.h"
+#include "audio/AudioSystem.h"
+#include "audio/WavFileOutput.h"
 #include "core/Screen.h"
 #include "resources/AssetPaths.h"
 #include "resources/PersistentFolder.h"
 
 namespace engine {
+namespace {
+
+// The audio system runs in the render stage, after every stage that may start a sound.
+bool InstallAudio(Platform& platform, Runtime& runtime) {
+  auto audio = std::make_unique<AudioSystem>();
+  const LaunchOptions& options = LaunchOptions::Current();
+  std::string why = "started with --mute";
+  std::unique_ptr<AudioOutput> device = options.mute ? nullptr : platform.OpenSoundDevice(why);
+  if (device)
+    audio->AddOutput(std::move(device));
+  else
+    Log::Info("[Audio] No sound: " + why + "; the game runs silently");
+  if (options.recordAudio) {
+    std::string error;
+    auto recording = WavFileOutput::Open(*options.recordAudio, error);
+    if (!recording) {
+      Log::Error("[Audio] Cannot record audio: " + error);
+      return false;
+    }
+    audio->AddOutput(std::move(recording));
+  }
+  runtime.AddSystem(FrameStage::Render, std::move(audio));
+  return true;
+}
+
+}  // namespace
 
 int RunOnPlatform(Platform& platform, const std::function<void()>& start) {
   if (auto sink = platform.LogSink()) Log::SetSink(std::move(sink));
@@ -24,6 +53,7 @@ int RunOnPlatform(Platform& platform, const std::function<void()>& start) {
   Screen::SetSafeAreaInsets(insets.left, insets.bottom, insets.right, insets.top);
 
   FrameHost host(std::move(surface));
+  if (!InstallAudio(platform, host.GetRuntime())) return 1;
   start();
   const int exitCode = platform.DriveFrames(host);
   host.Finish();

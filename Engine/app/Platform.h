@@ -9,6 +9,7 @@
 //   - a surface to draw on: OpenSurface gives the render system that draws the scene and the UI
 //     onto it and keeps Screen's size in step with it, or nothing when there is no surface;
 //   - the surface's safe area, as insets from each edge;
+//   - the sound device, as an audio output that plays the mixer's blocks, or nothing;
 //   - input events, queued into Input as they arrive (pointer, wheel, keys, text);
 //   - the frames: DriveFrames calls FrameHost::Frame(dt) once per frame with the time since the
 //     last one, and delivers pause, resume and quit through FrameHost::SetPaused and
@@ -25,6 +26,7 @@
 #include <string>
 
 #include "android/JavaInterop.h"
+#include "audio/AudioOutput.h"
 #include "core/Log.h"
 #include "core/Runtime.h"
 
@@ -50,15 +52,23 @@ class Platform {
   // (headless); null with `error` set when it could not be opened.
   virtual std::unique_ptr<RuntimeSystem> OpenSurface(std::string& error) = 0;
   virtual engine::SafeAreaInsets SafeAreaInsets() = 0;
+  // The sound device. Null, with `why` saying so, when there is none (a server, a headless run):
+  // the game then runs silently.
+  virtual std::unique_ptr<AudioOutput> OpenSoundDevice(std::string& why) {
+    why = "this platform has no sound device";
+    return nullptr;
+  }
 
   // Runs frames on the host until it quits or the platform ends the run; returns the exit code.
   virtual int DriveFrames(FrameHost& host) = 0;
 };
 
 // Runs a program on a platform: takes the platform's log sink, folders and Java backend, opens
-// its surface, makes the frame host, calls `start` (which registers scenes and loads the first),
+// its surface, makes the frame host, installs the audio system (the platform's sound device
+// unless --mute, and the --record-audio file), calls `start` (which registers scenes and loads the first),
 // lets the platform drive the frames and finally delivers the quit call. Returns the exit code:
-// the platform's, or 1 when the surface could not be opened (the reason goes to the log).
+// the platform's, or 1 when the surface or the recording file could not be opened (the reason
+// goes to the log).
 int RunOnPlatform(Platform& platform, const std::function<void()>& start);
 
 }  // namespace engine

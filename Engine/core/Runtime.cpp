@@ -115,6 +115,7 @@ void Runtime::SetPaused(bool paused) {
   std::vector<Ref<Component>> refs(all.begin(), all.end());
   for (auto& c : refs)
     if (c) c->DeliverApplicationPause(paused);
+  for (auto& entry : systems_) entry.system->ApplicationPaused(paused);
 }
 
 void Runtime::DeliverQuit() {

@@ -41,6 +41,8 @@ class RuntimeSystem {
  private:
   friend class Runtime;
   virtual void RunStage() = 0;
+  // The application paused or resumed (after the components heard of it).
+  virtual void ApplicationPaused(bool /*paused*/) {}
 };
 
 class Runtime {

@@ -13,6 +13,7 @@
 #include "core/Application.h"
 #include "core/Screen.h"
 #include "desktop/SdlEvents.h"
+#include "openal/OpenAlOutput.h"
 #include "render/RenderSystem.h"
 #include "resources/AssetPaths.h"
 #include "resources/PersistentFolder.h"
@@ -78,6 +79,14 @@ std::unique_ptr<RuntimeSystem> DesktopPlatform::OpenSurface(std::string& error) 
                         system->GetWindow().VideoDriver()));
   render_ = system.get();
   return system;
+}
+
+std::unique_ptr<AudioOutput> DesktopPlatform::OpenSoundDevice(std::string& why) {
+  if (settings_.headless) {
+    why = "a headless run opens no sound device";
+    return nullptr;
+  }
+  return OpenAlOutput::Open(why);
 }
 
 int DesktopPlatform::DriveFrames(FrameHost& host) {

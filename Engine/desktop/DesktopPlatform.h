@@ -46,6 +46,8 @@ class DesktopPlatform final : public Platform {
   std::shared_ptr<JavaBackend> JavaInteropBackend() override;
   std::unique_ptr<RuntimeSystem> OpenSurface(std::string& error) override;
   engine::SafeAreaInsets SafeAreaInsets() override { return settings_.safeArea; }
+  // OpenAL's default device; none for a headless run.
+  std::unique_ptr<AudioOutput> OpenSoundDevice(std::string& why) override;
   int DriveFrames(FrameHost& host) override;
 
   // Frames the last DriveFrames ran.

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "LevelEngine/LevelProgress.h"
 #include "LevelEngine/LevelToLoad.h"
 #include "Meta/Economy.h"
-#include "Meta/LevelProgress.h"
 #include "UI/Kit/UiKit.h"
 #include "UI/Kit/UiSkin.h"
 #include "core/SceneObject.h"

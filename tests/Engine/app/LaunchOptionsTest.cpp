@@ -24,6 +24,8 @@ TEST(LaunchOptions, NoArgumentsGiveTheDefaults) {
   EXPECT_FALSE(options->screenshot);
   EXPECT_FALSE(options->dataDir);
   EXPECT_FALSE(options->verbose);
+  EXPECT_FALSE(options->mute);
+  EXPECT_FALSE(options->recordAudio);
 }
 
 TEST(LaunchOptions, EveryFlagWithSeparateAndInlineValues) {
@@ -38,9 +40,11 @@ TEST(LaunchOptions, EveryFlagWithSeparateAndInlineValues) {
   EXPECT_EQ(options->safeAreaInsets, (LaunchOptions::Insets{0, 34, 0, 47.5f}));
   EXPECT_EQ(options->windowSize, (LaunchOptions::Size{400, 1300}));
 
-  const auto headless = Parse({"--headless", "--frames", "5", "--verbose"}, error);
+  const auto headless = Parse({"--headless", "--frames", "5", "--verbose", "--mute", "--record-audio=run.wav"}, error);
   ASSERT_TRUE(headless) << error;
   EXPECT_TRUE(headless->headless);
+  EXPECT_TRUE(headless->mute);
+  EXPECT_EQ(headless->recordAudio, std::filesystem::path("run.wav"));
   EXPECT_TRUE(headless->verbose);
   EXPECT_EQ(headless->frames, 5);
 }
@@ -62,6 +66,8 @@ TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong) {
       {"emptyDataDir", {"--data-dir="}, "--data-dir needs a folder"},
       {"headlessValue", {"--headless=yes"}, "--headless takes no value"},
       {"verboseValue", {"--verbose=1"}, "--verbose takes no value"},
+      {"muteValue", {"--mute=yes"}, "--mute takes no value"},
+      {"recordingWithoutFile", {"--record-audio"}, "--record-audio needs a file name"},
       {"threeInsets",
        {"--safe-area", "1,2,3"},
        "--safe-area needs four pixel insets 'left,bottom,right,top' from 0 up, not '1,2,3'"},

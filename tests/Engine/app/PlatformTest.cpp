@@ -8,6 +8,8 @@
 #include "android/JavaClassRegistry.h"
 #include "app/FrameHost.h"
 #include "app/HeadlessFrames.h"
+#include "app/LaunchOptions.h"
+#include "audio/AudioOutput.h"
 #include "core/Application.h"
 #include "core/SceneObject.h"
 #include "core/Screen.h"
@@ -42,6 +44,23 @@ class Watcher : public Component {
   Seen& seen_;
 };
 
+// A sound device that counts what it is given.
+struct DeviceHeard {
+  long frames = 0;
+  int pauses = 0;
+  bool opened = false;
+};
+
+class CountingDevice final : public AudioOutput {
+ public:
+  explicit CountingDevice(DeviceHeard& heard) : heard_(heard) {}
+  void Write(std::span<const std::int16_t> frames) override { heard_.frames += static_cast<long>(frames.size() / 2); }
+  void SetPaused(bool paused) override { heard_.pauses += paused ? 1 : 0; }
+
+ private:
+  DeviceHeard& heard_;
+};
+
 // Frames of uneven length, a pause in the middle, then the platform quits.
 class PhonePlatform final : public Platform {
  public:
@@ -56,6 +75,10 @@ class PhonePlatform final : public Platform {
     return nullptr;
   }
   engine::SafeAreaInsets SafeAreaInsets() override { return {0, 30, 0, 80}; }
+  std::unique_ptr<AudioOutput> OpenSoundDevice(std::string&) override {
+    device.opened = true;
+    return std::make_unique<CountingDevice>(device);
+  }
   int DriveFrames(FrameHost& host) override {
     host.Frame(0.016);
     host.Frame(0.050);
@@ -68,6 +91,7 @@ class PhonePlatform final : public Platform {
 
   std::shared_ptr<JavaClassRegistry> backend = std::make_shared<JavaClassRegistry>();
   std::string surfaceError;
+  DeviceHeard device;
 
  private:
   std::filesystem::path root_;
@@ -80,6 +104,7 @@ class PlatformSeam : public ::testing::Test {
     PersistentFolder::Reset();
     AssetPaths::Reset();
     JavaInterop::SetBackend(nullptr);
+    LaunchOptions::SetCurrent({});
   }
 
   quarvel::testing::TempFolder folder;
@@ -106,6 +131,34 @@ TEST_F(PlatformSeam, ASurfaceThatCannotOpenEndsTheRunBeforeAnyFrame) {
   EXPECT_EQ(RunOnPlatform(platform, [this] { SceneObject::Create("watcher").AddComponent<Watcher>(seen); }), 1);
   EXPECT_EQ(seen.frames, 0);
   EXPECT_TRUE(log->Contains(LogLevel::Error, "Cannot start the renderer: no EGL display"));
+}
+
+TEST_F(PlatformSeam, TheSoundDeviceGetsTheMixInStepWithTheFramesAndHearsThePause) {
+  RunOnPlatform(platform, [] {});
+  EXPECT_TRUE(platform.device.opened);
+  EXPECT_EQ(platform.device.frames, 4410) << "0.1 s of frames";
+  EXPECT_EQ(platform.device.pauses, 1);
+}
+
+TEST_F(PlatformSeam, MuteOpensNoDeviceAndARecordingGetsTheMixAsAWave) {
+  LaunchOptions options;
+  options.mute = true;
+  options.recordAudio = folder.Path() / "run.wav";
+  LaunchOptions::SetCurrent(options);
+  RunOnPlatform(platform, [] {});
+  EXPECT_FALSE(platform.device.opened);
+  EXPECT_TRUE(log->Contains(LogLevel::Info, "[Audio] No sound: started with --mute; the game runs silently"));
+  EXPECT_EQ(std::filesystem::file_size(folder.Path() / "run.wav"), 44u + 4410u * 4u);
+}
+
+TEST_F(PlatformSeam, ARecordingThatCannotBeCreatedEndsTheRunBeforeAnyFrame) {
+  LaunchOptions options;
+  options.recordAudio = folder.Path() / "missing-folder" / "run.wav";
+  LaunchOptions::SetCurrent(options);
+  EXPECT_EQ(RunOnPlatform(platform, [this] { SceneObject::Create("watcher").AddComponent<Watcher>(seen); }), 1);
+  EXPECT_EQ(seen.frames, 0);
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "[Audio] Cannot record audio: cannot create " +
+                                                 (folder.Path() / "missing-folder" / "run.wav").string()));
 }
 
 TEST_F(PlatformSeam, TheHeadlessDriverStepsFixedSixtiethsUpToItsLimit) {
