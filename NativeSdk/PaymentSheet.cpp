@@ -7,6 +7,7 @@
 #include "text/Font.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
+#include "ui/CanvasScaler.h"
 #include "ui/Image.h"
 #include "ui/RectangleTransform.h"
 #include "ui/UiObject.h"
@@ -67,6 +68,9 @@ engine::Button& SheetButton(engine::SceneObject& panel, const std::string& name,
 
 PaymentSheet& PaymentSheet::Open(const std::string& productTitle, const std::string& priceLabel, Choice onChoice) {
   auto& canvas = engine::CreateScreenCanvas(std::string(ObjectName), SortingOrder);
+  // The whole panel stays on screen on phones narrower than the reference too.
+  canvas.Owner().GetComponent<engine::CanvasScaler>()->SetMode(engine::CanvasScaleMode::FitReference);
+  canvas.Refresh();
   canvas.Owner().KeepAcrossScenes();
   auto& sheet = canvas.Owner().AddComponent<PaymentSheet>();
   sheet.onChoice_ = std::move(onChoice);

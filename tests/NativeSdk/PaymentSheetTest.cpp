@@ -13,6 +13,7 @@
 #include "ui/Image.h"
 #include "ui/RectangleTransform.h"
 #include "ui/UiObject.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -49,6 +50,13 @@ TEST_F(PaymentSheetTest, BuyOnTheSheetDrawnOverTheGameVerifiesThePurchase) {
   auto* sheet = OpenSheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(engine::Canvas::RootCanvasesInOrder().back(), engine::Canvas::Of(sheet->Owner()));
+  // The player is shown what the pack gives and costs, not its product id.
+  const auto text = [&](const char* path) {
+    const engine::SceneObject* found = sheet->Owner().Find(path);
+    return found ? found->GetComponent<engine::UiText>()->Text() : "<none>";
+  };
+  EXPECT_EQ(text("Panel/Product/Text"), "500 coins");
+  EXPECT_EQ(text("Panel/Price/Text"), "$0.99");
   driver.TapCentreOf(*engine::RectangleOf(sheet->BuyButton().Owner()));
   ASSERT_TRUE(WaitFor("PurchaseVerified"));
   EXPECT_EQ(gameClicks, 0);
