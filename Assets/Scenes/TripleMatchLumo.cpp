@@ -20,6 +20,7 @@
 #include "UI/FlyingIconFeedback.h"
 #include "UI/Kit/UiKit.h"
 #include "UI/Kit/UiSkin.h"
+#include "UI/LevelHudBand.h"
 #include "UI/MatchingFlyingIcon.h"
 #include "UI/Palette.h"
 #include "UI/ReturnToMenu.h"
@@ -408,11 +409,13 @@ void BuildTripleMatchLumo() {
   // Timer, goals and tray stay inside the safe area, clear of notches and rounded corners.
   auto& hud = engine::CreateUiObject("Hud", &canvasObject);
   hud.AddComponent<engine::SafeArea>();
-  UITimer& uiTimer = BuildTimerText(hud);
-  UIGoalsPad& goalsPad = BuildGoalsPad(hud);
-  MatchingPad& tray = BuildTray(hud);
+  auto& band = engine::CreateUiObject("Band", &hud);
+  band.AddComponent<LevelHudBand>();
+  UITimer& uiTimer = BuildTimerText(band);
+  UIGoalsPad& goalsPad = BuildGoalsPad(band);
+  MatchingPad& tray = BuildTray(band);
   auto sprites = LoadSpriteLibrary();
-  UIBoostersPad& boostersPad = BuildBoostersPad(hud, sprites);
+  UIBoostersPad& boostersPad = BuildBoostersPad(band, sprites);
   // Over the tray and under the curtain: a three's confetti.
   auto& burstObject = engine::CreateUiObject("Bursts", &canvasObject);
   Stretch(burstObject);
