@@ -22,6 +22,7 @@
 namespace nativesdk {
 
 class PaymentSheet;
+class SignInSheet;
 
 class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
  public:
@@ -68,6 +69,12 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
 
   // The open payment sheet, if any (main thread).
   PaymentSheet* OpenSheet() const;
+  // The open sign-in choice, if any (main thread).
+  SignInSheet* OpenSignInSheet() const;
+
+  // The account a sign-in after a sign-out may choose instead of the configured one.
+  static constexpr const char* GuestUserId = "local-guest";
+  static constexpr const char* GuestName = "Guest";
 
  private:
   struct Account {
@@ -85,7 +92,7 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   void Emit(const std::string& event, const std::string& payloadJson);
 
   // Worker tasks.
-  void SignIn();
+  void SignIn(const Account& account);
   void SyncCloudAtBootstrap(const Account& account);
   void Upload(const std::string& reason);
   void FinishChosenPurchase(const std::string& productId, const std::string& clientPurchaseId, PurchaseOutcome outcome);
@@ -109,6 +116,10 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   std::string registeredProductsJson_ = "[]";
   std::optional<std::string> localCheckpoint_;
   engine::Ref<PaymentSheet> sheet_;  // main thread only
+  // After a sign-out the next sign-in lets the player choose the account, as a phone's account
+  // picker would; otherwise signing out would sign the same player in again at once.
+  bool chooseAccount_ = false;
+  engine::Ref<SignInSheet> signInSheet_;  // main thread only
 
   WorkerThread worker_;
 };

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "LocalSdkFixture.h"
+#include "NativeSdk/LocalSdk.h"
+#include "NativeSdk/SignInSheet.h"
 #include "core/Runtime.h"
 #include "input/Input.h"
 #include "input/TestInputDriver.h"
@@ -79,6 +81,31 @@ TEST_F(PaymentSheetTest, CancelOrALostSheetCancelsThePurchase) {
   ASSERT_NE(sheet, nullptr);
   engine::SceneObject::Destroy(&sheet->Owner());
   ASSERT_TRUE(WaitFor("PurchaseCanceled", 2));
+}
+
+// Signing out visibly signs the player out: the next sign-in asks which account, as a phone's
+// account picker would, instead of signing the configured account in again at once.
+TEST_F(PaymentSheetTest, AfterASignOutTheNextSignInAsksForTheAccount) {
+  EXPECT_EQ(runtime().FindComponent<nativesdk::SignInSheet>(), nullptr) << "the first sign-in asks nothing";
+  const struct {
+    int choice;
+    const char* userId;
+  } choices[] = {{1, nativesdk::LocalSdk::GuestUserId}, {0, "local-player"}};
+  int ready = Count("BootstrapReady");
+  for (const auto& c : choices) {
+    TrelvoSdkEngine::SignOutAndRestart();
+    TrelvoSdkEngine::Bootstrap();
+    Step();
+    auto* sheet = runtime().FindComponent<nativesdk::SignInSheet>();
+    ASSERT_NE(sheet, nullptr);
+    for (int i = 0; i < 20; ++i) Step();
+    EXPECT_EQ(Count("BootstrapReady"), ready) << "nobody is signed in until the player chooses";
+    EXPECT_FALSE(TrelvoSdkEngine::IsSignedIn());
+    driver.TapCentreOf(*engine::RectangleOf(sheet->AccountButton(c.choice).Owner()));
+    ASSERT_TRUE(WaitFor("BootstrapReady", ++ready));
+    EXPECT_EQ(json::parse(Last("BootstrapReady"))["userId"], c.userId);
+    EXPECT_EQ(runtime().FindComponent<nativesdk::SignInSheet>(), nullptr);
+  }
 }
 
 }  // namespace
