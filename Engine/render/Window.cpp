@@ -83,14 +83,10 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     error = fmt::format("cannot open a window: {}", SDL_GetError());
     return nullptr;
   }
-  // The title bar and borders are known once the window exists; they must fit on screen too.
-  WindowFrame frame;
-  if (usable && SDL_GetWindowBordersSize(window->window_, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
-      (frame.top || frame.left || frame.bottom || frame.right)) {
-    place = PlaceWindow(settings.width, settings.height, *usable, frame);
-    SDL_SetWindowSize(window->window_, place.width, place.height);
-    SDL_SetWindowPosition(window->window_, place.x, place.y);
-  }
+  window->usable_ = usable;
+  window->wantedWidth_ = settings.width;
+  window->wantedHeight_ = settings.height;
+  window->FitFrame();
   window->context_ = SDL_GL_CreateContext(window->window_);
   if (!window->context_) {
     error = fmt::format("no OpenGL 3.3 core context: {}", SDL_GetError());
@@ -109,6 +105,20 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
 Window::~Window() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
+}
+
+bool Window::FitFrame() {
+  if (!usable_) return true;
+  // The title bar and borders must fit on screen too.
+  WindowFrame frame;
+  if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0 ||
+      !(frame.top || frame.left || frame.bottom || frame.right))
+    return false;
+  const PixelRect place = PlaceWindow(wantedWidth_, wantedHeight_, *usable_, frame);
+  SDL_SetWindowSize(window_, place.width, place.height);
+  SDL_SetWindowPosition(window_, place.x, place.y);
+  usable_.reset();
+  return true;
 }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
