@@ -3,9 +3,9 @@
 //
 //   quarvel-shots SHOT DATA_DIR OUT.png [WxH]
 //
-// SHOT is one of: menu, menu-progress, toasts, shop, gift-code, settings, level, quit, lose, win,
-// magnet. DATA_DIR should be a fresh folder: the shots that need progress or coins write them
-// into its save file. WxH is the window's size in pixels (the default phone size without it).
+// SHOT is one of: menu, menu-progress, toasts, gift-code, settings, level, quit, lose, win, magnet,
+// boosters, shop. DATA_DIR should be a fresh folder: the shots that need progress or coins write
+// them into its save file. WxH is the window's size in pixels (the default phone size without it).
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -99,7 +99,6 @@ const std::map<std::string, Shot>& Shots() {
          {26, [] { TapLevel(1); }},
          {32, [] { TapLevel(4); }},
          {38, [] { quarvel::Inventory::Add(quarvel::ItemIds::Coin, 30, "level_win"); }}}}},
-      {"shop", {50, [] {}, {{20, [] { TapMenuButton("ShopButton"); }}}}},
       {"gift-code", {50, [] {}, {{20, [] { TapMenuButton("GiftCodeButton"); }}}}},
       {"settings", {50, [] {}, {{20, [] { TapMenuButton("SettingsButton"); }}}}},
       {"level", {200, [] {}, {{10, [] { quarvel::LevelProgress::Play(0); }}}}},
@@ -131,7 +130,27 @@ const std::map<std::string, Shot>& Shots() {
          {180,
           [] {
             if (auto* pad = Find<quarvel::UIBoostersPad>())
-              for (const auto& [type, cell] : pad->Cells()) Tap(*engine::RectangleOf(cell->Owner()));
+              Tap(*engine::RectangleOf(pad->Cells().at(quarvel::BoosterType::MAGNET)->Owner()));
+          }}}}},
+      {"boosters",
+       {200,
+        [] {
+          quarvel::Inventory::Add(quarvel::ItemIds::Magnet, 3, "test");
+          quarvel::Inventory::Add(quarvel::ItemIds::Undo, 2, "test");
+          quarvel::Inventory::Add(quarvel::ItemIds::Shuffle, 1, "test");
+        },
+        {{10, [] { quarvel::LevelProgress::Play(0); }},
+         {170,
+          [] {
+            if (auto* pad = Find<quarvel::UIBoostersPad>())
+              Tap(*engine::RectangleOf(pad->Cells().at(quarvel::BoosterType::SHUFFLE)->Owner()));
+          }}}}},
+      {"shop",
+       {60,
+        [] {},
+        {{20,
+          [] {
+            if (auto* hud = Find<quarvel::MainMenuHud>()) hud->OpenShop();
           }}}}},
   };
   return shots;
@@ -147,8 +166,8 @@ int main(int argc, char** argv) {
   }
   if ((argc != 4 && !size) || argc > 5 || !Shots().count(argv[1])) {
     std::fputs(
-        "usage: quarvel-shots menu|menu-progress|toasts|shop|gift-code|settings|level|quit|lose|win|magnet DATA_DIR "
-        "OUT.png [WxH]\n",
+        "usage: quarvel-shots menu|menu-progress|toasts|gift-code|settings|level|quit|lose|win|magnet|boosters|shop "
+        "DATA_DIR OUT.png [WxH]\n",
         stderr);
     return 2;
   }

@@ -23,16 +23,20 @@ class LevelTimer;
 class MatchingFlyingIcon;
 class MatchingObject;
 class MatchingPad;
+class ObjectGenerator;
 
 class LevelController : public engine::Component {
  public:
   static constexpr std::string_view MagnetNoRoomText = "No room for the Magnet to make a match";
   static constexpr std::string_view NotEnoughCoinsText = "Not enough coins";
+  static constexpr std::string_view NothingToUndoText = "Nothing to undo";
+  static constexpr std::string_view NothingToShuffleText = "Nothing to shuffle";
 
   quarvel::AnimationController* animationController = nullptr;
   quarvel::MatchingPad* MatchingPad = nullptr;
   quarvel::LevelGoals* Goals = nullptr;
   quarvel::LevelTimer* Timer = nullptr;
+  quarvel::ObjectGenerator* Objects = nullptr;  // takes undone objects back and tosses the heap
 
   bool IsGameOver() const { return isGameOver; }
   quarvel::LevelTimer* LevelTimer() const { return Timer; }
@@ -54,6 +58,19 @@ class LevelController : public engine::Component {
   // True while an icon that the last magnet pulled is still on its way to the tray: a second
   // press then would pay for a pull before the first one has shown what it did.
   bool IsMagnetPullInFlight() const;
+  // Whether an undo has an icon to take back: the last icon that entered the tray and still
+  // sits there, not part of a three.
+  bool CanUndo() const;
+  // The icon an undo would take back, or null.
+  MatchingFlyingIcon* LastUndoable() const;
+  // Sends that icon's object back into the bowl and gives its goal back the object it counted;
+  // false (with the nothing-to-undo toast) when there is none.
+  bool TryUndo();
+  // Whether the bowl holds anything to shuffle.
+  bool CanShuffle() const;
+  // Tosses the heap up to fall again, buried objects last; false (with the nothing-to-shuffle
+  // toast) when the bowl is empty.
+  bool TryShuffle();
   // The paid continue: 60 coins for 60 more seconds, any number of times.
   void ContinueAfterTimeout();
   // Marks the level beaten and pays the win reward.
@@ -68,6 +85,15 @@ class LevelController : public engine::Component {
   // The answer for a controller without goals: something is still open (logged once).
   bool GoalsMissing();
 
+  // Called before the goal counts the icon's object.
+  void RememberArrival(MatchingFlyingIcon& flyer);
+
+  // Icons in the order the tray took them, each once, and whether its tap counted a goal.
+  struct Arrival {
+    engine::Ref<MatchingFlyingIcon> icon;
+    bool countedGoal = false;
+  };
+  std::vector<Arrival> arrivals;
   bool isGameOver = false;
   bool missingGoalsLogged = false;
   std::vector<engine::Ref<MatchingFlyingIcon>> magnetFlyers;
