@@ -23,13 +23,7 @@ PaymentSheet& PaymentSheet::Open(const std::string& productTitle, const std::str
   return sheet;
 }
 
-void PaymentSheet::Choose(bool bought) {
-  if (!onChoice_) return;
-  auto choice = std::move(onChoice_);
-  onChoice_ = nullptr;
-  if (!Owner().IsDestroying()) engine::SceneObject::Destroy(&Owner());
-  choice(bought);
-}
+void PaymentSheet::Choose(bool bought) { sheets::ChooseOnce(onChoice_, Owner(), bought); }
 
 void PaymentSheet::OnDestroyed() { Choose(false); }
 

@@ -1,16 +1,18 @@
 #pragma once
 // The look of the stand-in's own sheets (the payment sheet, the sign-in choice), drawn over the
 // game with engine UI in a plain style of their own, as a platform's dialogs would be.
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/Math.h"
+#include "core/SceneObject.h"
 
 namespace engine {
 class Button;
 class Image;
 class RectangleTransform;
-class SceneObject;
 class UiText;
 }  // namespace engine
 
@@ -29,5 +31,16 @@ engine::UiText& Line(engine::SceneObject& panel, const std::string& name, const 
 // A wide button of the panel's bottom row, centred at x.
 engine::Button& Button(engine::SceneObject& panel, const std::string& name, const std::string& text, float x,
                        engine::Color color);
+
+// Reports a sheet's choice once: the first call closes the sheet (unless it is already going)
+// and runs the choice; later calls do nothing.
+template <class T>
+void ChooseOnce(std::function<void(T)>& onChoice, engine::SceneObject& sheet, T value) {
+  if (!onChoice) return;
+  auto choice = std::move(onChoice);
+  onChoice = nullptr;
+  if (!sheet.IsDestroying()) engine::SceneObject::Destroy(&sheet);
+  choice(value);
+}
 
 }  // namespace nativesdk::sheets

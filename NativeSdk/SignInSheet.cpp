@@ -26,12 +26,6 @@ SignInSheet& SignInSheet::Open(const std::string& configuredName, const std::str
   return sheet;
 }
 
-void SignInSheet::Choose(int account) {
-  if (!onChoice_) return;
-  auto choice = std::move(onChoice_);
-  onChoice_ = nullptr;
-  if (!Owner().IsDestroying()) engine::SceneObject::Destroy(&Owner());
-  choice(account);
-}
+void SignInSheet::Choose(int account) { sheets::ChooseOnce(onChoice_, Owner(), account); }
 
 }  // namespace nativesdk
