@@ -18,9 +18,24 @@ namespace {
 // The video subsystem and the GL library stay loaded from the first window to the end of the
 // process. Unloading them with every window would make each new window (tests open many) load
 // the driver again, and memory a driver frees only at its own unload would show up as leaked.
+constexpr const char* NoDisplayError =
+    "no display found: set DISPLAY to show the game in a window, or run it with --headless "
+    "(SDL_VIDEODRIVER=offscreen renders without a display)";
+
+bool OffscreenAskedFor() {
+  const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return wanted && std::strcmp(wanted, "offscreen") == 0;
+}
+
 bool StartVideo(std::string& error) {
   static bool started = false;
   if (started) return true;
+  // Without a display to look for, SDL's search ends on its offscreen driver; asking it would
+  // only add a complaint about the session's runtime folder.
+  if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    error = NoDisplayError;
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = fmt::format("no video driver ({}); without a display set SDL_VIDEODRIVER=offscreen or use --headless",
                         SDL_GetError());
@@ -29,11 +44,8 @@ bool StartVideo(std::string& error) {
   // SDL falls back on its offscreen driver when it finds no display, and the game would then run
   // where no one can see it; that driver is for those who ask for it (tests, screenshots).
   const char* driver = SDL_GetCurrentVideoDriver();
-  const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (driver && std::strcmp(driver, "offscreen") == 0 && !(wanted && std::strcmp(wanted, "offscreen") == 0)) {
-    error =
-        "no display found: set DISPLAY to show the game in a window, or run it with --headless "
-        "(SDL_VIDEODRIVER=offscreen renders without a display)";
+  if (driver && std::strcmp(driver, "offscreen") == 0 && !OffscreenAskedFor()) {
+    error = NoDisplayError;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
