@@ -19,12 +19,7 @@ void LocalSdk::Bootstrap() {
   }
   PostEvent("LoginStateChanged", Dump({{"state", "signing_in"}}));
   const Account configured{config->userId, config->displayName};
-  bool choose = false;
-  {
-    std::lock_guard guard(mutex_);
-    choose = chooseAccount_;
-  }
-  if (!choose) {
+  if (!device_->signedOut) {
     Post([this, configured] { SignIn(configured); }, config->signInDelayMs);
     return;
   }
@@ -68,6 +63,7 @@ void LocalSdk::SignIn(const Account& account) {
     std::lock_guard guard(mutex_);
     account_ = account;
   }
+  device_->signedOut = false;
   LogInfo("signed in as " + account.userId);
   Emit("OnInitResult", Dump({{"ok", true}, {"errorCode", ""}}));
   Emit("LoginStateChanged", Dump({{"state", "signed_in"}, {"userId", account.userId}}));
@@ -96,7 +92,7 @@ bool LocalSdk::SignOut() {
     std::lock_guard guard(mutex_);
     if (account_) userId = account_->userId;
     account_.reset();
-    chooseAccount_ = chooseAccount_ || !userId.empty();
+    if (!userId.empty()) device_->signedOut = true;
   }
   LogInfo(userId.empty() ? "sign-out without an account" : "signed out " + userId);
   PostEvent("LoginStateChanged", Dump({{"state", "signed_out"}}));
