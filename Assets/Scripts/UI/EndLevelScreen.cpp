@@ -58,11 +58,13 @@ void EndLevelScreen::Deconstruct() {
   Show(TimeLeft, false);
   Show(ContinueButton, false);
   Show(Booster_Choice, false);
+  Show(Coins, false);
   Show(retryButton, false);
   Show(keepPlayingButton, false);
   if (RibbonText) RibbonText->SetText("");
   if (TimeLeft_Text) TimeLeft_Text->SetText("");
   keepPlayingAction = nullptr;
+  toastLane.reset();
   Owner().SetActive(false);
 }
 
@@ -72,6 +74,7 @@ void EndLevelScreen::InitCommonParts() {
   Show(CloseButton, true);
   Show(Ribbon, true);
   Show(ContinueButton, true);
+  toastLane.emplace(ToastLaneOffset);
 }
 
 void EndLevelScreen::InitWinScreen(const std::string& timeString) {
@@ -82,6 +85,7 @@ void EndLevelScreen::InitWinScreen(const std::string& timeString) {
   if (RibbonText) RibbonText->SetText(RibbonTextPositive);
   Show(Stars, true);
   Show(TimeLeft, true);
+  Show(Coins, true);
   if (TimeLeft_Text) TimeLeft_Text->SetText(timeString);
   BindContinue([] { LevelProgress::Play(LevelToLoad::index + 1); });
 }
