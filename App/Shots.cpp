@@ -61,6 +61,10 @@ void PressKind(quarvel::MatchingType kind, int n) {
     }
 }
 
+void TapBooster(quarvel::BoosterType type) {
+  if (auto* pad = Find<quarvel::UIBoostersPad>()) Tap(*engine::RectangleOf(pad->Cells().at(type)->Owner()));
+}
+
 void TapLevel(int index) {
   if (auto* hud = Find<quarvel::MainMenuHud>())
     Tap(hud->LevelButtons()[static_cast<std::size_t>(index)].background->Rectangle());
@@ -119,12 +123,7 @@ const std::map<std::string, Shot>& Shots() {
       {"magnet",
        {196,
         [] { quarvel::Inventory::Add(quarvel::ItemIds::Magnet, 3, "test"); },
-        {{10, [] { quarvel::LevelProgress::Play(0); }},
-         {180,
-          [] {
-            if (auto* pad = Find<quarvel::UIBoostersPad>())
-              Tap(*engine::RectangleOf(pad->Cells().at(quarvel::BoosterType::MAGNET)->Owner()));
-          }}}}},
+        {{10, [] { quarvel::LevelProgress::Play(0); }}, {180, [] { TapBooster(quarvel::BoosterType::MAGNET); }}}}},
       {"boosters",
        {200,
         [] {
@@ -132,12 +131,7 @@ const std::map<std::string, Shot>& Shots() {
           quarvel::Inventory::Add(quarvel::ItemIds::Undo, 2, "test");
           quarvel::Inventory::Add(quarvel::ItemIds::Shuffle, 1, "test");
         },
-        {{10, [] { quarvel::LevelProgress::Play(0); }},
-         {170,
-          [] {
-            if (auto* pad = Find<quarvel::UIBoostersPad>())
-              Tap(*engine::RectangleOf(pad->Cells().at(quarvel::BoosterType::SHUFFLE)->Owner()));
-          }}}}},
+        {{10, [] { quarvel::LevelProgress::Play(0); }}, {170, [] { TapBooster(quarvel::BoosterType::SHUFFLE); }}}}},
       {"burst",
        {243,
         [] {},
