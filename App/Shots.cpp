@@ -3,7 +3,7 @@
 //
 //   quarvel-shots SHOT DATA_DIR OUT.png [WxH]
 //
-// SHOT is one of: menu, menu-progress, toasts, gift-code, settings, level, quit, lose, win, magnet,
+// SHOT is one of: menu, menu-progress, toasts, gift-code, settings, heap, quit, lose, win, magnet,
 // boosters, shop, burst, warning, win-coins, guide. DATA_DIR should be a fresh folder: the shots
 // that need progress or coins write them into its save file. WxH is the window's size in pixels
 // (the default phone size without it).
@@ -69,6 +69,10 @@ void PressKind(quarvel::MatchingType kind, int n) {
     }
 }
 
+void TapBooster(quarvel::BoosterType type) {
+  if (auto* pad = Find<quarvel::UIBoostersPad>()) Tap(*engine::RectangleOf(pad->Cells().at(type)->Owner()));
+}
+
 void TapLevel(int index) {
   if (auto* hud = Find<quarvel::MainMenuHud>())
     Tap(hud->LevelButtons()[static_cast<std::size_t>(index)].background->Rectangle());
@@ -111,9 +115,10 @@ const std::map<std::string, Shot>& Shots() {
          {26, [] { TapLevel(1); }},
          {32, [] { TapLevel(4); }},
          {38, [] { quarvel::Inventory::Add(quarvel::ItemIds::Coin, 30, "level_win"); }}}}},
+      // The first level's heap as it has landed, some objects face down.
+      {"heap", {200, [] {}, {{10, [] { quarvel::LevelProgress::Play(0); }}}}},
       {"gift-code", {50, [] {}, {{20, [] { TapMenuButton("GiftCodeButton"); }}}}},
       {"settings", {50, [] {}, {{20, [] { TapMenuButton("SettingsButton"); }}}}},
-      {"level", {200, [] {}, {{10, [] { quarvel::LevelProgress::Play(0); }}}}},
       {"win",
        {330,
         [] {},
@@ -138,12 +143,7 @@ const std::map<std::string, Shot>& Shots() {
       {"magnet",
        {196,
         [] { quarvel::Inventory::Add(quarvel::ItemIds::Magnet, 3, "test"); },
-        {{10, [] { quarvel::LevelProgress::Play(0); }},
-         {180,
-          [] {
-            if (auto* pad = Find<quarvel::UIBoostersPad>())
-              Tap(*engine::RectangleOf(pad->Cells().at(quarvel::BoosterType::MAGNET)->Owner()));
-          }}}}},
+        {{10, [] { quarvel::LevelProgress::Play(0); }}, {180, [] { TapBooster(quarvel::BoosterType::MAGNET); }}}}},
       {"boosters",
        {200,
         [] {
@@ -151,12 +151,7 @@ const std::map<std::string, Shot>& Shots() {
           quarvel::Inventory::Add(quarvel::ItemIds::Undo, 2, "test");
           quarvel::Inventory::Add(quarvel::ItemIds::Shuffle, 1, "test");
         },
-        {{10, [] { quarvel::LevelProgress::Play(0); }},
-         {170,
-          [] {
-            if (auto* pad = Find<quarvel::UIBoostersPad>())
-              Tap(*engine::RectangleOf(pad->Cells().at(quarvel::BoosterType::SHUFFLE)->Owner()));
-          }}}}},
+        {{10, [] { quarvel::LevelProgress::Play(0); }}, {170, [] { TapBooster(quarvel::BoosterType::SHUFFLE); }}}}},
       {"burst",
        {243,
         [] {},
@@ -203,7 +198,7 @@ int main(int argc, char** argv) {
   if ((argc != 4 && !size) || argc > 5 || !Shots().count(argv[1])) {
     std::fputs(
         "usage: quarvel-shots "
-        "menu|menu-progress|toasts|gift-code|settings|level|quit|lose|win|magnet|boosters|shop|burst|warning|win-coins|"
+        "menu|menu-progress|toasts|gift-code|settings|heap|quit|lose|win|magnet|boosters|shop|burst|warning|win-coins|"
         "guide DATA_DIR OUT.png [WxH]\n",
         stderr);
     return 2;
