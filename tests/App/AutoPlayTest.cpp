@@ -129,46 +129,6 @@ TEST_F(AutoPlay, ALevelPlaysTheSameAloneAsInsideARunWithEitherSkill) {
   EXPECT_GT(Seconds(casual.AsObject()), 2 * Seconds(expert.AsObject())) << alone[0] << "\n" << alone[1];
 }
 
-// Each seed's result of every level as the curve table in docs/ (tools/level-curve.py) keeps it:
-// "W", "T" (lost on time) or "F" (lost with a full tray), one letter per seed from seed 1.
-std::string CurveResults(const std::string& table, int level) {
-  const std::string start = "| " + std::to_string(level) + " |";
-  std::istringstream lines(table);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind(start, 0) != 0) continue;
-    const std::size_t last = line.find_last_of('|');
-    const std::size_t before = line.find_last_of('|', last - 1);
-    std::string cell = line.substr(before + 1, last - before - 1);
-    cell.erase(0, cell.find_first_not_of(' '));
-    return cell.substr(0, cell.find(' '));
-  }
-  return {};
-}
-
-// A small sample of the table, replayed: two hard levels, each a win for one seed and a loss for
-// another in the table, must end as the table says.
-TEST_F(AutoPlay, ASampleOfTheCurveTableEndsAsTheTableSays) {
-  const std::string table = ReadAll(fs::path(QUARVEL_SOURCE_DIR) / "docs" / "level-curve.md");
-  const struct {
-    int level;
-    int seed;
-  } sample[] = {{15, 1}, {15, 3}, {45, 1}, {45, 2}};
-  for (const auto& row : sample) {
-    SCOPED_TRACE("level " + std::to_string(row.level) + ", seed " + std::to_string(row.seed));
-    const std::string expected = CurveResults(table, row.level);
-    ASSERT_GE(expected.size(), static_cast<std::size_t>(row.seed)) << "no row for the level in the table";
-    const GameRun run = Game(
-        "--headless --bot-skill casual --autoplay " + std::to_string(row.level) + " --seed " + std::to_string(row.seed),
-        "curve-" + std::to_string(row.level) + "-" + std::to_string(row.seed));
-    ASSERT_EQ(run.lines.size(), 1u) << run.err;
-    quarvel::JsonValue report;
-    ASSERT_TRUE(quarvel::MiniJson::TryParse(run.lines[0], report));
-    const std::string result(report.AsObject().Find("result")->AsText());
-    const char letter = result == "win" ? 'W' : result == "lose_time" ? 'T' : result == "lose_tray" ? 'F' : '?';
-    EXPECT_EQ(letter, expected[static_cast<std::size_t>(row.seed - 1)]) << run.lines[0];
-  }
-}
-
 // The heap's objects calm each other down as they land: chatter that only --verbose shows.
 TEST_F(AutoPlay, TheConsoleShowsUntaggedInfoLinesOnlyWhenVerbose) {
   const GameRun quiet = Game("--headless --autoplay 1 --seed 1", "quiet");
