@@ -103,6 +103,8 @@ const std::map<std::string, Shot>& Shots() {
          {26, [] { TapLevel(1); }},
          {32, [] { TapLevel(4); }},
          {38, [] { quarvel::Inventory::Add(quarvel::ItemIds::Coin, 30, "level_win"); }}}}},
+      // The first level's heap as it has landed, some objects face down.
+      {"heap", {200, [] {}, {{10, [] { quarvel::LevelProgress::Play(0); }}}}},
       {"quit",
        {200,
         [] {},

@@ -40,10 +40,12 @@
 #include "UI/UITrayWarning.h"
 #include "Util/ObjectPooler.h"
 #include "core/Log.h"
+#include "core/Runtime.h"
 #include "core/SceneObject.h"
 #include "core/Scenes.h"
 #include "core/Template.h"
 #include "physics/Collider.h"
+#include "physics/PhysicsWorld.h"
 #include "resources/MeshCache.h"
 #include "resources/MeshPrimitives.h"
 #include "resources/Resources.h"
@@ -437,6 +439,13 @@ EndLevelScreen& BuildEndLevelScreen(SceneObject& canvas) {
 }  // namespace
 
 void BuildTripleMatchLumo() {
+  // Every level starts on a fresh physics world: nothing of Bullet's bookkeeping (body ids, the
+  // order of touching pairs, the step accumulator) carries over from earlier levels, so a level
+  // plays the same whatever was played before it.
+  if (const engine::PhysicsWorld* world = engine::PhysicsWorld::Current()) {
+    const engine::PhysicsSettings settings = world->Settings();
+    engine::PhysicsWorld::Install(engine::Runtime::Current(), settings);
+  }
   BuildCamera();
   SceneObject& bowl = BuildBowl();
 

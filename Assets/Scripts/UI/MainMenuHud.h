@@ -1,6 +1,6 @@
 #pragma once
 // Builds the main menu on its canvas and keeps it in step with the coins and the level progress:
-// the coin bar, the title, the play button for the frontier level, the grid of the 69 authored
+// the coin bar, the title, the play button for the frontier level, the grid of the 150 authored
 // levels and the Shop, Gift Code and Settings buttons.
 //
 // A level button has one of five looks: beaten (check mark), current (the frontier: its own

@@ -94,7 +94,7 @@ TEST_F(MainMenuTest, AFreshSaveShowsLevelOneCurrentAndLevelTwoForSale) {
   EXPECT_EQ(LookOf(Button(1)), Look::Unlockable);
   EXPECT_EQ(Button(1).priceBadge->Find("Amount")->GetComponent<engine::UiText>()->Text(), "100");
   for (int i = 2; i < LevelProgress::AuthoredLevelCount; ++i) EXPECT_EQ(LookOf(Button(i)), Look::Locked) << i;
-  EXPECT_EQ(Button(68).background->Owner().Name(), "Level69");
+  EXPECT_EQ(Button(149).background->Owner().Name(), "Level150");
 }
 
 TEST_F(MainMenuTest, ProgressShowsEveryLookAndScrollsToTheFrontierRow) {
@@ -123,7 +123,7 @@ TEST_F(MainMenuTest, ProgressShowsEveryLookAndScrollsToTheFrontierRow) {
 TEST_F(MainMenuTest, PastTheLastGridLevelNothingPulsesAndTheScrollClamps) {
   for (int i = 0; i < LevelProgress::AuthoredLevelCount; ++i) LevelProgress::MarkBeaten(i);
   Open();
-  EXPECT_EQ(hud->PlayLabel()->Text(), "Play Level 70");
+  EXPECT_EQ(hud->PlayLabel()->Text(), "Play Level 151");
   EXPECT_FALSE(hud->CurrentPulse());
   for (int i = 0; i < LevelProgress::AuthoredLevelCount; ++i) EXPECT_EQ(LookOf(Button(i)), Look::Beaten) << i;
   auto& content = *hud->LevelScroll()->Content();
