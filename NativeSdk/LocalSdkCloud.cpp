@@ -55,10 +55,8 @@ void LocalSdk::SyncCloudAtBootstrap(const Account& account) {
   }
 }
 
-// Main thread, before the game resets its local record for the next account: whatever the
-// cloud lacks goes up now (a deferred upload still waiting would find no account), and the
-// device forgets its sync point, so the next sign-in of the account restores its cloud copy.
-void LocalSdk::UploadBeforeSignOut(const Account& account) {
+// Main thread (the provider answers at once): uploads the local state now when the cloud lacks it.
+void LocalSdk::UploadIfCloudLacks(const Account& account, const char* reason) {
   std::shared_ptr<LocalServer> server;
   {
     std::lock_guard guard(mutex_);
@@ -67,12 +65,25 @@ void LocalSdk::UploadBeforeSignOut(const Account& account) {
   }
   try {
     const std::string local = CallProvider("buildSnapshot", {}).AsString();
-    if (ChooseSync(*server, account.userId, local, server->CloudSnapshot(account.userId)) == SyncStep::Upload) {
-      server->StoreCloudSnapshot(account.userId, local);
-      LogInfo(fmt::format("cloud snapshot uploaded (sign_out, {} bytes)", local.size()));
-    }
+    if (ChooseSync(*server, account.userId, local, server->CloudSnapshot(account.userId)) != SyncStep::Upload) return;
+    server->StoreCloudSnapshot(account.userId, local);
+    server->SetLastSync(account.userId, local, local);
+    server->SetCloudDirty(account.userId, false);
+    LogInfo(fmt::format("cloud snapshot uploaded ({}, {} bytes)", reason, local.size()));
   } catch (const std::exception& e) {
-    LogWarning(std::string("cloud upload before sign-out failed: ") + e.what());
+    LogWarning(fmt::format("cloud upload ({}) failed: {}", reason, e.what()));
+  }
+}
+
+// Before the game resets its local record for the next account: whatever the cloud lacks goes
+// up now (a deferred upload still waiting would find no account), and the device forgets its
+// sync point, so the next sign-in of the account restores its cloud copy.
+void LocalSdk::UploadBeforeSignOut(const Account& account) {
+  UploadIfCloudLacks(account, "sign_out");
+  std::shared_ptr<LocalServer> server;
+  {
+    std::lock_guard guard(mutex_);
+    server = server_;
   }
   server->SetCloudDirty(account.userId, false);
   server->ForgetLastSync(account.userId);
@@ -117,18 +128,13 @@ void LocalSdk::MarkCloudDirty(const std::string& reason) {
 
 void LocalSdk::SaveCloudNow(const std::string& reason) {
   {
-    // One queued upload covers every change saved before it runs (a win saves twice).
+    // One queued upload covers every change saved before its snapshot is built (a win saves
+    // twice in one frame, and the snapshot is built on the main thread after that frame).
     std::lock_guard guard(mutex_);
     if (immediateUploadQueued_) return;
     immediateUploadQueued_ = true;
   }
-  Post([this, reason] {
-    {
-      std::lock_guard guard(mutex_);
-      immediateUploadQueued_ = false;
-    }
-    Upload(reason);
-  });
+  Post([this, reason] { Upload(reason); });
 }
 
 void LocalSdk::Upload(const std::string& reason) {
@@ -136,11 +142,14 @@ void LocalSdk::Upload(const std::string& reason) {
   std::shared_ptr<LocalServer> server;
   {
     std::lock_guard guard(mutex_);
-    if (!snapshotProvider_ || !account) return;
+    if (!snapshotProvider_ || !account) {
+      immediateUploadQueued_ = false;
+      return;
+    }
     server = server_;
   }
   try {
-    const std::string snapshot = CallProvider("buildSnapshot", {}).AsString();
+    const std::string snapshot = BuildUploadSnapshot();
     // Signed out while the snapshot was built: it may already be the next account's record.
     if (SignedInAccount().value_or(Account{}).userId != account->userId) return;
     server->StoreCloudSnapshot(account->userId, snapshot);
@@ -151,9 +160,22 @@ void LocalSdk::Upload(const std::string& reason) {
   } catch (const std::exception& e) {
     // The change stays marked, so the next upload or start-up sends it.
     server->SetCloudDirty(account->userId, true);
+    if (worker_.IsStopping()) return;  // the game quit meanwhile: nothing is wrong, nobody listens
     LogWarning(std::string("cloud upload failed: ") + e.what());
     Emit("CloudSyncStateChanged", Dump({{"state", "failed"}, {"reason", reason}, {"message", e.what()}}));
   }
+}
+
+std::string LocalSdk::BuildUploadSnapshot() {
+  // Whatever happens to the build, a save after this point needs an upload of its own.
+  struct AllowNextUpload {
+    LocalSdk& sdk;
+    ~AllowNextUpload() {
+      std::lock_guard guard(sdk.mutex_);
+      sdk.immediateUploadQueued_ = false;
+    }
+  } allow{*this};
+  return CallProvider("buildSnapshot", {}).AsString();
 }
 
 bool LocalSdk::CheckpointCloudLocal() {

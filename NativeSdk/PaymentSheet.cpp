@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/SceneObject.h"
+#include "input/Input.h"
 #include "resources/Resources.h"
 #include "text/Font.h"
 #include "ui/Button.h"
@@ -89,6 +90,8 @@ PaymentSheet& PaymentSheet::Open(const std::string& productTitle, const std::str
   sheet.cancel_ = &SheetButton(panel.Owner(), "Cancel", "Cancel", -230, {0.55f, 0.55f, 0.6f, 1});
   sheet.buy_->Clicked().Add(engine::Delegate<void()>::Lambda([&sheet] { sheet.Choose(true); }));
   sheet.cancel_->Clicked().Add(engine::Delegate<void()>::Lambda([&sheet] { sheet.Choose(false); }));
+  // The back key cancels the sheet, and only the sheet: the game's screens under it never see it.
+  engine::Input::HoldBackKey(&sheet, [&sheet] { sheet.Choose(false); });
   return sheet;
 }
 
@@ -100,6 +103,9 @@ void PaymentSheet::Choose(bool bought) {
   choice(bought);
 }
 
-void PaymentSheet::OnDestroyed() { Choose(false); }
+void PaymentSheet::OnDestroyed() {
+  engine::Input::ReleaseBackKey(this);
+  Choose(false);
+}
 
 }  // namespace nativesdk

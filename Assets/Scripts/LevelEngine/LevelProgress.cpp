@@ -63,13 +63,17 @@ void LevelProgress::Play(std::int32_t index) {
 void LevelProgress::MarkBeaten(std::int32_t index) {
   SaveData* data = SaveManager::Data();
   if (data == nullptr) return;
-  data->bestBeatenLevel = std::max(data->bestBeatenLevel, index);
+  RecordBeaten(*data, index);
+  SaveManager::Save("level_win");
+}
+
+void LevelProgress::RecordBeaten(SaveData& data, std::int32_t index) {
+  data.bestBeatenLevel = std::max(data.bestBeatenLevel, index);
   // Beating a level unlocks the one after it.
   const std::int64_t next = std::int64_t(index) + 2;
-  if (data->unlockedLevels < next)
-    data->unlockedLevels =
+  if (data.unlockedLevels < next)
+    data.unlockedLevels =
         static_cast<std::int32_t>(std::min<std::int64_t>(next, std::numeric_limits<std::int32_t>::max()));
-  SaveManager::Save("level_win");
 }
 
 bool LevelProgress::TryBuyUnlock(std::int32_t index) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "LevelEngine/Level.h"
+#include "Meta/SaveData.h"
 
 namespace quarvel {
 
@@ -41,6 +42,8 @@ class LevelProgress {
 
   // Records a win: raises the best beaten index and unlocks the next level; saves "level_win".
   static void MarkBeaten(std::int32_t index);
+  // The same change on a record, without saving, for a save that also holds the win's coins.
+  static void RecordBeaten(SaveData& data, std::int32_t index);
 
   // Only the first locked level can be bought; coins are not looked at.
   static bool CanBuyUnlock(std::int32_t index) { return index == UnlockedCount(); }
