@@ -188,17 +188,6 @@ void LevelController::OnLevelBeaten() {
       false);
 }
 
-void LevelController::GrantWinRewards() {
-  // The level and its coins in one save: a process killed between two saves would keep the level
-  // beaten without its coins, and each save would upload the cloud copy again.
-  const std::int32_t index = LevelToLoad::index;
-  if (Inventory::Grant({{ItemIds::Coin, Economy::LevelWinReward}}, "level_win",
-                       [index](SaveData& data) { LevelProgress::RecordBeaten(data, index); })) {
-    return;
-  }
-  // Coins at the cap (which Add stops at) or a save that failed (Add keeps the change in memory).
-  LevelProgress::MarkBeaten(index);
-  Inventory::Add(ItemIds::Coin, Economy::LevelWinReward, "level_win");
-}
+void LevelController::GrantWinRewards() { LevelProgress::GrantWin(LevelToLoad::index); }
 
 }  // namespace quarvel
