@@ -180,9 +180,9 @@ class KillDriverTest : public LocalNativeGameFixture {
 
   static ServerView ReadServer() {
     ServerView view;
-    const json state = json::parse(
-        ReadFile(engine::PersistentFolder::Path() / nativesdk::LocalServer::FolderName / "server.json"), nullptr,
-        false);
+    const json state =
+        json::parse(ReadFile(engine::PersistentFolder::Path() / nativesdk::LocalServer::FolderName / "server.json"),
+                    nullptr, false);
     if (!state.is_object()) return view;
     for (const json& order : state.value("orders", json::array())) view.orders.push_back(order);
     view.codeUses = state.value("giftUses", json::object()).value("DAILY", json::object()).value("player-1", 0);
@@ -201,22 +201,30 @@ class KillDriverTest : public LocalNativeGameFixture {
   // Waits until what the last runs left is delivered and synced; the reason when it never is.
   std::optional<std::string> Settle() {
     std::string waitingFor;
-    const bool settled = StepUntil([&] {
-      const ServerView server = ReadServer();
-      const SaveData& local = *SaveManager::Data();
-      const auto cloud = CloudRecord();
-      const bool ordersDone = std::all_of(server.orders.begin(), server.orders.end(),
-                                          [](const json& o) { return o.value("state", "") == "consumed"; });
-      if (!ordersDone) waitingFor = "an order is not consumed";
-      else if (server.openRedemptions > 0) waitingFor = "a redemption is still open";
-      else if (!local.pendingRedeems.empty()) waitingFor = "a receipt is still pending";
-      else if (PurchaseService::Busy() || GiftCodeService::Busy()) waitingFor = "a purchase or redemption is open";
-      else if (!cloud || cloud->coins != local.coins || cloud->magnets != local.magnets ||
-               cloud->bestBeatenLevel != local.bestBeatenLevel)
-        waitingFor = "the cloud copy differs from the local save";
-      else return true;
-      return false;
-    });
+    // A few seconds of frames: a settled start takes a fraction of that, even on a busy machine.
+    const bool settled = StepUntil(
+        [&] {
+          const ServerView server = ReadServer();
+          const SaveData& local = *SaveManager::Data();
+          const auto cloud = CloudRecord();
+          const bool ordersDone = std::all_of(server.orders.begin(), server.orders.end(),
+                                              [](const json& o) { return o.value("state", "") == "consumed"; });
+          if (!ordersDone)
+            waitingFor = "an order is not consumed";
+          else if (server.openRedemptions > 0)
+            waitingFor = "a redemption is still open";
+          else if (!local.pendingRedeems.empty())
+            waitingFor = "a receipt is still pending";
+          else if (PurchaseService::Busy() || GiftCodeService::Busy())
+            waitingFor = "a purchase or redemption is open";
+          else if (!cloud || cloud->coins != local.coins || cloud->magnets != local.magnets ||
+                   cloud->bestBeatenLevel != local.bestBeatenLevel)
+            waitingFor = "the cloud copy differs from the local save";
+          else
+            return true;
+          return false;
+        },
+        5000);
     if (settled) return std::nullopt;
     return waitingFor;
   }
@@ -328,7 +336,9 @@ TEST_F(KillDriverTest, NothingEarnedOrPaidForIsLostOrGrantedTwiceAcrossRandomKil
   const double meanRunMicros =
       std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - calibrationStart).count() /
       CalibrationRuns;
-  while (figures.kills < wantedKills && !HasFailure()) {
+  // The first violation ends the drive: the runs after it would only repeat it.
+  auto violated = [this] { return ReadFile(Report()).find("violation ") != std::string::npos; };
+  while (figures.kills < wantedKills && !HasFailure() && !violated()) {
     ResetEpisodeFolder();
     ++figures.episodes;
     const int killsThisEpisode = std::uniform_int_distribution<int>(2, 8)(random);
