@@ -54,7 +54,15 @@ int RunOnPlatform(Platform& platform, const std::function<void()>& start) {
 
   FrameHost host(std::move(surface));
   if (!InstallAudio(platform, host.GetRuntime())) return 1;
-  start();
+  try {
+    start();
+  } catch (const std::exception& e) {
+    // A game that cannot start (its content missing or damaged) says why and ends, rather than
+    // running into a crash on its first screen.
+    Log::Error(std::string("Cannot start: ") + e.what());
+    host.Finish();
+    return 1;
+  }
   const int exitCode = platform.DriveFrames(host);
   host.Finish();
   return exitCode;

@@ -69,6 +69,8 @@ class Platform {
 // lets the platform drive the frames and finally delivers the quit call. Returns the exit code:
 // the platform's, or 1 when the surface or the recording file could not be opened (the reason
 // goes to the log).
+// start may throw: the failure is logged ("Cannot start: " and its message) and the run ends with
+// exit code 1 before any frame.
 int RunOnPlatform(Platform& platform, const std::function<void()>& start);
 
 }  // namespace engine
