@@ -31,7 +31,7 @@ class Button : public Component {
  public:
   using Listener = Delegate<void()>;
 
-  Event<>& Clicked() { return clicked_; }
+  EventSink<> Clicked() { return clicked_; }
 
   // Returns the listener's index.
   int AddSceneListener(Listener listener);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/Component.h"
+#include "core/Event.h"
 #include "ui/Sprite.h"
 
 namespace engine {
@@ -56,6 +57,9 @@ class EndLevelScreen : public engine::Component {
   void BuildLoseButtons();
 
   std::function<void()> keepPlayingAction;
+  // The listeners this screen put on its buttons, so that a new binding replaces only its own.
+  engine::Delegate<void()> continueClick;
+  engine::Delegate<void()> keepPlayingClick;
 };
 
 }  // namespace quarvel

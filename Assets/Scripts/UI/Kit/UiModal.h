@@ -47,7 +47,7 @@ class UiModal : public engine::Component {
 
   engine::RectangleTransform& Content() const { return *content; }
   engine::RectangleTransform& Panel() const { return *panel; }
-  engine::Event<>& Closed() { return closed; }
+  engine::EventSink<> Closed() { return closed; }
 
  protected:
   void OnFrame() override;
