@@ -36,7 +36,7 @@ bool InstallAudio(Platform& platform, Runtime& runtime) {
 
 }  // namespace
 
-int RunOnPlatform(Platform& platform, const std::function<void()>& start) {
+std::unique_ptr<FrameHost> StartOnPlatform(Platform& platform, const std::function<void()>& start) {
   if (auto sink = platform.LogSink()) Log::SetSink(std::move(sink));
   PersistentFolder::Override(platform.PersistentDataFolder());
   AssetPaths::SetStreamingAssetsFolder(platform.PackagedAssetsFolder());
@@ -46,25 +46,31 @@ int RunOnPlatform(Platform& platform, const std::function<void()>& start) {
   std::unique_ptr<RuntimeSystem> surface = platform.OpenSurface(error);
   if (!surface && !error.empty()) {
     Log::Error("Cannot start the renderer: " + error);
-    return 1;
+    return nullptr;
   }
   if (!surface) Screen::SetSize(Screen::DefaultWidth, Screen::DefaultHeight);
   const engine::SafeAreaInsets insets = platform.SafeAreaInsets();
   Screen::SetSafeAreaInsets(insets.left, insets.bottom, insets.right, insets.top);
 
-  FrameHost host(std::move(surface));
-  if (!InstallAudio(platform, host.GetRuntime())) return 1;
+  auto host = std::make_unique<FrameHost>(std::move(surface));
+  if (!InstallAudio(platform, host->GetRuntime())) return nullptr;
   try {
     start();
   } catch (const std::exception& e) {
     // A game that cannot start (its content missing or damaged) says why and ends, rather than
     // running into a crash on its first screen.
     Log::Error(std::string("Cannot start: ") + e.what());
-    host.Finish();
-    return 1;
+    host->Finish();
+    return nullptr;
   }
-  const int exitCode = platform.DriveFrames(host);
-  host.Finish();
+  return host;
+}
+
+int RunOnPlatform(Platform& platform, const std::function<void()>& start) {
+  const std::unique_ptr<FrameHost> host = StartOnPlatform(platform, start);
+  if (!host) return 1;
+  const int exitCode = platform.DriveFrames(*host);
+  host->Finish();
   return exitCode;
 }
 
