@@ -9,16 +9,19 @@
 namespace nativesdk {
 
 // Which way the account's copies go. The cloud copy replaces the local state unless the local
-// state has changes the cloud lacks: a local snapshot other than the one of the last sync (or,
-// before any sync point was kept, a dirty mark). A local record without progress (a fresh one
-// after a log-out or after unreadable save files) never goes over a cloud copy that has some.
+// state has changes the cloud lacks: a local snapshot other than the one of the device's last
+// sync. Without a sync point the device holds nothing of the account that the cloud could lack
+// (it signed out, which uploads first, or never synced): the cloud copy wins, whatever marks a
+// late task of the signed-out session left, and however much the log-out record holds (its
+// pending purchases count as data). A local record without progress never goes over a cloud
+// copy that has some.
 LocalSdk::SyncStep LocalSdk::ChooseSync(const LocalServer& server, const std::string& userId, const std::string& local,
                                         const std::optional<std::string>& cloud) {
   if (!cloud || !CallProvider("hasPersistableData", {*cloud}).AsBool()) return SyncStep::Upload;
   if (local == *cloud) return SyncStep::InSync;
   if (!CallProvider("hasPersistableData", {local}).AsBool()) return SyncStep::Restore;
   const auto last = server.LastSync(userId);
-  if (!last) return server.IsCloudDirty(userId) ? SyncStep::Upload : SyncStep::Restore;
+  if (!last) return SyncStep::Restore;
   if (LocalServer::Fingerprint(local) != last->local) return SyncStep::Upload;
   return LocalServer::Fingerprint(*cloud) == last->cloud ? SyncStep::InSync : SyncStep::Restore;
 }

@@ -99,6 +99,26 @@ TEST_F(CloudSyncTest, ALogOutUploadsWhatTheCloudLacksAndTheNextSignInRestoresIt)
   EXPECT_EQ(CloudRecord()->magnets, 1);
 }
 
+// What a log-out leaves on the device: a new record that keeps a pending purchase (which counts as
+// data), no sync point, and a dirty mark that a late task of the signed-out session may still set.
+// The next sign-in restores the account's copy rather than uploading that record over it.
+TEST_F(CloudSyncTest, ALogOutRecordNeverGoesOverTheAccountsCopyWhateverMarksAreLeft) {
+  StartGame();
+  ASSERT_NO_FATAL_FAILURE(EarnAndUpload(450));
+  StopGame();
+  StartServices();
+  SaveManager::Data()->pendingPurchases.push_back(PendingPurchase{"c-1", "player-1", "coins_500", {}, 1});
+  SaveManager::ResetLocal();
+  Server().ForgetLastSync("player-1");
+  Server().SetCloudDirty("player-1", true);
+
+  RestartProcess(false);
+  StartGame();
+  EXPECT_EQ(Inventory::Get(ItemIds::Coin), 450);
+  EXPECT_EQ(SaveManager::Data()->pendingPurchases.size(), 1u);
+  EXPECT_EQ(CloudRecord()->coins, 450);
+}
+
 // Quit right after a win: the upload the win asked for is done while the main loop still runs,
 // and every native thread ends at once, however the upload and the quit interleave (a hand-over
 // waiting for frames that never come used to hold the process for ten seconds).
