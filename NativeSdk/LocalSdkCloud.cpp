@@ -45,17 +45,22 @@ void LocalSdk::SyncCloudAtBootstrap(const Account& account) {
         Emit("CloudSyncStateChanged", Dump({{"state", "in_sync"}}));
         return;
       case SyncStep::Restore:
-        break;
+        Restore(account, *server, local, *cloud);
+        return;
     }
-    const std::string migrated = CallProvider("migrateSnapshot", {*cloud}).AsString();
-    const bool applied = CallProvider("tryApplySnapshot", {local, migrated}).AsBool();
-    if (applied) server->SetLastSync(account.userId, CallProvider("buildSnapshot", {}).AsString(), *cloud);
-    LogInfo(applied ? "cloud snapshot restored" : "local state changed meanwhile; cloud snapshot not applied");
-    Emit("CloudSyncStateChanged", Dump({{"state", applied ? "restored" : "restore_skipped"}}));
   } catch (const std::exception& e) {
     LogWarning(std::string("cloud sync at bootstrap failed: ") + e.what());
     Emit("CloudSyncStateChanged", Dump({{"state", "failed"}, {"message", e.what()}}));
   }
+}
+
+void LocalSdk::Restore(const Account& account, LocalServer& server, const std::string& local,
+                       const std::string& cloud) {
+  const std::string migrated = CallProvider("migrateSnapshot", {cloud}).AsString();
+  const bool applied = CallProvider("tryApplySnapshot", {local, migrated}).AsBool();
+  if (applied) server.SetLastSync(account.userId, CallProvider("buildSnapshot", {}).AsString(), cloud);
+  LogInfo(applied ? "cloud snapshot restored" : "local state changed meanwhile; cloud snapshot not applied");
+  Emit("CloudSyncStateChanged", Dump({{"state", applied ? "restored" : "restore_skipped"}}));
 }
 
 // Main thread (the provider answers at once): uploads the local state now when the cloud lacks it.
@@ -155,6 +160,13 @@ void LocalSdk::Upload(const std::string& reason) {
     const std::string snapshot = BuildUploadSnapshot();
     // Signed out while the snapshot was built: it may already be the next account's record.
     if (SignedInAccount().value_or(Account{}).userId != account->userId) return;
+    // Every upload is a sync: a cloud copy that is the newer one (a restore that was skipped
+    // because the local state changed meanwhile, another device) is restored, never overwritten.
+    const auto cloud = server->CloudSnapshot(account->userId);
+    if (ChooseSync(*server, account->userId, snapshot, cloud) == SyncStep::Restore) {
+      Restore(*account, *server, snapshot, *cloud);
+      return;
+    }
     server->StoreCloudSnapshot(account->userId, snapshot);
     server->SetLastSync(account->userId, snapshot, snapshot);
     server->SetCloudDirty(account->userId, false);
