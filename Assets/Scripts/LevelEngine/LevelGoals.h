@@ -6,6 +6,7 @@
 #include "Logic/MatchingType.h"
 #include "Util/InsertionOrderedMap.h"
 #include "core/Component.h"
+#include "core/Event.h"
 
 namespace quarvel {
 
@@ -25,6 +26,9 @@ class LevelGoals : public engine::Component {
 
   // Replaces the goals and builds the goals pad.
   void InitGoals(const GoalMap& newGoals);
+  // Raised with the kind when a tap meets its goal (its count reaches zero).
+  engine::Event<MatchingType> GoalMet;
+
   // Counts one accepted object of that kind (never below zero) and tells whether any goal is
   // still open.
   bool UpdateAndTellIfThereIsAnythingLeft(MatchingType clickedType);

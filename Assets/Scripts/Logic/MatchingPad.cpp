@@ -11,6 +11,8 @@
 #include "UI/MatchingFlyingIcon.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
+#include "core/Time.h"
+#include "ui/Image.h"
 #include "ui/RectangleTransform.h"
 
 namespace quarvel {
@@ -158,6 +160,7 @@ bool MatchingPad::InsertNewObject(MatchingFlyingIcon& flyer, bool& areMatched) {
     };
   }
   flyer.SendFlying(AnchoredPositionOf(cell), std::move(landingCallback));
+  UpdateDanger();
   return true;
 }
 
@@ -215,7 +218,12 @@ void MatchingPad::MatchThree(const MatchedThree& flyers) {
                                     engine::Ref<MatchingFlyingIcon>(flyers.mid()),
                                     engine::Ref<MatchingFlyingIcon>(flyers.right())}] {
     if (!self) return;
-    std::lock_guard lock(self->cellShiftLock);
+    std::unique_lock lock(self->cellShiftLock);
+    ClearedThree cleared;
+    if (MatchingFlyingIcon* mid = icons[1].Get()) {
+      cleared.kind = mid->type;
+      cleared.where = mid->Icon ? mid->Icon->GetTransform().Position() : mid->GetTransform().Position();
+    }
     for (const auto& ref : icons) {
       MatchingFlyingIcon* icon = ref.Get();
       if (!icon) continue;
@@ -225,6 +233,11 @@ void MatchingPad::MatchThree(const MatchedThree& flyers) {
       icon->ResetAndReturn();
     }
     self->DensifyCellsLeft();
+    cleared.combo = self->NextCombo();
+    lock.unlock();
+    // Outside the lock: listeners may read the tray.
+    self->ThreeCleared.Raise(cleared);
+    self->UpdateDanger();
   };
   if (!AnimationController) {
     remove();
@@ -258,7 +271,29 @@ bool MatchingPad::TryTakeBack(MatchingFlyingIcon& flyer) {
   flyer.motherCell->Empty();
   flyer.ResetAndReturn();
   DensifyCellsLeft();
+  UpdateDanger();
   return true;
+}
+
+bool MatchingPad::IsInDanger() const {
+  const int free = GetCellCountByType(MatchingType::EMPTY);
+  // A tray full of kinds is over; one whose last cells are a three waiting to leave is not.
+  const bool over = free == 0 && GetCellCountByType(MatchingType::MATCHED) == 0;
+  return free <= DangerFreeCells && !over && CellCount() > DangerFreeCells;
+}
+
+void MatchingPad::UpdateDanger() {
+  const bool now = IsInDanger();
+  if (now == inDanger) return;
+  inDanger = now;
+  DangerChanged.Raise(now);
+}
+
+int MatchingPad::NextCombo() {
+  const double now = engine::Time::GameTime();
+  combo = now - lastClearedAt <= ComboSeconds ? combo + 1 : 1;
+  lastClearedAt = now;
+  return combo;
 }
 
 bool MatchingPad::CheckIfGameOver() {
