@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "App/GameOptions.h"
 #include "NativeSdk/LocalSdkBridge.h"
@@ -64,8 +65,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   // The console keeps to warnings, errors and the services' tagged lines unless asked for more;
-  // a level's objects log several untagged lines a second.
-  engine::Log::SetSink(std::make_shared<engine::StderrLogSink>(options->verbose));
+  // a level's objects log several untagged lines a second, and the platform SDK and the game's
+  // services on it report every step of a sign-in, a cloud save or a purchase.
+  engine::Log::SetSink(std::make_shared<engine::StderrLogSink>(
+      options->verbose,
+      std::vector<std::string>{"TrelvoSDK-local", "TrelvoSDK", "Boot", "Cloud", "Purchase", "Redeem"}));
   std::unique_ptr<engine::FolderLock> folderLock;
   const engine::AppIdentity identity = quarvel::GameIdentity();
   engine::PersistentFolder::SetDefaultName(identity.dataFolderName);

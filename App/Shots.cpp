@@ -1,14 +1,16 @@
 // quarvel-shots: stages the screens of the game for the pictures in docs/, through the same
 // input path a finger takes, and saves the last frame as a PNG.
 //
-//   quarvel-shots SHOT DATA_DIR OUT.png
+//   quarvel-shots SHOT DATA_DIR OUT.png [WxH]
 //
-// SHOT is one of: menu, menu-progress, toasts, quit, lose, magnet, boosters, shop, burst, warning,
-// win-coins, guide. DATA_DIR should be a fresh
-// folder: the shots that need progress or coins write them into its save file.
+// SHOT is one of: menu, menu-progress, toasts, gift-code, settings, heap, quit, lose, win, magnet,
+// boosters, shop, burst, warning, win-coins, guide. DATA_DIR should be a fresh folder: the shots
+// that need progress or coins write them into its save file. WxH is the window's size in pixels
+// (the default phone size without it).
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "LevelEngine/LevelController.h"
@@ -49,6 +51,12 @@ engine::Vector2 pendingRelease{-1, -1};
 void Tap(const engine::RectangleTransform& rect) {
   pendingRelease = rect.WorldCenter();
   engine::Input::QueuePointerDown(pendingRelease);
+}
+
+// A button of the menu's frame by its name ("ShopButton").
+void TapMenuButton(const char* name) {
+  if (auto* hud = Find<quarvel::MainMenuHud>())
+    if (auto* button = hud->Owner().Find(std::string("Hud/") + name)) Tap(*engine::RectangleOf(*button));
 }
 
 // Presses n objects of a kind where they lie, as the world press does (staging only: some may
@@ -109,6 +117,16 @@ const std::map<std::string, Shot>& Shots() {
          {38, [] { quarvel::Inventory::Add(quarvel::ItemIds::Coin, 30, "level_win"); }}}}},
       // The first level's heap as it has landed, some objects face down.
       {"heap", {200, [] {}, {{10, [] { quarvel::LevelProgress::Play(0); }}}}},
+      {"gift-code", {50, [] {}, {{20, [] { TapMenuButton("GiftCodeButton"); }}}}},
+      {"settings", {50, [] {}, {{20, [] { TapMenuButton("SettingsButton"); }}}}},
+      {"win",
+       {330,
+        [] {},
+        {{10, [] { quarvel::LevelProgress::Play(0); }},
+         {170,
+          [] {
+            if (auto* controller = Find<quarvel::LevelController>()) controller->OnLevelBeaten();
+          }}}}},
       {"quit",
        {200,
         [] {},
@@ -172,10 +190,16 @@ const std::map<std::string, Shot>& Shots() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || !Shots().count(argv[1])) {
+  std::optional<engine::LaunchOptions::Size> size;
+  if (argc == 5) {
+    int width = 0, height = 0;
+    if (std::sscanf(argv[4], "%dx%d", &width, &height) == 2 && width >= 64 && height >= 64) size = {width, height};
+  }
+  if ((argc != 4 && !size) || argc > 5 || !Shots().count(argv[1])) {
     std::fputs(
-        "usage: quarvel-shots menu|menu-progress|toasts|quit|lose|magnet|boosters|shop|burst|warning|win-coins|guide "
-        "DATA_DIR OUT.png\n",
+        "usage: quarvel-shots "
+        "menu|menu-progress|toasts|gift-code|settings|heap|quit|lose|win|magnet|boosters|shop|burst|warning|win-coins|"
+        "guide DATA_DIR OUT.png [WxH]\n",
         stderr);
     return 2;
   }
@@ -184,6 +208,7 @@ int main(int argc, char** argv) {
   options.dataDir = argv[2];
   options.frames = shot.frames;
   options.screenshot = argv[3];
+  options.windowSize = size;
   return engine::App::Run(options, engine::AppIdentity{}, [&] {
     quarvel::RandomSource::SetSeedOverride(1);
     quarvel::GameApp::Boot();

@@ -36,6 +36,7 @@
 #include "input/Input.h"
 #include "physics/Physics.h"
 #include "scene/Camera.h"
+#include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/RectangleTransform.h"
 #include "ui/UiSystem.h"
@@ -268,6 +269,10 @@ void AutoPlayer::StartFromMenu() {
     engine::Log::Info("[AutoPlay] " + report.name + ": pressed in the menu");
     PressAt(hud->LevelButtons()[static_cast<std::size_t>(index)].background->Rectangle().WorldCenter());
   } else if (index == LevelProgress::FrontierIndex() && hud->PlayLabel()) {
+    // The play button takes presses only once it has been on screen for a moment.
+    const engine::SceneObject* play = hud->PlayLabel()->Owner().Parent();
+    if (const auto* button = play ? play->GetComponent<engine::Button>() : nullptr; button && button->IsGuarded())
+      return;
     engine::Log::Info("[AutoPlay] " + report.name + ": Play");
     PressAt(hud->PlayLabel()->Rectangle().WorldCenter());
   } else {

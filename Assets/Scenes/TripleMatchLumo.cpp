@@ -20,6 +20,7 @@
 #include "UI/FlyingIconFeedback.h"
 #include "UI/Kit/UiKit.h"
 #include "UI/Kit/UiSkin.h"
+#include "UI/LevelHudBand.h"
 #include "UI/MatchingFlyingIcon.h"
 #include "UI/Palette.h"
 #include "UI/ReturnToMenu.h"
@@ -54,7 +55,6 @@
 #include "text/Font.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
-#include "ui/CanvasScaler.h"
 #include "ui/Image.h"
 #include "ui/SafeArea.h"
 #include "ui/Sprite.h"
@@ -452,21 +452,19 @@ void BuildTripleMatchLumo() {
   auto& poolObject = SceneObject::Create("ObjectPooler");
   poolObject.AddComponent<ObjectPooler>();
 
-  // Fitted rather than matched on height, so that a screen narrower than the layout shrinks it
-  // instead of cutting the tray's ends; the extra room goes above and below (or to the sides).
-  engine::Canvas& canvas = engine::CreateScreenCanvas("LevelCanvas");
+  engine::Canvas& canvas = UiKit::ScreenCanvas("LevelCanvas");
   SceneObject& canvasObject = canvas.Owner();
-  canvasObject.GetComponent<engine::CanvasScaler>()->SetMode(engine::CanvasScaleMode::FitReference);
-  canvas.Refresh();
   auto& ui = canvasObject.AddComponent<quarvel::UI>();
   // Timer, goals and tray stay inside the safe area, clear of notches and rounded corners.
   auto& hud = engine::CreateUiObject("Hud", &canvasObject);
   hud.AddComponent<engine::SafeArea>();
-  UITimer& uiTimer = BuildTimerText(hud);
-  UIGoalsPad& goalsPad = BuildGoalsPad(hud);
-  MatchingPad& tray = BuildTray(hud);
+  auto& band = engine::CreateUiObject("Band", &hud);
+  band.AddComponent<LevelHudBand>();
+  UITimer& uiTimer = BuildTimerText(band);
+  UIGoalsPad& goalsPad = BuildGoalsPad(band);
+  MatchingPad& tray = BuildTray(band);
   auto sprites = LoadSpriteLibrary();
-  UIBoostersPad& boostersPad = BuildBoostersPad(hud, sprites);
+  UIBoostersPad& boostersPad = BuildBoostersPad(band, sprites);
   // Over the tray and under the curtain: a three's confetti.
   auto& burstObject = engine::CreateUiObject("Bursts", &canvasObject);
   Stretch(burstObject);

@@ -59,9 +59,14 @@ class AutoPlay : public testing::Test {
 // Fixed frames wait for the local native side's real-time sign-in, so a short scripted run still
 // gets through the boot to the menu.
 TEST_F(AutoPlay, AHeadlessScriptedRunSignsInAndReachesTheMenu) {
-  const GameRun run = Game("--headless --frames 600", "boot");
+  const GameRun run = Game("--headless --frames 600 --verbose", "boot");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("info: [Boot] ready"), std::string::npos) << run.err;
+  // Without --verbose the SDK's report of every step of the start stays off the console.
+  const GameRun quiet = Game("--headless --frames 600", "boot");
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  for (const char* area : {"[TrelvoSDK-local] ", "[Boot] ", "[Cloud] "})
+    EXPECT_EQ(quiet.err.find(area), std::string::npos) << quiet.err;
 }
 
 TEST_F(AutoPlay, PlaysEachListedLevelAndReportsItOnALineOfItsOwn) {

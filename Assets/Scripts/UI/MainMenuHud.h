@@ -51,6 +51,7 @@ class MainMenuHud : public engine::Component {
   static constexpr float PulseScale = 1.06f;
   static constexpr float PulseSeconds = 0.8f;
   static constexpr float GridPaddingTop = 24;
+  static constexpr engine::Color ScrollHandleColor{1, 1, 1, 0.55f};
 
   // Coin count, play label and every level button brought up to date; nothing before the build.
   void Refresh();
