@@ -1,14 +1,21 @@
 #include "Startup/GameApp.h"
 
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
 #include "Meta/SaveManager.h"
 #include "Store/StoreCatalogService.h"
 #include "UI/Kit/UiKit.h"
+#include "UI/Kit/UiSkin.h"
 #include "UI/Toast/Toast.h"
 #include "core/Application.h"
+#include "resources/AssetPaths.h"
 
 namespace quarvel {
 
@@ -33,6 +40,22 @@ const std::vector<GameApp::BootStep>& GameApp::BootSteps() {
       {"coin_toast", &SubscribeCoinToast},
   };
   return steps;
+}
+
+void GameApp::CheckContent() {
+  const std::filesystem::path root = engine::AssetPaths::AssetsRoot();
+  std::error_code error;
+  if (!std::filesystem::is_directory(root, error)) {
+    throw std::runtime_error("the assets folder " + root.string() + " does not exist");
+  }
+  const std::string skinFile =
+      (engine::AssetPaths::ResourcesFolder() / (std::string(UiSkin::ResourcePath) + ".json")).string();
+  std::vector<std::string> problems;
+  std::shared_ptr<const UiSkin> skin = LoadUiSkin(UiSkin::ResourcePath, &problems);
+  if (!skin) throw std::runtime_error("the interface skin " + skinFile + " is missing or unreadable");
+  if (!problems.empty())
+    throw std::runtime_error("the interface skin " + skinFile + " cannot be used: " + problems.front());
+  UiSkin::SetCached(std::move(skin));
 }
 
 void GameApp::Boot() {
