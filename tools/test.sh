@@ -42,4 +42,5 @@ echo "web version: built and tested in $((SECONDS - web_start)) s"
 # browser tests are the web version's.
 count() { local n; n=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$1" | tail -n 1); echo "${n:-0}"; }
 browser=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' build-web/browser-tests.log | tail -n 1)
-echo "suite: $(( $(count build-asan/ctest.log) + ${browser:-0} )) passed, 0 failed ($(count build-tsan/ctest.log) threaded of them also under TSan, ${browser:-0} in the browser)"
+echo "($(count build-tsan/ctest.log) threaded tests also ran under TSan; ${browser:-0} of the tests ran in the browser)"
+echo "suite: $(( $(count build-asan/ctest.log) + ${browser:-0} )) passed, 0 failed"
