@@ -91,6 +91,13 @@ const std::map<std::string, Shot>& Shots() {
          {26, [] { TapLevel(1); }},
          {32, [] { TapLevel(4); }},
          {38, [] { quarvel::Inventory::Add(quarvel::ItemIds::Coin, 30, "level_win"); }}}}},
+      {"settings",
+       {50,
+        [] {},
+        {{20,
+          [] {
+            if (auto* hud = Find<quarvel::MainMenuHud>()) hud->OpenSettings();
+          }}}}},
       {"quit",
        {200,
         [] {},
@@ -121,7 +128,7 @@ const std::map<std::string, Shot>& Shots() {
 
 int main(int argc, char** argv) {
   if (argc != 4 || !Shots().count(argv[1])) {
-    std::fputs("usage: quarvel-shots menu|menu-progress|toasts|quit|lose|magnet DATA_DIR OUT.png\n", stderr);
+    std::fputs("usage: quarvel-shots menu|menu-progress|toasts|settings|quit|lose|magnet DATA_DIR OUT.png\n", stderr);
     return 2;
   }
   const Shot& shot = Shots().at(argv[1]);

@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
       {"Level68 at rest: frame p99 (holds)", "BM_LevelFrame_HeapResting", "p99_ms", 0.51},
       {"one press ray on Level68: median", "BM_LevelFrame_PressRay", "ray_median_ms", 0.05},
       {"one press ray on Level68: p99", "BM_LevelFrame_PressRay", "ray_p99_ms", 0.05},
+      // 3 % of a 60 Hz frame: the mix must never be what makes a frame late.
+      {"mixer, one frame's block (735 frames), every voice busy", "BM_MixerBlock_AtVoiceLimit", "time_ms", 0.5},
   };
   for (const Bound& b : bounds) {
     const auto figure = Figure(runs, b.bench, b.counter);

@@ -30,6 +30,7 @@ struct VoiceStart {
   float gain = 1;
   float pitch = 1;
   bool music = false;
+  bool ducksMusic = false;
 };
 
 struct PlayOptions {

@@ -59,6 +59,11 @@ void Button::PointerDown() {
   RefreshLook();
 }
 
+Event<>& Button::AnyClicked() {
+  static Event<> event;
+  return event;
+}
+
 void Button::PointerCancel() {
   if (!pressed_) return;
   pressed_ = false;
@@ -73,6 +78,8 @@ void Button::PointerClick() {
   // Copies, so that a listener may re-bind the button while the click runs.
   const std::vector<SceneListener> scene = sceneListeners_;
   Ref<Button> self(this);
+  if (!scene.empty() || !clicked_.Empty()) AnyClicked().Raise();
+  if (!self) return;
   for (const auto& l : scene)
     if (l.enabled && l.call) l.call();
   if (self) clicked_.Raise();

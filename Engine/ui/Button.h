@@ -32,6 +32,9 @@ class Button : public Component {
   using Listener = Delegate<void()>;
 
   Event<>& Clicked() { return clicked_; }
+  // Raised for every click of any button that does something (one with a listener), before its
+  // listeners run: for what goes with every press alike, such as its sound.
+  static Event<>& AnyClicked();
 
   // Returns the listener's index.
   int AddSceneListener(Listener listener);

@@ -64,6 +64,7 @@ void LevelController::OnMatchingObjectClick(MatchingObject& spawner) {
     return;
   }
   engine::SceneObject::Destroy(&spawner.Owner());
+  ObjectTaken.Raise(flyer->type);
   // Goals count at the tap, before the icon lands; the win test comes first, so the tap that
   // meets the last goal wins even when it fills the last cell.
   const bool anythingLeft = Goals ? Goals->UpdateAndTellIfThereIsAnythingLeft(flyer->type) : GoalsMissing();
@@ -75,7 +76,14 @@ void LevelController::OnMatchingObjectClick(MatchingObject& spawner) {
   // A tap that completes a three is never a loss.
   if (areMatched) return;
   isGameOver = MatchingPad->CheckIfGameOver();
-  if (isGameOver) OnLevelFailed(false);
+  if (isGameOver) {
+    OnLevelFailed(false);
+    return;
+  }
+  // A three still in its squeeze leaves soon: its cells count as free.
+  const int freeCells =
+      MatchingPad->GetCellCountByType(MatchingType::EMPTY) + MatchingPad->GetCellCountByType(MatchingType::MATCHED);
+  if (freeCells <= DangerFreeCells) TrayInDanger.Raise(freeCells);
 }
 
 bool LevelController::GoalsMissing() {
@@ -147,6 +155,7 @@ bool LevelController::ActivateMagnet() {
     Toast::Show(std::string(MagnetNoRoomText), options);
     return false;
   }
+  MagnetPulled.Raise();
   std::vector<engine::Ref<MatchingObject>> ofKind;
   for (MatchingObject* object : ObjectsInBowl())
     if (object->type == type) ofKind.emplace_back(object);

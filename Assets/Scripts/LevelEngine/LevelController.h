@@ -12,6 +12,7 @@
 #include "Logic/MatchingType.h"
 
 #include "core/Component.h"
+#include "core/Event.h"
 
 namespace quarvel {
 
@@ -25,11 +26,21 @@ class LevelController : public engine::Component {
  public:
   static constexpr std::string_view MagnetNoRoomText = "No room for the Magnet to make a match";
   static constexpr std::string_view NotEnoughCoinsText = "Not enough coins";
+  // A tap that leaves this many free cells or fewer, and neither wins, loses nor completes a
+  // three, puts the tray in danger.
+  static constexpr int DangerFreeCells = 2;
 
   quarvel::AnimationController* animationController = nullptr;
   quarvel::MatchingPad* MatchingPad = nullptr;
   quarvel::LevelGoals* Goals = nullptr;
   quarvel::LevelTimer* Timer = nullptr;
+
+  // Raised after the tray accepted a tapped (or magnet-pulled) object, with its kind.
+  engine::Event<MatchingType> ObjectTaken;
+  // Raised when a tap leaves the tray at its last free cells (their number).
+  engine::Event<int> TrayInDanger;
+  // Raised when the magnet starts pulling its objects.
+  engine::Event<> MagnetPulled;
 
   bool IsGameOver() const { return isGameOver; }
   quarvel::LevelTimer* LevelTimer() const { return Timer; }

@@ -6,6 +6,7 @@
 #include "Logic/MatchingType.h"
 #include "Util/InsertionOrderedMap.h"
 #include "core/Component.h"
+#include "core/Event.h"
 
 namespace quarvel {
 
@@ -16,6 +17,9 @@ class LevelGoals : public engine::Component {
   using GoalMap = InsertionOrderedMap<MatchingType, int>;
 
   quarvel::UIGoalsPad* UIGoalsPad = nullptr;
+
+  // Raised when a goal's count reaches zero, with its kind.
+  engine::Event<MatchingType> GoalCompleted;
 
   // Guards the counts. Re-entrant; level play runs on the main thread only.
   inline static std::recursive_mutex goalsShiftLock;

@@ -11,6 +11,7 @@
 #include "UI/MatchingFlyingIcon.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
+#include "core/Time.h"
 #include "ui/RectangleTransform.h"
 
 namespace quarvel {
@@ -210,6 +211,10 @@ bool MatchingPad::CheckAndMarkIfThreeMatched(int lastIndex, MatchingType type,
 }
 
 void MatchingPad::MatchThree(const MatchedThree& flyers) {
+  const double now = engine::Time::GameTime();
+  combo = lastMatchTime >= 0 && now - lastMatchTime <= ComboSeconds ? combo + 1 : 0;
+  lastMatchTime = now;
+  ThreeMatched.Raise(combo);
   auto remove = [self = engine::Ref<MatchingPad>(this),
                  icons = std::array{engine::Ref<MatchingFlyingIcon>(flyers.left()),
                                     engine::Ref<MatchingFlyingIcon>(flyers.mid()),

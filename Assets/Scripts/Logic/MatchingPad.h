@@ -20,6 +20,7 @@
 #include "Logic/MatchedThree.h"
 #include "Logic/MatchingType.h"
 #include "core/Component.h"
+#include "core/Event.h"
 
 namespace quarvel {
 
@@ -35,6 +36,13 @@ class MatchingPad : public engine::Component {
   // Re-entrant: the removal of a three runs inside it and densifies under it again. Level play
   // runs on the main thread only; the lock keeps shifts from interleaving with each other.
   inline static std::recursive_mutex cellShiftLock;
+
+  // A three that starts its squeeze within this much game time of the one before continues a
+  // combo.
+  static constexpr float ComboSeconds = 2.5f;
+  // Raised when a three starts its squeeze, with its place in a combo: 0 for a three on its
+  // own, 1 for the second in quick succession, and so on.
+  engine::Event<int> ThreeMatched;
 
   // Places the icon after the last cell of its kind (else in the first free cell), shifting
   // the cells after it one to the right. False, changing nothing, when there is no room.
@@ -75,6 +83,9 @@ class MatchingPad : public engine::Component {
   void SwapCellsAndSendFlyer(MatchingPadCell& from, MatchingPadCell& to);
   // Moves the icon under the tray rectangle, keeping where it is on screen.
   void AdoptFlyer(MatchingFlyingIcon& flyer);
+
+  int combo = 0;
+  double lastMatchTime = -1;  // game time of the last three's squeeze; negative: none yet
 };
 
 }  // namespace quarvel

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Audio/GameSounds.h"
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
 #include "Meta/SaveManager.h"
@@ -31,6 +32,7 @@ const std::vector<GameApp::BootStep>& GameApp::BootSteps() {
       {"save", &SaveManager::Load},
       {"store_catalog", &StoreCatalogService::LoadLocal},
       {"coin_toast", &SubscribeCoinToast},
+      {"sound", &GameSounds::Install},
   };
   return steps;
 }

@@ -2,8 +2,8 @@
 // The start-up hook and the coin-gain toast.
 //
 // Boot runs once, before the first scene loads: frame rate, the save, the other areas' local
-// data, then the coin-gain toast. The app's main calls it before loading "Boot"; later calls do
-// nothing.
+// data, then the coin-gain toast and the game's sounds (Audio/GameSounds.h). The app's main calls it before loading
+// "Boot"; later calls do nothing.
 #include <vector>
 
 #include "Meta/ItemChange.h"

@@ -78,7 +78,13 @@ bool LevelProgress::TryBuyUnlock(std::int32_t index) {
   if (!Inventory::TrySpend(ItemIds::Coin, Economy::LevelUnlockCost, "level_unlock")) return false;
   SaveManager::Data()->unlockedLevels = index + 1;
   SaveManager::Save("level_unlock");
+  Unlocked().Raise(index);
   return true;
+}
+
+engine::Event<std::int32_t>& LevelProgress::Unlocked() {
+  static engine::Event<std::int32_t> event;
+  return event;
 }
 
 }  // namespace quarvel

@@ -65,6 +65,7 @@ void EndLevelScreen::InitWinScreen(const std::string& timeString) {
   Show(TimeLeft, true);
   if (TimeLeft_Text) TimeLeft_Text->SetText(timeString);
   BindContinue([] { LevelProgress::Play(LevelToLoad::index + 1); });
+  Opened.Raise(true);
 }
 
 void EndLevelScreen::InitLoseScreen(std::function<void()> keepPlaying) {
@@ -85,6 +86,7 @@ void EndLevelScreen::InitLoseScreen(std::function<void()> keepPlaying) {
     }
   }
   keepPlayingAction = std::move(keepPlaying);
+  Opened.Raise(false);
 }
 
 void EndLevelScreen::BindContinue(std::function<void()> action) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/Component.h"
+#include "core/Event.h"
 #include "ui/Sprite.h"
 
 namespace engine {
@@ -38,6 +39,9 @@ class EndLevelScreen : public engine::Component {
   std::string RibbonTextNegative = "Level failed";
   engine::SceneObject* keepPlayingButton = nullptr;  // built on the first loss
   engine::SceneObject* retryButton = nullptr;        // built on the first loss
+
+  // Raised when the screen has opened: true for the win screen, false for the lose screen.
+  engine::Event<bool> Opened;
 
   // Hides the whole screen and all its parts.
   void Deconstruct();

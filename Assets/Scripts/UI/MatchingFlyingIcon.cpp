@@ -50,6 +50,12 @@ void MatchingFlyingIcon::Land() {
     callback();
   }
   LandingEvent.Raise();
+  AnyLanded().Raise();
+}
+
+engine::Event<>& MatchingFlyingIcon::AnyLanded() {
+  static engine::Event<> event;
+  return event;
 }
 
 float MatchingFlyingIcon::Fade(bool away) {

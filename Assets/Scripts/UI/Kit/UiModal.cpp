@@ -73,7 +73,18 @@ UiModal& UiModal::Open(engine::RectangleTransform& canvas, const std::string& ti
   auto scale = engine::Tweens::Scale((*modal.panel), 1.0f, OpenSeconds);
   scale->SetEase(engine::Ease::OutBack).SetUpdate(true);
   modal.Animate(scale);
+  AnyOpened().Raise();
   return modal;
+}
+
+engine::Event<>& UiModal::AnyOpened() {
+  static engine::Event<> event;
+  return event;
+}
+
+engine::Event<>& UiModal::AnyClosing() {
+  static engine::Event<> event;
+  return event;
 }
 
 void UiModal::Animate(std::shared_ptr<engine::Tween> tween) {
@@ -85,6 +96,7 @@ void UiModal::Close() {
   if (closing) return;
   closing = true;
   std::erase(stack, this);
+  AnyClosing().Raise();
   group->SetBlocksTaps(false);
   group->SetInteractable(false);
   auto fade = engine::UiTweens::Fade(*group, 0, CloseSeconds);
