@@ -6,7 +6,6 @@
 #include <string>
 
 #include "App/GameOptions.h"
-#include "Meta/GameApp.h"
 #include "NativeSdk/LocalSdkBridge.h"
 #include "NativeSdk/WorkerThread.h"
 #include "Runtime/TrelvoSdkEngine.h"
@@ -15,6 +14,7 @@
 #include "Scenes/MainMenuScene.h"
 #include "Scenes/TripleMatchLumo.h"
 #include "Sdk/SdkBootstrap.h"
+#include "Startup/GameApp.h"
 #include "Util/RandomSource.h"
 #include "app/LaunchOptions.h"
 #include "core/FolderLock.h"

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "LevelEngine/LevelController.h"
-#include "Meta/GameApp.h"
+#include "LevelEngine/LevelProgress.h"
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
-#include "Meta/LevelProgress.h"
 #include "Scenes/MainMenuScene.h"
 #include "Scenes/TripleMatchLumo.h"
+#include "Startup/GameApp.h"
 #include "UI/MainMenuHud.h"
 #include "UI/UIBoostersPad.h"
 #include "UI/UIBoostersPadCell.h"

@@ -1,7 +1,7 @@
 // quarvel-tool json FILE|-: the text as the game's JSON reader sees it.
 #include <ostream>
 
-#include "Meta/MiniJson.h"
+#include "Json/MiniJson.h"
 #include "ToolCommands.h"
 
 namespace quarvel::tool {

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <vector>
 
-#include "Meta/MiniJson.h"
+#include "Json/MiniJson.h"
 #include "Meta/RewardParser.h"
 #include "ToolCommands.h"
 

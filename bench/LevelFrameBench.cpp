@@ -10,9 +10,9 @@
 #include <string>
 
 #include "FrameTimes.h"
+#include "LevelEngine/LevelProgress.h"
 #include "LevelSceneRun.h"
 #include "Matchers/MatchingObject.h"
-#include "Meta/LevelProgress.h"
 #include "Scenes/AutoPlayer.h"
 #include "Scenes/MainMenuScene.h"
 #include "Sdk/SdkAccount.h"

@@ -12,10 +12,10 @@
 #include <string_view>
 
 #include "LevelEngine/Level.h"
+#include "LevelEngine/LevelProgress.h"
 #include "LevelEngine/LevelToLoad.h"
 #include "Logic/MatchingType.h"
 #include "Meta/Inventory.h"
-#include "Meta/LevelProgress.h"
 #include "Meta/SaveManager.h"
 #include "Scenes/TripleMatchLumo.h"
 #include "Util/RandomSource.h"

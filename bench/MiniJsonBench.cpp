@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "Meta/MiniJson.h"
+#include "Json/MiniJson.h"
 
 namespace {
 

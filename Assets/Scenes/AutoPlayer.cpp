@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "Boosters/PlayerBoosters.h"
+#include "Json/MiniJson.h"
 #include "LevelEngine/LevelController.h"
 #include "LevelEngine/LevelGoals.h"
+#include "LevelEngine/LevelProgress.h"
 #include "LevelEngine/LevelTimer.h"
 #include "LevelEngine/LevelToLoad.h"
 #include "Logic/MatchingPad.h"
@@ -15,8 +17,6 @@
 #include "Matchers/MatchingObject.h"
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
-#include "Meta/LevelProgress.h"
-#include "Meta/MiniJson.h"
 #include "Sdk/SdkAccount.h"
 #include "UI/EndLevelScreen.h"
 #include "UI/MainMenuHud.h"

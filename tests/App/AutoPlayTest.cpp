@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "Meta/MiniJson.h"
+#include "Json/MiniJson.h"
 #include "ProcessRun.h"
 #include "core/FolderLock.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "Json/MiniJson.h"
 #include "Meta/ItemIds.h"
-#include "Meta/MiniJson.h"
 #include "Meta/RewardParser.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
+#include "Json/MiniJson.h"
 #include "Meta/ItemIds.h"
-#include "Meta/MiniJson.h"
 #include "Store/DecimalText.h"
 #include "Store/StoreCatalog.h"
 

@@ -3,8 +3,8 @@
 #include <set>
 
 #include "LevelEngine/LevelLimits.h"
+#include "LevelEngine/LevelProgress.h"
 #include "Matchers/MatchersLibrary.h"
-#include "Meta/LevelProgress.h"
 #include "resources/Resources.h"
 
 namespace quarvel {

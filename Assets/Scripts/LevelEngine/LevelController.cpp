@@ -7,6 +7,7 @@
 
 #include "Animation/AnimationController.h"
 #include "LevelEngine/LevelGoals.h"
+#include "LevelEngine/LevelProgress.h"
 #include "LevelEngine/LevelTimer.h"
 #include "LevelEngine/LevelToLoad.h"
 #include "Logic/MatchingPad.h"
@@ -14,7 +15,6 @@
 #include "Meta/Economy.h"
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
-#include "Meta/LevelProgress.h"
 #include "UI/LevelExitButton.h"
 #include "UI/MatchingFlyingIcon.h"
 #include "UI/Toast/Toast.h"

@@ -6,9 +6,9 @@
 #include "LevelEngine/Level.h"
 #include "LevelEngine/LevelController.h"
 #include "LevelEngine/LevelLimits.h"
+#include "LevelEngine/LevelProgress.h"
 #include "LevelEngine/LevelToLoad.h"
 #include "LevelEngine/ObjectGenerator.h"
-#include "Meta/LevelProgress.h"
 #include "core/Log.h"
 
 namespace quarvel {

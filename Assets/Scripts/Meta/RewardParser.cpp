@@ -5,9 +5,9 @@
 #include <limits>
 #include <optional>
 
-#include "Meta/InvariantText.h"
+#include "Json/InvariantText.h"
+#include "Json/TextUnits.h"
 #include "Meta/ItemIds.h"
-#include "Meta/TextUnits.h"
 #include "core/Log.h"
 
 namespace quarvel {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Meta/MiniJson.h"
+#include "Json/MiniJson.h"
 #include "Meta/Reward.h"
 
 namespace quarvel {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "Meta/FormatError.h"
+#include "Json/FormatError.h"
 #include "Meta/SaveManager.h"
 #include "Runtime/TrelvoSdkEngine.h"
 #include "Sdk/SdkAccount.h"

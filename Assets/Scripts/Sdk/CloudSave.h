@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "Meta/MiniJson.h"
+#include "Json/MiniJson.h"
 #include "Meta/SaveData.h"
 
 namespace quarvel {

@@ -4,12 +4,12 @@
 
 #include <utf8proc.h>
 
-#include "Meta/InvariantText.h"
+#include "Json/InvariantText.h"
+#include "Json/TextTrim.h"
+#include "Json/TextUnits.h"
 #include "Meta/Inventory.h"
 #include "Meta/RewardParser.h"
 #include "Meta/SaveManager.h"
-#include "Meta/TextTrim.h"
-#include "Meta/TextUnits.h"
 #include "Runtime/SdkEvents.h"
 #include "Runtime/TrelvoSdkEngine.h"
 #include "Sdk/SdkAccount.h"

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "Meta/InvariantText.h"
+#include "Json/InvariantText.h"
 
 namespace quarvel {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "Meta/MiniJson.h"
+#include "Json/MiniJson.h"
 
 namespace quarvel {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <set>
 
-#include "Meta/InvariantText.h"
+#include "Json/InvariantText.h"
 #include "Meta/Inventory.h"
 #include "Meta/RewardParser.h"
 #include "Meta/SaveManager.h"

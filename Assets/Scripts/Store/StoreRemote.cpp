@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "Meta/InvariantText.h"
-#include "Meta/MiniJson.h"
+#include "Json/InvariantText.h"
+#include "Json/MiniJson.h"
 #include "Store/StoreCatalogService.h"
 #include "core/Log.h"
 #include "core/Time.h"

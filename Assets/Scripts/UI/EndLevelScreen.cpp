@@ -1,8 +1,8 @@
 #include "UI/EndLevelScreen.h"
 
+#include "LevelEngine/LevelProgress.h"
 #include "LevelEngine/LevelToLoad.h"
 #include "Meta/Economy.h"
-#include "Meta/LevelProgress.h"
 #include "UI/Kit/UiKit.h"
 #include "UI/Kit/UiSkin.h"
 #include "core/SceneObject.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "LevelEngine/LevelProgress.h"
 #include "Meta/Economy.h"
-#include "Meta/LevelProgress.h"
 #include "UI/MainMenuHud.h"
 #include "UI/Toast/Toast.h"
 #include "core/SceneObject.h"

@@ -9,8 +9,8 @@
 #include <array>
 #include <memory>
 
+#include "LevelEngine/LevelProgress.h"
 #include "Meta/ItemChange.h"
-#include "Meta/LevelProgress.h"
 #include "core/Component.h"
 #include "core/Event.h"
 #include "core/Math.h"

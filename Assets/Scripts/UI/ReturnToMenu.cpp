@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Meta/LevelProgress.h"
+#include "LevelEngine/LevelProgress.h"
 #include "UI/UICurtain.h"
 #include "core/SceneObject.h"
 #include "core/Scenes.h"

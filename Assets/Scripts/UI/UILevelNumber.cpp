@@ -1,7 +1,7 @@
 #include "UI/UILevelNumber.h"
 
+#include "LevelEngine/LevelProgress.h"
 #include "LevelEngine/LevelToLoad.h"
-#include "Meta/LevelProgress.h"
 #include "ui/UiText.h"
 
 namespace quarvel {

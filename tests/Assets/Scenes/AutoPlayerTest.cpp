@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Json/MiniJson.h"
 #include "LevelEngine/Level.h"
 #include "LevelEngine/LevelToLoad.h"
-#include "Meta/MiniJson.h"
 #include "SceneFixture.h"
 #include "Scenes/MainMenuScene.h"
 #include "Sdk/SdkAccount.h"

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "LevelEngine/LevelProgress.h"
 #include "LevelEngine/LevelToLoad.h"
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
-#include "Meta/LevelProgress.h"
 #include "Meta/SaveManager.h"
 #include "SceneFixture.h"
 #include "UI/Kit/UiSkin.h"

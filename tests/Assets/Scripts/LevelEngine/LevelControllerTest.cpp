@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../LevelFixture.h"
-#include "Meta/LevelProgress.h"
+#include "LevelEngine/LevelProgress.h"
 
 namespace quarvel {
 namespace {

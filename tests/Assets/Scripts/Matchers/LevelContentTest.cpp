@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "LevelEngine/LevelContentCheck.h"
+#include "LevelEngine/LevelProgress.h"
 #include "Matchers/ObjectTemplates.h"
 #include "MatchersContentFixture.h"
-#include "Meta/LevelProgress.h"
 #include "resources/AssetPaths.h"
 #include "resources/RecordSerializer.h"
 #include "resources/Resources.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "Matchers/CalmingWall.h"
 #include "Matchers/MatchersLibrary.h"
-#include "Util/CalmingWall.h"
 #include "core/SceneObject.h"
 #include "core/Template.h"
 #include "physics/Collider.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Meta/Economy.h"
-#include "Meta/GameApp.h"
 #include "Meta/ItemIds.h"
 #include "PlayerDataFixture.h"
+#include "Startup/GameApp.h"
 #include "Store/StoreCatalogService.h"
 #include "UI/Kit/UiKit.h"
 #include "UI/Toast/Toast.h"

@@ -12,9 +12,9 @@
 
 #include "EngineFixture.h"
 #include "LevelEngine/LevelToLoad.h"
-#include "Meta/GameApp.h"
 #include "Meta/Inventory.h"
 #include "Meta/SaveManager.h"
+#include "Startup/GameApp.h"
 #include "Store/PurchaseService.h"
 #include "Store/StoreCatalogService.h"
 #include "Store/StoreRemote.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Meta/MiniJson.h"
+#include "Json/MiniJson.h"
 #include "Meta/RewardParser.h"
 #include "core/Log.h"
 

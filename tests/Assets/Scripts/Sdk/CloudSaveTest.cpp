@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "Meta/FormatError.h"
+#include "Json/FormatError.h"
 #include "Meta/SaveManager.h"
 #include "Sdk/CloudSave.h"
 #include "SdkServicesFixture.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "Json/TextTrim.h"
 #include "Meta/Inventory.h"
 #include "Meta/SaveManager.h"
-#include "Meta/TextTrim.h"
 #include "Sdk/GiftCodeService.h"
 #include "SdkServicesFixture.h"
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "Meta/MiniJson.h"
+#include "Json/MiniJson.h"
 
 namespace {
 

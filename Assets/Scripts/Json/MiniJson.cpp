@@ -1,4 +1,4 @@
-#include "Meta/MiniJson.h"
+#include "Json/MiniJson.h"
 
 #include <utf8proc.h>
 
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "Meta/TextTrim.h"
-#include "Meta/TextUnits.h"
+#include "Json/TextTrim.h"
+#include "Json/TextUnits.h"
 
 namespace quarvel {
 

@@ -1,4 +1,4 @@
-#include "Meta/LevelProgress.h"
+#include "LevelEngine/LevelProgress.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "Meta/InvariantText.h"
+#include "Json/InvariantText.h"
 
 namespace quarvel {
 

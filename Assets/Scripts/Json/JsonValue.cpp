@@ -1,4 +1,4 @@
-#include "Meta/JsonValue.h"
+#include "Json/JsonValue.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <variant>
 
-#include "Meta/JsonBlocks.h"
+#include "Json/JsonBlocks.h"
 
 namespace quarvel {
 

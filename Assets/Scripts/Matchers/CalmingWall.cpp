@@ -1,4 +1,4 @@
-#include "Util/CalmingWall.h"
+#include "Matchers/CalmingWall.h"
 
 #include "Matchers/MatchingObject.h"
 #include "core/SceneObject.h"

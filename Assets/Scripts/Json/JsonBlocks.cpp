@@ -1,4 +1,4 @@
-#include "Meta/JsonBlocks.h"
+#include "Json/JsonBlocks.h"
 
 #include <new>
 

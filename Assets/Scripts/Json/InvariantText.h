@@ -3,7 +3,7 @@
 // the invariant notation the SDK side uses: booleans capitalised, everything else as JSON writes it.
 #include <string>
 
-#include "Meta/MiniJson.h"
+#include "Json/MiniJson.h"
 
 namespace quarvel {
 

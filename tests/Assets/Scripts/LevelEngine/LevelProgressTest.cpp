@@ -1,4 +1,4 @@
-#include "Meta/LevelProgress.h"
+#include "LevelEngine/LevelProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "../Meta/PlayerDataFixture.h"
 #include "LevelEngine/LevelToLoad.h"
 #include "Meta/Inventory.h"
-#include "PlayerDataFixture.h"
 #include "core/Scenes.h"
 #include "resources/AssetPaths.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "Meta/FormatError.h"
-#include "Meta/JsonValue.h"
+#include "Json/FormatError.h"
+#include "Json/JsonValue.h"
 
 namespace quarvel {
 

@@ -1,8 +1,8 @@
-#include "Meta/TextTrim.h"
+#include "Json/TextTrim.h"
 
 #include <utf8proc.h>
 
-#include "Meta/TextUnits.h"
+#include "Json/TextUnits.h"
 
 namespace quarvel::text {
 

@@ -1,4 +1,4 @@
-#include "Meta/GameApp.h"
+#include "Startup/GameApp.h"
 
 #include <memory>
 

@@ -1,0 +1,2 @@
+#include "Play/Tray.h"
+#include "core/NotHere.h"
