@@ -26,7 +26,8 @@ bool WriteWav(const std::filesystem::path& file, const quarvel::sounds::Track& t
 int main(int argc, char** argv) {
   const std::string_view command = argc > 1 ? argv[1] : "";
   if (command == "list" && argc == 2) {
-    for (const auto& recipe : quarvel::sounds::Recipes()) std::printf("%.*s\n", int(recipe.name.size()), recipe.name.data());
+    for (const auto& recipe : quarvel::sounds::Recipes())
+      std::printf("%.*s\n", int(recipe.name.size()), recipe.name.data());
     return 0;
   }
   if (command != "bake" || argc != 3) {

@@ -82,8 +82,14 @@ Track Win() {
   return Effect(2.0, [](Track& t) {
     Arpeggio(t, 0, {72, 76, 79}, 0.13, Tone{.timbre = Brass, .seconds = 0.16, .attack = 0.015, .decay = 0.2});
     for (int note : {72, 76, 79, 84})
-      t.Add(0.4, Tone{.hz = NoteHz(note), .timbre = Brass, .seconds = 1.55, .attack = 0.03, .decay = 0.6,
-                      .gain = 0.55, .vibratoHz = 5, .vibratoDepth = 0.004});
+      t.Add(0.4, Tone{.hz = NoteHz(note),
+                      .timbre = Brass,
+                      .seconds = 1.55,
+                      .attack = 0.03,
+                      .decay = 0.6,
+                      .gain = 0.55,
+                      .vibratoHz = 5,
+                      .vibratoDepth = 0.004});
     t.Add(0.4, Noise{.seconds = 0.6, .decay = 0.2, .gain = 0.1, .lowpassHz = 11000, .highpassHz = 6000, .seed = 7});
   });
 }
@@ -91,8 +97,14 @@ Track Win() {
 Track Lose() {
   return Effect(1.7, [](Track& t) {
     Arpeggio(t, 0, {67, 66, 65}, 0.26, Tone{.timbre = Soft, .seconds = 0.25, .attack = 0.02, .decay = 0.3});
-    t.Add(0.78, Tone{.hz = NoteHz(64), .endHz = NoteHz(63), .timbre = Soft, .seconds = 0.9, .attack = 0.03,
-                     .decay = 0.5, .vibratoHz = 5, .vibratoDepth = 0.01});
+    t.Add(0.78, Tone{.hz = NoteHz(64),
+                     .endHz = NoteHz(63),
+                     .timbre = Soft,
+                     .seconds = 0.9,
+                     .attack = 0.03,
+                     .decay = 0.5,
+                     .vibratoHz = 5,
+                     .vibratoDepth = 0.01});
     t.Add(0.78, Tone{.hz = NoteHz(52), .timbre = Pad, .seconds = 0.9, .attack = 0.05, .decay = 0.5, .gain = 0.5});
   });
 }
@@ -125,8 +137,14 @@ Track ModalClose() {
 
 Track Magnet() {
   return Effect(0.65, [](Track& t) {
-    t.Add(0, Tone{.hz = 180, .endHz = 620, .timbre = Pad, .seconds = 0.6, .attack = 0.06, .decay = 0.5,
-                  .vibratoHz = 18, .vibratoDepth = 0.06});
+    t.Add(0, Tone{.hz = 180,
+                  .endHz = 620,
+                  .timbre = Pad,
+                  .seconds = 0.6,
+                  .attack = 0.06,
+                  .decay = 0.5,
+                  .vibratoHz = 18,
+                  .vibratoDepth = 0.06});
     t.Add(0.45, Tone{.hz = NoteHz(86), .timbre = Bell, .seconds = 0.2, .attack = 0.002, .decay = 0.07, .gain = 0.4});
   });
 }
@@ -148,7 +166,8 @@ Track Purchase() {
 
 Track Redeem() {
   return Effect(0.85, [](Track& t) {
-    Arpeggio(t, 0, {81, 84, 86, 88, 91, 93}, 0.045, Tone{.timbre = Bell, .seconds = 0.5, .attack = 0.002, .decay = 0.14});
+    Arpeggio(t, 0, {81, 84, 86, 88, 91, 93}, 0.045,
+             Tone{.timbre = Bell, .seconds = 0.5, .attack = 0.002, .decay = 0.14});
   });
 }
 
@@ -172,18 +191,36 @@ Track MenuMusic() {
   for (std::size_t b = 0; b < bars.size(); ++b) {
     const double at = static_cast<double>(b) * 4 * Beat;
     for (int note : bars[b].chord)
-      t.Add(at, Tone{.hz = NoteHz(note), .timbre = Pad, .seconds = 4 * Beat + 0.6, .attack = 0.5, .decay = 3.0,
-                     .gain = 0.22, .vibratoHz = 4, .vibratoDepth = 0.002});
-    t.Add(at, Tone{.hz = NoteHz(bars[b].root), .timbre = Soft, .seconds = 2 * Beat, .attack = 0.02, .decay = 0.8,
+      t.Add(at, Tone{.hz = NoteHz(note),
+                     .timbre = Pad,
+                     .seconds = 4 * Beat + 0.6,
+                     .attack = 0.5,
+                     .decay = 3.0,
+                     .gain = 0.22,
+                     .vibratoHz = 4,
+                     .vibratoDepth = 0.002});
+    t.Add(at, Tone{.hz = NoteHz(bars[b].root),
+                   .timbre = Soft,
+                   .seconds = 2 * Beat,
+                   .attack = 0.02,
+                   .decay = 0.8,
                    .gain = 0.5});
-    t.Add(at + 2 * Beat, Tone{.hz = NoteHz(bars[b].root + 7), .timbre = Soft, .seconds = 2 * Beat, .attack = 0.02,
-                              .decay = 0.8, .gain = 0.35});
+    t.Add(at + 2 * Beat, Tone{.hz = NoteHz(bars[b].root + 7),
+                              .timbre = Soft,
+                              .seconds = 2 * Beat,
+                              .attack = 0.02,
+                              .decay = 0.8,
+                              .gain = 0.35});
     // A slow arpeggio over the chord, an octave up, on the eighths of beats two to four.
     const std::array<int, 6> pattern{0, 1, 2, 1, 2, 0};
     for (std::size_t i = 0; i < pattern.size(); ++i)
       t.Add(at + Beat + static_cast<double>(i) * Beat / 2,
-            Tone{.hz = NoteHz(bars[b].chord[static_cast<std::size_t>(pattern[i])] + 12), .timbre = Bell, .seconds = 0.9,
-                 .attack = 0.004, .decay = 0.3, .gain = 0.18});
+            Tone{.hz = NoteHz(bars[b].chord[static_cast<std::size_t>(pattern[i])] + 12),
+                 .timbre = Bell,
+                 .seconds = 0.9,
+                 .attack = 0.004,
+                 .decay = 0.3,
+                 .gain = 0.18});
   }
   t.Echo(Beat * 0.75, 0.3, 3);
   t.MatchLoudness(0.12, 0.6);
@@ -206,21 +243,33 @@ Track LevelMusic() {
   for (std::size_t b = 0; b < bars.size(); ++b) {
     const double at = static_cast<double>(b) * 4 * Beat;
     for (int note : bars[b].chord)
-      t.Add(at, Tone{.hz = NoteHz(note), .timbre = Pad, .seconds = 4 * Beat + 0.4, .attack = 0.3, .decay = 2.5,
-                     .gain = 0.13});
+      t.Add(
+          at,
+          Tone{
+              .hz = NoteHz(note), .timbre = Pad, .seconds = 4 * Beat + 0.4, .attack = 0.3, .decay = 2.5, .gain = 0.13});
     for (double beat : {0.0, 1.5, 2.0, 3.5})
-      t.Add(at + beat * Beat, Tone{.hz = NoteHz(bars[b].root), .timbre = Soft, .seconds = 0.5, .attack = 0.01,
-                                   .decay = 0.25, .gain = 0.45});
+      t.Add(
+          at + beat * Beat,
+          Tone{
+              .hz = NoteHz(bars[b].root), .timbre = Soft, .seconds = 0.5, .attack = 0.01, .decay = 0.25, .gain = 0.45});
     const auto& line = lines[b % 2];
     for (std::size_t i = 0; i < line.size(); ++i) {
       if (line[i] < 0) continue;
       t.Add(at + static_cast<double>(i) * Beat / 2,
-            Tone{.hz = NoteHz(bars[b].chord[static_cast<std::size_t>(line[i])] + 12), .timbre = Marimba, .seconds = 0.5,
-                 .attack = 0.002, .decay = 0.12, .gain = 0.3});
+            Tone{.hz = NoteHz(bars[b].chord[static_cast<std::size_t>(line[i])] + 12),
+                 .timbre = Marimba,
+                 .seconds = 0.5,
+                 .attack = 0.002,
+                 .decay = 0.12,
+                 .gain = 0.3});
     }
     for (int i = 0; i < 4; ++i)
-      t.Add(at + (i + 0.5) * Beat, Noise{.seconds = 0.05, .decay = 0.015, .gain = 0.05, .lowpassHz = 11000,
-                                          .highpassHz = 7000, .seed = static_cast<std::uint32_t>(11 + i)});
+      t.Add(at + (i + 0.5) * Beat, Noise{.seconds = 0.05,
+                                         .decay = 0.015,
+                                         .gain = 0.05,
+                                         .lowpassHz = 11000,
+                                         .highpassHz = 7000,
+                                         .seed = static_cast<std::uint32_t>(11 + i)});
   }
   t.Echo(Beat * 0.75, 0.25, 2);
   t.MatchLoudness(0.12, 0.6);

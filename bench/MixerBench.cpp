@@ -20,7 +20,8 @@ std::shared_ptr<const AudioClip> Tone(double seconds, double hz) {
   clip->channels = 1;
   const auto frames = static_cast<std::size_t>(seconds * clip->sampleRate);
   for (std::size_t i = 0; i < frames; ++i)
-    clip->samples.push_back(static_cast<std::int16_t>(8000 * std::sin(6.2831853 * hz * static_cast<double>(i) / 22050)));
+    clip->samples.push_back(
+        static_cast<std::int16_t>(8000 * std::sin(6.2831853 * hz * static_cast<double>(i) / 22050)));
   return clip;
 }
 
@@ -35,7 +36,8 @@ void BM_MixerBlock_AtVoiceLimit(benchmark::State& state) {
   for (auto _ : state) {
     while (mixer.ActiveVoices() < Mixer::MaxVoices) {
       const bool duck = started % Mixer::MaxVoices == 0;
-      mixer.Play(duck ? sting : effect, "voice", {.gain = 0.5f, .pitch = 0.9f + 0.02f * (started % 10), .ducksMusic = duck});
+      mixer.Play(duck ? sting : effect, "voice",
+                 {.gain = 0.5f, .pitch = 0.9f + 0.02f * (started % 10), .ducksMusic = duck});
       ++started;
     }
     mixer.Mix(block);

@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
+#include "LevelEngine/LevelProgress.h"
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
 #include "Meta/SaveManager.h"
-#include "Meta/LevelProgress.h"
 #include "UI/Kit/UiModal.h"
 #include "audio/Audio.h"
 #include "core/Log.h"

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "AudioRecording.h"
 #include "Audio/GameSounds.h"
+#include "AudioRecording.h"
 #include "LevelEngine/Level.h"
 #include "LevelEngine/LevelTimer.h"
 #include "SceneFixture.h"

@@ -10,9 +10,9 @@
 
 #include "../UI/UiFixture.h"
 #include "AudioRecording.h"
+#include "LevelEngine/LevelProgress.h"
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
-#include "Meta/LevelProgress.h"
 #include "Meta/SaveManager.h"
 #include "UI/Kit/UiKit.h"
 #include "UI/Kit/UiModal.h"
@@ -69,9 +69,15 @@ TEST_F(GameSoundsTest, SharedEventsStartTheirSounds) {
       {"coins won", [] { Inventory::Add(ItemIds::Coin, 30, "level_win"); }, {"coins"}},
       {"coins spent", [] { Inventory::Add(ItemIds::Coin, -10, "continue"); }, {}},
       {"a purchase granted, its coins included",
-       [] { Inventory::Grant({{ItemIds::Coin, 500}}, "purchase"); },
+       [] {
+         Inventory::Grant({{ItemIds::Coin, 500}}, "purchase");
+       },
        {"purchase"}},
-      {"a gift code redeemed", [] { Inventory::Grant({{ItemIds::Magnet, 1}}, "redeem"); }, {"redeem"}},
+      {"a gift code redeemed",
+       [] {
+         Inventory::Grant({{ItemIds::Magnet, 1}}, "redeem");
+       },
+       {"redeem"}},
       {"a level unlocked", [] { LevelProgress::TryBuyUnlock(LevelProgress::UnlockedCount()); }, {"unlock"}},
   };
   Inventory::Add(ItemIds::Coin, 1000, "test");
