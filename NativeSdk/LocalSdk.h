@@ -50,6 +50,8 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   std::optional<std::string> GetCachedRemoteSnapshot();
 
   void RedeemCode(const std::string& code);
+  // The game holds the redemption's receipt or reward on its disk: it is not delivered again.
+  void FinishRedeem(const std::string& transactionKey);
   void TrackEvent(const std::string& name, const std::string& propertiesJson);
   void FlushTelemetry();
   void RequestStoreCatalog(const std::string& requestId, std::shared_ptr<engine::JavaProxy> callback);
@@ -84,6 +86,11 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   // Worker: sends one event through the listener.
   void Emit(const std::string& event, const std::string& payloadJson);
 
+  enum class SyncStep { Upload, Restore, InSync };
+  SyncStep ChooseSync(const LocalServer& server, const std::string& userId, const std::string& local,
+                      const std::optional<std::string>& cloud);
+  void UploadBeforeSignOut(const Account& account);
+
   // Worker tasks.
   void SignIn();
   void SyncCloudAtBootstrap(const Account& account);
@@ -92,6 +99,7 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   void Redeem(const std::string& code);
   void AnswerCatalog(const std::string& requestId, const std::shared_ptr<engine::JavaProxy>& callback);
   void Redeliver(const Account& account);
+  void RedeliverRedemptions(const Account& account);
 
   // Calls the snapshot provider (blocking until the main thread answers).
   engine::JavaValue CallProvider(const char* method, const engine::JavaArgs& args);
@@ -105,6 +113,7 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   bool signingIn_ = false;
   std::optional<std::string> purchaseInFlight_;  // its client purchase id
   bool deferredUploadQueued_ = false;
+  bool immediateUploadQueued_ = false;
   int trackedEvents_ = 0;
   std::string registeredProductsJson_ = "[]";
   std::optional<std::string> localCheckpoint_;

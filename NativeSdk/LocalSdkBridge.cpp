@@ -96,6 +96,10 @@ void LocalSdkBridge::Register(const std::shared_ptr<engine::JavaClassRegistry>& 
     s.RedeemCode(Text(a, 0));
     return Nothing();
   });
+  call("finishRedeem", text, [](LocalSdk& s, const JavaArgs& a) {
+    s.FinishRedeem(Text(a, 0));
+    return Nothing();
+  });
   call("trackEvent", {S::String, S::String}, [](LocalSdk& s, const JavaArgs& a) {
     s.TrackEvent(Text(a, 0), Text(a, 1));
     return Nothing();

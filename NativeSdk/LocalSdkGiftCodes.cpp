@@ -1,7 +1,6 @@
 // Gift codes: a code is looked up in the config's table and its use recorded on the server.
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -9,6 +8,7 @@
 #include "EventJson.h"
 #include "LocalLog.h"
 #include "LocalSdk.h"
+#include "core/WallClock.h"
 
 namespace nativesdk {
 namespace {
@@ -27,13 +27,17 @@ std::string Upper(std::string text) {
   return text;
 }
 
-std::int64_t NowUnixMilliseconds() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
 json RedeemFailure(const char* errorCode, const char* message) {
   return {{"ok", false}, {"transactionKey", ""}, {"rewardJson", ""}, {"errorCode", errorCode}, {"message", message}};
+}
+
+json RedeemSuccess(const LocalServer::Redemption& redemption, const char* source) {
+  return {{"ok", true},
+          {"transactionKey", redemption.transactionKey},
+          {"rewardJson", redemption.rewardJson},
+          {"errorCode", ""},
+          {"message", "ok"},
+          {"source", source}};
 }
 
 }  // namespace
@@ -66,21 +70,44 @@ void LocalSdk::Redeem(const std::string& code) {
     result = RedeemFailure("REDEEM_INVALID_CODE", "code not found");
   } else if (entry->ended) {
     result = RedeemFailure("ACTIVITY_UNAVAILABLE", "this gift code event is closed");
-  } else if (entry->expiresAtUnixMs && NowUnixMilliseconds() >= *entry->expiresAtUnixMs) {
+  } else if (entry->expiresAtUnixMs && engine::WallClock::NowUnixMs() >= *entry->expiresAtUnixMs) {
     result = RedeemFailure("SERVER_REJECTED", "this gift code has expired");
   } else if (server->GiftCodeUses(entry->code, account->userId) >= entry->usesPerAccount) {
     result = RedeemFailure("SERVER_REJECTED", "you have reached the usage limit for this code");
   } else if (entry->totalUses && server->GiftCodeTotalUses(entry->code) >= *entry->totalUses) {
     result = RedeemFailure("SERVER_REJECTED", "usage limit reached");
   } else {
-    const std::string key = server->RecordGiftCodeUse(entry->code, account->userId);
-    result = {
-        {"ok", true}, {"transactionKey", key}, {"rewardJson", entry->rewardJson}, {"errorCode", ""}, {"message", "ok"}};
+    result = RedeemSuccess(server->RecordGiftCodeUse(entry->code, account->userId, entry->rewardJson), "redeem");
   }
   LogInfo(
       fmt::format("gift code redeemed: ok={} {}", result["ok"].get<bool>(), result["errorCode"].get<std::string>()));
   Emit("RedeemResult", Dump(result));
   Emit("RedeemStateChanged", Dump({{"state", "idle"}}));
+}
+
+void LocalSdk::FinishRedeem(const std::string& transactionKey) {
+  Post([this, transactionKey] {
+    const auto account = SignedInAccount();
+    std::shared_ptr<LocalServer> server;
+    {
+      std::lock_guard guard(mutex_);
+      server = server_;
+    }
+    const bool closed = account && server && server->FinishRedemption(account->userId, transactionKey);
+    LogInfo("redemption " + transactionKey + (closed ? " finished" : " finished: unknown_transaction"));
+  });
+}
+
+void LocalSdk::RedeliverRedemptions(const Account& account) {
+  std::shared_ptr<LocalServer> server;
+  {
+    std::lock_guard guard(mutex_);
+    server = server_;
+  }
+  for (const auto& redemption : server->RedemptionsToRedeliver(account.userId)) {
+    LogInfo("delivering unfinished redemption " + redemption.transactionKey + " again");
+    Emit("RedeemResult", Dump(RedeemSuccess(redemption, "recovery")));
+  }
 }
 
 }  // namespace nativesdk

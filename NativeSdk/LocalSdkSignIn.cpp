@@ -57,6 +57,7 @@ void LocalSdk::SignIn() {
   SyncCloudAtBootstrap(account);
   Emit("BootstrapReady", Dump({{"userId", account.userId}, {"displayName", account.displayName}}));
   Redeliver(account);
+  RedeliverRedemptions(account);
 }
 
 bool LocalSdk::IsSignedIn() { return SignedInAccount().has_value(); }
@@ -72,6 +73,7 @@ std::optional<std::string> LocalSdk::GetDisplayName() {
 }
 
 bool LocalSdk::SignOut() {
+  if (const auto account = SignedInAccount()) UploadBeforeSignOut(*account);
   std::string userId;
   {
     std::lock_guard guard(mutex_);

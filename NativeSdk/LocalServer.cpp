@@ -49,7 +49,12 @@ json ToJson(const LocalServer::Order& order) {
 }
 
 json EmptyState() {
-  return {{"orders", json::array()}, {"giftUses", json::object()}, {"cloudDirty", json::object()}, {"nextSerial", 1}};
+  return {{"orders", json::array()},      {"giftUses", json::object()}, {"openRedemptions", json::array()},
+          {"cloudDirty", json::object()}, {"lastSync", json::object()}, {"nextSerial", 1}};
+}
+
+LocalServer::Redemption RedemptionOf(const json& node) {
+  return {Str(node, "transactionKey"), Str(node, "userId"), Str(node, "code"), Str(node, "rewardJson")};
 }
 
 std::string Hex(std::string_view text) {
@@ -79,9 +84,16 @@ void LocalServer::Load() {
       !loaded.value("giftUses", json()).is_object() || !loaded.value("cloudDirty", json()).is_object() ||
       !loaded.value("nextSerial", json()).is_number_integer()) {
     LogWarning("server state is corrupt; kept as server.json.corrupt, starting empty");
-    std::filesystem::rename(file, folder_ / (std::string(StateFile) + ".corrupt"), ec);
+    try {
+      engine::FileIo::KeepAside(file, folder_ / (std::string(StateFile) + ".corrupt"));
+    } catch (const engine::FileError& e) {
+      LogWarning(std::string("cannot keep the corrupt server state: ") + e.what());
+    }
     return;
   }
+  // State written before redemptions were kept has none open.
+  if (!loaded.value("openRedemptions", json()).is_array()) loaded["openRedemptions"] = json::array();
+  if (!loaded.value("lastSync", json()).is_object()) loaded["lastSync"] = json::object();
   state_ = std::move(loaded);
 }
 
@@ -159,14 +171,40 @@ int LocalServer::GiftCodeTotalUses(const std::string& code) const {
   return total;
 }
 
-std::string LocalServer::RecordGiftCodeUse(const std::string& code, const std::string& userId) {
+LocalServer::Redemption LocalServer::RecordGiftCodeUse(const std::string& code, const std::string& userId,
+                                                       const std::string& rewardJson) {
   std::lock_guard guard(mutex_);
   auto& perAccount = state_["giftUses"][code];
   if (!perAccount.is_object()) perAccount = json::object();
   perAccount[userId] = perAccount.value(userId, 0) + 1;
-  std::string key = NewTransactionKey("lgc");
+  Redemption redemption{NewTransactionKey("lgc"), userId, code, rewardJson};
+  state_["openRedemptions"].push_back(
+      {{"transactionKey", redemption.transactionKey}, {"userId", userId}, {"code", code}, {"rewardJson", rewardJson}});
   Save();
-  return key;
+  return redemption;
+}
+
+std::vector<LocalServer::Redemption> LocalServer::RedemptionsToRedeliver(const std::string& userId) const {
+  std::lock_guard guard(mutex_);
+  std::vector<Redemption> out;
+  for (const auto& node : state_["openRedemptions"]) {
+    Redemption redemption = RedemptionOf(node);
+    if (redemption.userId == userId) out.push_back(std::move(redemption));
+  }
+  return out;
+}
+
+bool LocalServer::FinishRedemption(const std::string& userId, const std::string& transactionKey) {
+  std::lock_guard guard(mutex_);
+  auto& open = state_["openRedemptions"];
+  for (auto it = open.begin(); it != open.end(); ++it) {
+    const Redemption redemption = RedemptionOf(*it);
+    if (redemption.transactionKey != transactionKey || redemption.userId != userId) continue;
+    open.erase(it);
+    Save();
+    return true;
+  }
+  return false;
 }
 
 std::filesystem::path LocalServer::CloudFile(const std::string& userId) const {
@@ -195,6 +233,33 @@ void LocalServer::StoreCloudSnapshot(const std::string& userId, const std::strin
 bool LocalServer::IsCloudDirty(const std::string& userId) const {
   std::lock_guard guard(mutex_);
   return state_["cloudDirty"].value(userId, false);
+}
+
+std::string LocalServer::Fingerprint(std::string_view text) {
+  // FNV-1a, 64 bits: stable across builds and runs, which std::hash is not.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  return fmt::format("{:016x}{:08x}", hash, static_cast<std::uint32_t>(text.size()));
+}
+
+std::optional<LocalServer::SyncPoint> LocalServer::LastSync(const std::string& userId) const {
+  std::lock_guard guard(mutex_);
+  const auto& marks = state_["lastSync"];
+  const auto found = marks.find(userId);
+  if (found == marks.end() || !found->is_object()) return std::nullopt;
+  return SyncPoint{Str(*found, "local"), Str(*found, "cloud")};
+}
+
+void LocalServer::SetLastSync(const std::string& userId, const std::string& localSnapshot,
+                              const std::string& cloudSnapshot) {
+  std::lock_guard guard(mutex_);
+  state_["lastSync"][userId] = {{"local", Fingerprint(localSnapshot)}, {"cloud", Fingerprint(cloudSnapshot)}};
+  Save();
+}
+
+void LocalServer::ForgetLastSync(const std::string& userId) {
+  std::lock_guard guard(mutex_);
+  if (state_["lastSync"].erase(userId) > 0) Save();
 }
 
 void LocalServer::SetCloudDirty(const std::string& userId, bool dirty) {

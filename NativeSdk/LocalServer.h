@@ -3,8 +3,8 @@
 // persistent data folder so that it survives restarts. Orders and gift-code uses live in
 // "server.json"; each account's cloud snapshot is a file of its own under "cloud/", named by the
 // account id in hexadecimal so that no id can name a path. Every change is written at once,
-// atomically. A state file that cannot be read is kept as "server.json.corrupt" and the server
-// starts empty. Safe to call from any thread.
+// atomically. A state file that cannot be read is copied aside as "server.json.corrupt" (the first
+// one kept stays) and the server starts empty. Safe to call from any thread.
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -43,16 +43,44 @@ class LocalServer {
   // without being consumed.
   std::vector<Order> OrdersToRedeliver(const std::string& userId) const;
 
+  // A recorded gift-code use whose result the game has not yet confirmed. Like an order, it is
+  // delivered again after each sign-in until the game finishes it: a process that died between
+  // the use and the game's receipt would otherwise lose a single-use code's reward for good.
+  struct Redemption {
+    std::string transactionKey;
+    std::string userId;
+    std::string code;
+    std::string rewardJson;
+  };
+
   int GiftCodeUses(const std::string& code, const std::string& userId) const;
   int GiftCodeTotalUses(const std::string& code) const;
-  // Records one use and returns its new transaction key.
-  std::string RecordGiftCodeUse(const std::string& code, const std::string& userId);
+  // Records one use and its open redemption in one write; returns the redemption.
+  Redemption RecordGiftCodeUse(const std::string& code, const std::string& userId, const std::string& rewardJson);
+  // The account's redemptions not yet finished, oldest first.
+  std::vector<Redemption> RedemptionsToRedeliver(const std::string& userId) const;
+  // Closes the account's open redemption; false when it has none with that key.
+  bool FinishRedemption(const std::string& userId, const std::string& transactionKey);
 
   std::optional<std::string> CloudSnapshot(const std::string& userId) const;
   void StoreCloudSnapshot(const std::string& userId, const std::string& snapshotJson);
   // The account's local state has changes the cloud copy lacks.
   bool IsCloudDirty(const std::string& userId) const;
   void SetCloudDirty(const std::string& userId, bool dirty);
+
+  // What this device and the cloud last agreed on for the account: fingerprints of the local
+  // snapshot and of the cloud copy right after its last upload, restore or check. A local
+  // snapshot that differs from it has changes the cloud lacks, and the save file itself is the
+  // proof: no mark has to reach the disk before the save for a crash to keep them newer.
+  struct SyncPoint {
+    std::string local;
+    std::string cloud;
+  };
+  std::optional<SyncPoint> LastSync(const std::string& userId) const;
+  void SetLastSync(const std::string& userId, const std::string& localSnapshot, const std::string& cloudSnapshot);
+  // The device holds nothing of the account any more (it signed out).
+  void ForgetLastSync(const std::string& userId);
+  static std::string Fingerprint(std::string_view text);
 
   const std::filesystem::path& Folder() const { return folder_; }
 

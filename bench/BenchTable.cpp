@@ -60,7 +60,8 @@ struct Bound {
   std::string what;
   std::string bench;
   std::string counter;
-  double goal;  // the figure must stay at or under this (milliseconds)
+  double goal;  // the figure must stay at or under this
+  const char* unit = "ms";
 };
 
 void Row(const std::string& what, const std::string& figure, const std::string& goal, std::optional<double> ratio) {
@@ -73,6 +74,31 @@ std::string Ms(double ms) {
   char text[32];
   std::snprintf(text, sizeof text, ms < 0.1 ? "%.4f ms" : "%.2f ms", ms);
   return text;
+}
+
+std::string Amount(double value, const char* unit) {
+  char text[32];
+  std::snprintf(text, sizeof text, *unit ? "%.2f %s" : "%.2f", value, unit);
+  return text;
+}
+
+// The least-squares slope of y over x; none for fewer than two distinct x.
+std::optional<double> GrowthExponent(const std::vector<std::pair<double, double>>& points) {
+  if (points.size() < 2) return std::nullopt;
+  double mx = 0, my = 0;
+  for (const auto& [x, y] : points) {
+    mx += x;
+    my += y;
+  }
+  mx /= static_cast<double>(points.size());
+  my /= static_cast<double>(points.size());
+  double sxy = 0, sxx = 0;
+  for (const auto& [x, y] : points) {
+    sxy += (x - mx) * (y - my);
+    sxx += (x - mx) * (x - mx);
+  }
+  if (sxx <= 0) return std::nullopt;
+  return sxy / sxx;
 }
 
 }  // namespace
@@ -92,13 +118,31 @@ int main(int argc, char** argv) {
       {"Level68 at rest: frame p99 (holds)", "BM_LevelFrame_HeapResting", "p99_ms", 0.51},
       {"one press ray on Level68: median", "BM_LevelFrame_PressRay", "ray_median_ms", 0.05},
       {"one press ray on Level68: p99", "BM_LevelFrame_PressRay", "ray_p99_ms", 0.05},
+      {"999-object heap awake: frame p99", "BM_HeapScale/objects:999/stock:0", "awake_p99_ms", 8.0},
+      {"999-object heap: time until every object sleeps", "BM_HeapScale/objects:999/stock:0", "asleep_s", 10.0, "s"},
+      {"501-object heap awake: frame p99", "BM_HeapScale/objects:501/stock:0", "awake_p99_ms", 4.0},
       // 3 % of a 60 Hz frame: the mix must never be what makes a frame late.
       {"mixer, one frame's block (735 frames), every voice busy", "BM_MixerBlock_AtVoiceLimit", "time_ms", 0.5},
   };
   for (const Bound& b : bounds) {
     const auto figure = Figure(runs, b.bench, b.counter);
-    Row(b.what, figure ? Ms(*figure) : "not run", "<= " + Ms(b.goal),
+    const auto text = [&](double value) { return b.unit == std::string("ms") ? Ms(value) : Amount(value, b.unit); };
+    Row(b.what, figure ? text(*figure) : "not run", "<= " + text(b.goal),
         figure ? std::optional<double>(b.goal / std::max(*figure, 1e-9)) : std::nullopt);
+  }
+
+  // How the awake heap's frame grows with its objects: the slope of log frame over log objects,
+  // fitted through every size measured.
+  {
+    std::vector<std::pair<double, double>> points;
+    for (const auto& [name, run] : runs)
+      if (name.rfind("BM_HeapScale/", 0) == 0 && name.find("/stock:0") != std::string::npos &&
+          run.contains("awake_mean_ms") && run["awake_mean_ms"].get<double>() > 0)
+        points.emplace_back(std::log(run["objects"].get<double>()), std::log(run["awake_mean_ms"].get<double>()));
+    std::optional<double> slope = GrowthExponent(points);
+    constexpr double Wanted = 1.2;
+    Row("heap awake: frame growth with objects (exponent, 102..999)", slope ? Amount(*slope, "") : "not run",
+        "<= " + Amount(Wanted, ""), slope ? std::optional<double>(Wanted / std::max(*slope, 1e-9)) : std::nullopt);
   }
 
   // MiniJson against its peers on each text: at least as fast as RapidJSON, 3x nlohmann-json.
@@ -122,10 +166,32 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The tuned physics beside Bullet's own code on the same scene (no goal: the baseline).
+  std::printf("\n| %-58s | %-16s | %-20s | %-10s |\n", "physics: substep, or heap awake frame p99", "tuned",
+              "stock Bullet", "speed-up");
+  std::printf("|%s|%s|%s|%s|\n", std::string(60, '-').c_str(), std::string(18, '-').c_str(),
+              std::string(22, '-').c_str(), std::string(12, '-').c_str());
+  for (const auto& [name, run] : runs) {
+    const std::size_t stockAt = name.find("/stock:1");
+    if (stockAt == std::string::npos) continue;
+    const std::string scene = name.substr(0, stockAt);
+    std::string tunedName = name;
+    tunedName.replace(stockAt, 8, "/stock:0");
+    // A heap's awake frame where one is measured, else the time of one step.
+    const char* figure = run.contains("awake_p99_ms") ? "awake_p99_ms" : "time_ms";
+    const auto tuned = Figure(runs, tunedName, figure);
+    const auto stock = Figure(runs, name, figure);
+    if (!tuned || !stock) continue;
+    char speedUp[32];
+    std::snprintf(speedUp, sizeof speedUp, "%.2fx", *stock / std::max(*tuned, 1e-9));
+    std::printf("| %-58s | %-16s | %-20s | %-10s |\n", scene.c_str(), Ms(*tuned).c_str(), Ms(*stock).c_str(), speedUp);
+  }
+
   std::printf("\n| %-70s | %-16s |\n|%s|%s|\n", "other figures (no goal)", "measured", std::string(72, '-').c_str(),
               std::string(18, '-').c_str());
   for (const auto& [name, run] : runs) {
-    if (name.rfind("BM_LevelFrame", 0) == 0 || name.find("/MiniJson") != std::string::npos ||
+    if (name.rfind("BM_LevelFrame", 0) == 0 || name.rfind("BM_HeapScale", 0) == 0 ||
+        name.find("/stock:") != std::string::npos || name.find("/MiniJson") != std::string::npos ||
         name.find("/RapidJSON") != std::string::npos || name.find("/nlohmann") != std::string::npos)
       continue;
     std::string figure = Ms(*Figure(runs, name, "time_ms"));

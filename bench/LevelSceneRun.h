@@ -77,7 +77,8 @@ struct LevelSceneRun {
 
   // Loads the gameplay scene with that level (the frontier level when null); the first Step
   // builds it. Without loadScene the scene is only registered, for a caller that loads it.
-  explicit LevelSceneRun(std::shared_ptr<const quarvel::Level> level, int index = 0, bool loadScene = true) {
+  explicit LevelSceneRun(std::shared_ptr<const quarvel::Level> level, int index = 0, bool loadScene = true,
+                         engine::PhysicsSettings physics = {}) {
     folder = std::filesystem::temp_directory_path() / ("quarvel-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     engine::PersistentFolder::Override(folder);
@@ -89,7 +90,7 @@ struct LevelSceneRun {
     runtime = std::make_unique<engine::Runtime>(std::move(owned));
     engine::Input::Install(*runtime);
     engine::Input::SetWorldPressHandler([](engine::Vector2 p) { engine::PressWorldAt(p); });
-    engine::PhysicsWorld::Install(*runtime);
+    engine::PhysicsWorld::Install(*runtime, physics);
     engine::Tweens::Install(*runtime);
     quarvel::SaveManager::Load();
     quarvel::RegisterTripleMatchLumo();

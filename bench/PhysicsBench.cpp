@@ -1,5 +1,6 @@
 // One physics substep of a bowl holding N small bodies: while they fall and pile up, and once
-// the heap rests.
+// the heap rests. Each runs on the tuned physics (stock:0) and on Bullet's own code (stock:1),
+// the baseline the table sets ours beside.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -25,8 +26,8 @@ struct Pose {
 
 class BowlScene {
  public:
-  explicit BowlScene(int count) : runtime_(std::make_unique<ManualClock>()) {
-    world_ = &PhysicsWorld::Install(runtime_);
+  BowlScene(int count, PhysicsBackend backend) : runtime_(std::make_unique<ManualClock>()) {
+    world_ = &PhysicsWorld::Install(runtime_, {.backend = backend});
     auto& bowl = SceneObject::Create("Bowl");
     const auto part = [&](Vector3 position, Vector3 size) {
       auto& o = SceneObject::Create("Wall", &bowl);
@@ -85,9 +86,13 @@ class BowlScene {
   std::vector<Pose> spawn_;
 };
 
+PhysicsBackend BackendOf(const benchmark::State& state) {
+  return state.range(1) != 0 ? PhysicsBackend::Stock : PhysicsBackend::Tuned;
+}
+
 // The first 1.5 s after spawning: falling, hitting the floor, piling up.
 void BM_PhysicsStepFalling(benchmark::State& state) {
-  BowlScene scene(static_cast<int>(state.range(0)));
+  BowlScene scene(static_cast<int>(state.range(0)), BackendOf(state));
   constexpr int StepsPerDrop = 90;
   int step = 0;
   for (auto _ : state) {
@@ -106,7 +111,7 @@ void BM_PhysicsStepFalling(benchmark::State& state) {
 
 // The settled heap (asleep).
 void BM_PhysicsStepResting(benchmark::State& state) {
-  BowlScene scene(static_cast<int>(state.range(0)));
+  BowlScene scene(static_cast<int>(state.range(0)), BackendOf(state));
   for (int i = 0; i < 60 * 15; ++i) scene.World().StepOnce();
   for (auto _ : state) scene.World().StepOnce();
   state.counters["awake"] = scene.World().AwakeBodyCount();
@@ -114,5 +119,11 @@ void BM_PhysicsStepResting(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PhysicsStepFalling)->Arg(100)->Arg(200)->Arg(300)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsStepResting)->Arg(100)->Arg(200)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepFalling)
+    ->ArgNames({"bodies", "stock"})
+    ->ArgsProduct({{100, 200, 300}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepResting)
+    ->ArgNames({"bodies", "stock"})
+    ->ArgsProduct({{100, 200, 300}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);

@@ -85,6 +85,28 @@ void FileIo::SyncFolder(const std::filesystem::path& folder) {
   if (fd.Get() >= 0) ::fsync(fd.Get());
 }
 
+void FileIo::LinkOrCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::unlink(to.c_str()) != 0 && errno != ENOENT) Fail(errno, "cannot remove", to);
+  if (::link(from.c_str(), to.c_str()) == 0) return;
+  // File systems without hard links (EPERM, ENOTSUP...) still take a copy.
+  if (errno == ENOENT) Fail(errno, "cannot link", from);
+  WriteAndSync(to, ReadAll(from));
+}
+
+bool FileIo::KeepAside(const std::filesystem::path& file, const std::filesystem::path& aside) {
+  std::error_code error;
+  if (std::filesystem::exists(aside, error) || error) return false;
+  std::string text;
+  try {
+    text = ReadAll(file);
+  } catch (const FileError&) {
+    return false;  // missing, or unreadable even as bytes: nothing to keep
+  }
+  if (text.empty()) return false;
+  WriteAndSync(aside, text);
+  return true;
+}
+
 void FileIo::WriteAtomically(const std::filesystem::path& file, std::string_view text) {
   std::filesystem::path temp = file;
   temp += ".tmp";

@@ -46,6 +46,17 @@ class FileIo {
   // Flushes a folder's entries (names created, renamed or removed) to the disk. Best effort:
   // some file systems cannot sync a folder, and by then the data itself is already safe.
   static void SyncFolder(const std::filesystem::path& folder);
+
+  // Makes `to` hold what `from` holds without touching `from` (a hard link where the file system
+  // has them, else a copy flushed to the disk), replacing any older `to`. So `from` can then be
+  // replaced by a rename while a copy of its old contents stays, and `from` exists throughout.
+  static void LinkOrCopy(const std::filesystem::path& from, const std::filesystem::path& to);
+
+  // The one way to set an unusable file aside for a person to look at: copies its bytes to
+  // `aside`, leaving the file itself for the next write to replace. The first file kept stays: false,
+  // changing nothing, when `aside` exists already or the file is missing, empty or unreadable.
+  // Throws FileError when the copy cannot be written.
+  static bool KeepAside(const std::filesystem::path& file, const std::filesystem::path& aside);
 };
 
 }  // namespace engine

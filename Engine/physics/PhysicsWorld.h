@@ -37,7 +37,15 @@ struct RaycastHit {
   float distance = 0;
 };
 
+// The code that steps the world. Tuned: Bullet's world with our own island batching, contact
+// solver, pair algorithms and fitted shapes, which give Bullet's results (to the bit where the
+// tests compare them) in a fraction of its time. Stock: Bullet's own world, solver, algorithms and
+// shapes, unchanged: the baseline the benchmarks measure ours against, and the way to keep playing
+// on a Bullet release the tuned code has not been checked against yet.
+enum class PhysicsBackend { Tuned, Stock };
+
 struct PhysicsSettings {
+  PhysicsBackend backend = PhysicsBackend::Tuned;
   Vector3 gravity{0, -9.81f, 0};
   float fixedTimeStep = 1.0f / 60.0f;
   int maxSubSteps = 8;

@@ -5,7 +5,7 @@
 #include "core/Log.h"
 #include "core/SceneObject.h"
 #include "physics/Collider.h"
-#include "physics/PhysicsWorldImpl.h"
+#include "physics/internal/PhysicsWorldImpl.h"
 
 namespace engine {
 namespace {

@@ -233,8 +233,10 @@ TEST_F(LocalSdkTest, CloudSnapshotsAreUploadedToTheServerFolderAndRestoredAtTheN
   EXPECT_EQ(TrelvoSdkEngine::GetCachedRemoteSnapshot(), "{\"level\":9}");
   EXPECT_TRUE(std::filesystem::exists(data.Path() / nativesdk::LocalServer::FolderName / "cloud"));
 
-  // A new device (fresh local state) gets the cloud copy at start-up, before BootstrapReady.
-  provider->state = "{\"level\":1}";
+  // A fresh local state (nothing worth keeping, as on a new device) gets the cloud copy at
+  // start-up, before BootstrapReady. A local state with progress of its own that changed since
+  // the last upload would be uploaded instead.
+  provider->state = "{}";
   Restart(config);
   EXPECT_EQ(provider->state, "{\"level\":9}");
   EXPECT_EQ(json::parse(Last("CloudSyncStateChanged"))["state"], "restored");

@@ -68,17 +68,15 @@ void PlayerBoosters::OfferPurchase(BoosterType type) {
   MatchingType target = MatchingType::EMPTY;
   int count = 0;
   if (!controller->PickMagnetTarget(target, count)) {
-    buyArmedUntil = -1;
+    buyConfirm.Disarm();
     ShowToast(std::string(LevelController::MagnetNoRoomText), "booster_magnet");
     return;
   }
-  const double now = engine::Time::RealTimeSinceStartup();
-  if (now > buyArmedUntil) {
-    buyArmedUntil = now + BuyConfirmSeconds;
+  if (!buyConfirm.Tap(engine::Time::RealTimeSinceStartup())) {
     ShowToast(BuyOfferText + std::to_string(Economy::MagnetPrice) + BuyOfferCoins, "booster_buy");
     return;
   }
-  buyArmedUntil = -1;
+  buyConfirm.Disarm();
   if (Inventory::TryExchange(ItemIds::Coin, Economy::MagnetPrice, ItemIds::Magnet, 1, "booster_buy")) {
     UseBooster(BoosterType::MAGNET);
   } else {

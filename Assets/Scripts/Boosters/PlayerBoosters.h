@@ -9,6 +9,7 @@
 
 #include "Boosters/BoosterType.h"
 #include "Meta/ItemChange.h"
+#include "Util/TwoTapConfirm.h"
 #include "core/Component.h"
 #include "core/Event.h"
 
@@ -49,7 +50,7 @@ class PlayerBoosters : public engine::Component {
   void OnInventoryChanged(const ItemChange& change);
 
   BoosterMap boosters;
-  double buyArmedUntil = -1;
+  TwoTapConfirm buyConfirm{BuyConfirmSeconds};
   engine::ScopedSubscription<const ItemChange&> inventoryChanged;
 };
 

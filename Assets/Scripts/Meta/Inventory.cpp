@@ -109,9 +109,13 @@ bool Inventory::Grant(const std::vector<Reward>& rewards, std::string_view sourc
     }
   }
   SaveData& record = *SaveManager::Data();
+  SaveData before = record;
   for (const Total& t : totals) Write(record, t.itemId, std::int32_t(t.total));
   if (alsoInSameSave) alsoInSameSave(record);
-  SaveManager::Save(source);
+  if (!SaveManager::Save(source)) {
+    *SaveManager::Data() = std::move(before);
+    return false;
+  }
   for (const Total& t : totals) RaiseChanged(t.itemId, t.oldValue, std::int32_t(t.total), source);
   return true;
 }

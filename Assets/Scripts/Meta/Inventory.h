@@ -39,6 +39,9 @@ class Inventory {
   // Adds every reward or none: an unregistered id, an amount of 0 or less, or a total past the
   // 32-bit maximum refuses the whole list. alsoInSameSave (when given) changes the record in
   // the same save, e.g. to mark a transaction key granted and drop a pending record.
+  // A grant is only as good as its save: when the file cannot be written the record goes back to
+  // what it was before the call and the result is false, so that nothing later (a repeated
+  // delivery, a log-out) takes the grant for done while the disk lacks it.
   static bool Grant(const std::vector<Reward>& rewards, std::string_view source,
                     const std::function<void(SaveData&)>& alsoInSameSave = nullptr);
 

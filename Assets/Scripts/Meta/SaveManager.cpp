@@ -1,12 +1,12 @@
 #include "Meta/SaveManager.h"
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <system_error>
 
 #include "core/FileIo.h"
 #include "core/Log.h"
+#include "core/WallClock.h"
 #include "resources/PersistentFolder.h"
 #include "resources/RecordSerializer.h"
 
@@ -18,7 +18,6 @@ struct State {
   std::unique_ptr<SaveData> data;
   engine::Event<const std::string&> saved;
   engine::Event<> replaced;
-  std::function<std::int64_t()> utcClock;
   bool warnedAboutBackup = false;
 };
 
@@ -29,12 +28,6 @@ State& S() {
 
 }  // namespace
 
-std::int64_t SaveManager::UtcNowMs() {
-  if (S().utcClock) return S().utcClock();
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 SaveData* SaveManager::Data() { return S().data.get(); }
 engine::Event<const std::string&>& SaveManager::Saved() { return S().saved; }
 engine::Event<>& SaveManager::Replaced() { return S().replaced; }
@@ -44,13 +37,10 @@ std::filesystem::path SaveManager::PathTemp() { return PathMain() += ".tmp"; }
 std::filesystem::path SaveManager::PathBackup() { return PathMain() += ".bak"; }
 std::filesystem::path SaveManager::PathCorrupt() { return PathMain() += ".corrupt"; }
 
-void SaveManager::SetUtcClock(std::function<std::int64_t()> clock) { S().utcClock = std::move(clock); }
-
 void SaveManager::Reset() {
   S().data.reset();
   S().saved.Clear();
   S().replaced.Clear();
-  S().utcClock = nullptr;
   S().warnedAboutBackup = false;
 }
 
@@ -81,15 +71,8 @@ void SaveManager::KeepUnreadableAside() {
   std::error_code error;
   if (std::filesystem::exists(PathCorrupt(), error) || error) return;  // the first one kept stays
   for (const std::filesystem::path& path : {PathMain(), PathBackup()}) {
-    std::string text;
     try {
-      text = engine::FileIo::ReadAll(path);
-    } catch (const engine::FileError&) {
-      continue;  // missing, or unreadable even as bytes: nothing to keep
-    }
-    if (text.empty()) continue;
-    try {
-      engine::FileIo::WriteAndSync(PathCorrupt(), text);
+      if (!engine::FileIo::KeepAside(path, PathCorrupt())) continue;
       engine::Log::Warning("[Save] kept the unreadable " + path.string() + " as " + PathCorrupt().string());
     } catch (const engine::FileError& e) {
       engine::Log::Warning(std::string("[Save] cannot keep the unreadable save file: ") + e.what());
@@ -135,16 +118,18 @@ void SaveManager::WriteFiles(const std::string& json) {
   const std::filesystem::path folder = engine::PersistentFolder::Path();
   const std::filesystem::path main = PathMain();
   const std::filesystem::path temp = PathTemp();
-  // The new text is on the disk before any name changes, so at every moment the main file or
-  // the backup holds a complete record: a crash between the two renames leaves the old main file
-  // as the backup, which Load falls back to.
+  // The new text is on the disk before any name changes, and the main file is never moved away:
+  // the backup becomes a second name (or a copy) of the old main file, then one rename puts the
+  // new text in its place. So the main file holds a complete record at every moment, the old or
+  // the new one, and a crash never leaves the newest record only in the temporary file, which
+  // Load does not read.
   engine::FileIo::WriteAndSync(temp, json);
   std::error_code error;
   if (std::filesystem::exists(main, error)) {
     // Without a usable backup path the rename below still replaces the main file atomically.
-    if (BackupIsUsable()) engine::FileIo::Rename(main, PathBackup());
+    if (BackupIsUsable()) engine::FileIo::LinkOrCopy(main, PathBackup());
   } else if (error) {
-    throw std::filesystem::filesystem_error("cannot look at", main, error);
+    throw engine::FileError(error.value(), "cannot look at", main);
   }
   engine::FileIo::Rename(temp, main);
   engine::FileIo::SyncFolder(folder);
@@ -163,7 +148,7 @@ bool SaveManager::BackupIsUsable() {
 
 bool SaveManager::Save(std::string_view reason) {
   if (!S().data) return false;
-  S().data->updatedAtUnixMs = UtcNowMs();
+  S().data->updatedAtUnixMs = engine::WallClock::NowUnixMs();
   TrimTransactions();
   try {
     WriteFiles(ToJson(*S().data));

@@ -68,13 +68,7 @@ class SaveManager {
   static std::filesystem::path PathBackup();
   static std::filesystem::path PathCorrupt();
 
-  // Milliseconds since 1970-01-01 UTC used to stamp saves; tests fix it. Null restores the
-  // system clock.
-  static void SetUtcClock(std::function<std::int64_t()> clock);
-  // Milliseconds since 1970-01-01 UTC by that clock.
-  static std::int64_t UtcNowMs();
-
-  // Back to the state of a fresh process (test fixtures): no record, no handlers, system clock.
+  // Back to the state of a fresh process (test fixtures): no record, no handlers.
   static void Reset();
 
  private:

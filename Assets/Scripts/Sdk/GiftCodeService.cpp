@@ -1,5 +1,6 @@
 #include "Sdk/GiftCodeService.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <utf8proc.h>
@@ -17,6 +18,7 @@
 #include "Sdk/SdkPayload.h"
 #include "UI/Toast/Toast.h"
 #include "core/Log.h"
+#include "core/WallClock.h"
 #include "tween/Tween.h"
 #include "tween/Tweens.h"
 
@@ -92,6 +94,12 @@ std::vector<Reward> ParseRewards(std::string_view rewardJson) {
   return list;
 }
 
+bool HasReceipt(const std::string& transactionKey) {
+  const auto& receipts = SaveManager::Data()->pendingRedeems;
+  return std::any_of(receipts.begin(), receipts.end(),
+                     [&](const PendingRedeem& receipt) { return receipt.transactionKey == transactionKey; });
+}
+
 bool GrantReceipt(const std::vector<Reward>& rewards, const std::string& transactionKey) {
   return Inventory::Grant(rewards, "redeem", [&transactionKey](SaveData& data) {
     SaveManager::MarkTransactionGranted(transactionKey);
@@ -161,7 +169,12 @@ void GiftCodeService::OnSdkEvent(const std::string& name, const std::string& pay
   if (name == SdkEvents::RedeemStateChanged) {
     engine::Log::Info("[Redeem] state " + SdkPayload::Str(SdkPayload::Parse(payloadJson), "state"));
   } else if (name == SdkEvents::RedeemResult) {
-    OnResult(payloadJson);
+    const JsonObject payload = SdkPayload::Parse(payloadJson);
+    if (SdkPayload::Str(payload, "source") == "recovery") {
+      OnRedelivered(SdkPayload::Str(payload, "transactionKey"), SdkPayload::Str(payload, "rewardJson"));
+    } else {
+      OnResult(payloadJson);
+    }
   }
 }
 
@@ -182,8 +195,9 @@ void GiftCodeService::OnResult(const std::string& payloadJson) {
   const std::string errorCode = SdkPayload::Str(payload, "errorCode");
   std::string_view text;
   if (ok) {
-    std::tie(text, ok) =
-        GrantResult(SdkPayload::Str(payload, "transactionKey"), SdkPayload::Str(payload, "rewardJson"));
+    const std::string transactionKey = SdkPayload::Str(payload, "transactionKey");
+    std::tie(text, ok) = GrantResult(transactionKey, SdkPayload::Str(payload, "rewardJson"));
+    FinishWhenSettled(transactionKey);
   } else {
     text = FailureText(errorCode, SdkPayload::Str(payload, "message"));
   }
@@ -199,8 +213,12 @@ std::pair<std::string_view, bool> GiftCodeService::GrantResult(const std::string
   const std::vector<Reward> rewards = ParseRewards(rewardJson);
   if (rewards.empty()) return {TextRewardInvalid, false};
   auto& receipts = SaveManager::Data()->pendingRedeems;
-  receipts.push_back(PendingRedeem{transactionKey, SdkAccount::UserId(), rewardJson, SaveManager::UtcNowMs()});
-  if (!SaveManager::Save("redeem_receipt")) {
+  // A redemption delivered again while its receipt waits has that receipt granted, not doubled.
+  const bool hadReceipt = HasReceipt(transactionKey);
+  if (!hadReceipt) {
+    receipts.push_back(PendingRedeem{transactionKey, SdkAccount::UserId(), rewardJson, engine::WallClock::NowUnixMs()});
+  }
+  if (!hadReceipt && !SaveManager::Save("redeem_receipt")) {
     std::erase_if(receipts, [&](const PendingRedeem& receipt) { return receipt.transactionKey == transactionKey; });
     engine::Log::Error("[Redeem] receipt could not be saved, reward not granted");
     return {TextTryLater, false};
@@ -218,6 +236,19 @@ std::string_view GiftCodeService::FailureText(std::string_view errorCode, std::s
   }
   if (errorCode == "SERVER_REJECTED") return RejectionText(message);
   return TextTryLater;
+}
+
+void GiftCodeService::OnRedelivered(const std::string& transactionKey, const std::string& rewardJson) {
+  if (transactionKey.empty() || !SdkAccount::IsReady()) return;
+  const bool granted = GrantResult(transactionKey, rewardJson).second;
+  engine::Log::Info("[Redeem] redelivered redemption granted=" + std::string(BoolText(granted)));
+  FinishWhenSettled(transactionKey);
+}
+
+void GiftCodeService::FinishWhenSettled(const std::string& transactionKey) {
+  if (SaveManager::IsTransactionGranted(transactionKey) || HasReceipt(transactionKey)) {
+    TrelvoSDK::TrelvoSdkEngine::FinishRedeem(transactionKey);
+  }
 }
 
 void GiftCodeService::ReplayPendingReceipts() {

@@ -12,6 +12,10 @@
 // The grant is crash-safe: the server's answer is first saved as a receipt (a pending redeem);
 // the rewards, the granted mark of its transaction key and the receipt's removal then land in
 // one save. Receipts an interrupted grant left behind are replayed when the SDK is next ready.
+// Once the receipt or the grant is on the disk the service tells the SDK to finish the
+// redemption; until then the SDK delivers it again after each sign-in (a RedeemResult with
+// "source" "recovery", which needs no open request and is granted silently), so a process that
+// died before the receipt was saved loses nothing.
 //
 // Main thread only.
 #include <cstddef>
@@ -70,6 +74,9 @@ class GiftCodeService {
   static void EnsureInitialized();
   static void OnTimeout();
   static void OnResult(const std::string& payloadJson);
+  static void OnRedelivered(const std::string& transactionKey, const std::string& rewardJson);
+  // Finishes the redemption on the SDK once its receipt or its grant is held on the disk.
+  static void FinishWhenSettled(const std::string& transactionKey);
   static std::pair<std::string_view, bool> GrantResult(const std::string& transactionKey,
                                                        const std::string& rewardJson);
 };

@@ -11,6 +11,7 @@
 #include "Meta/SaveManager.h"
 #include "UI/Toast/Toast.h"
 #include "core/Log.h"
+#include "core/WallClock.h"
 
 namespace quarvel {
 
@@ -113,7 +114,7 @@ void PurchaseService::Buy(const StoreCatalog::Product& product) {
   }
   const std::string clientPurchaseId = NewClientPurchaseId();
   record->pendingPurchases.push_back(PendingPurchase{clientPurchaseId, S().backend->AccountId(), product.productId,
-                                                     product.rewards, SaveManager::UtcNowMs()});
+                                                     product.rewards, engine::WallClock::NowUnixMs()});
   if (!SaveManager::Save("purchase_snapshot")) {
     // No payment without a snapshot on the disk: one in memory alone would not survive a crash.
     EraseSnapshots(*record, clientPurchaseId);
@@ -162,13 +163,9 @@ bool PurchaseService::OnVerified(std::string_view clientPurchaseId, std::string_
   } else {
     engine::Log::Info("[Purchase] reward source=server " + Describe(rewards));
   }
-  // The grant reports its balance change even when the file write fails; the order may only be
-  // consumed once the reward, key and snapshot removal are on the disk, or a crash before the
-  // next good save would lose a paid purchase.
-  bool saved = false;
-  const engine::ScopedSubscription<const std::string&> watch(
-      SaveManager::Saved(), engine::Event<const std::string&>::Handler::Lambda(
-                                [&saved](const std::string& reason) { saved = saved || reason == "purchase"; }));
+  // A grant is true only once the reward, key and snapshot removal are on the disk; otherwise
+  // the record stays as the file is and the order stays open, or a crash before the next good
+  // save would lose a paid purchase.
   const std::string key(transactionKey);
   const std::string id(clientPurchaseId);
   const bool granted = Inventory::Grant(rewards, "purchase", [&key, &id](SaveData& data) {
@@ -177,11 +174,10 @@ bool PurchaseService::OnVerified(std::string_view clientPurchaseId, std::string_
   });
   engine::Log::Info("[Purchase] verified " + std::string(productId) + " granted=" + BoolText(granted) +
                     " foreground=" + BoolText(foreground));
-  if (granted && !saved) {
-    engine::Log::Warning("[Purchase] grant of " + std::string(productId) + " not saved, order kept for recovery");
-  }
+  if (!granted)
+    engine::Log::Warning("[Purchase] grant of " + std::string(productId) + " not done, order kept for recovery");
   if (foreground) Show(granted ? TextSuccess : TextContactSupport);
-  Finish(transactionKey, granted && saved);
+  Finish(transactionKey, granted);
   return granted;
 }
 

@@ -29,19 +29,16 @@ void MainMenu::OnCreate() {
 }
 
 void MainMenu::OnLevelSelected(int index) {
-  const double now = engine::Time::UnscaledTime();
   if (LevelProgress::IsUnlocked(index)) {
     LevelProgress::Play(index);
     return;
   }
   if (LevelProgress::CanBuyUnlock(index)) {
-    if (index != armedUnlockIndex || now > armedUntil) {
-      armedUnlockIndex = index;
-      armedUntil = now + UnlockConfirmSeconds;
+    if (!unlockConfirm.Tap(engine::Time::UnscaledTime(), index)) {
       ShowUnlockToast("Tap again to unlock for " + std::to_string(Economy::LevelUnlockCost) + " coins");
       return;
     }
-    armedUnlockIndex = -1;
+    unlockConfirm.Disarm();
     if (LevelProgress::TryBuyUnlock(index)) {
       ShowUnlockToast(LevelProgress::DisplayName(index) + " unlocked");
       if (hud) hud->Refresh();

@@ -5,6 +5,7 @@
 //   disarmed --tap on the first locked level--> armed for 3 s of unscaled time (toast)
 //   armed --second tap on it within 3 s (end inclusive)--> buys the unlock or says why not; disarmed
 //   armed --3 s pass--> disarmed (taps on other levels never disarm)
+#include "Util/TwoTapConfirm.h"
 #include "core/Component.h"
 
 namespace quarvel {
@@ -25,8 +26,7 @@ class MainMenu : public engine::Component {
   void OnCreate() override;
 
  private:
-  int armedUnlockIndex = -1;
-  double armedUntil = 0;
+  TwoTapConfirm unlockConfirm{UnlockConfirmSeconds};  // the subject is the level's index
   MainMenuHud* hud = nullptr;
 };
 

@@ -9,8 +9,10 @@
 #include "UI/Kit/UiModal.h"
 #include "UI/Kit/UiSkin.h"
 #include "UI/Toast/Toast.h"
+#include "Util/TwoTapConfirm.h"
 #include "core/Application.h"
 #include "core/Object.h"
+#include "core/Time.h"
 #include "tween/Tween.h"
 #include "tween/Tweens.h"
 #include "ui/Button.h"
@@ -23,7 +25,8 @@ namespace {
 
 // What one open dialog keeps while it lives.
 struct LogOutState {
-  bool armed = false;
+  // Armed until the disarm timer fires, which also turns the label back.
+  TwoTapConfirm confirm{TwoTapConfirm::UntilDisarmed};
   engine::Ref<engine::Button> button;
   std::shared_ptr<engine::Tween> disarmTimer;
 
@@ -45,15 +48,14 @@ void OnLogOutTap(const std::shared_ptr<LogOutState>& state) {
     Toast::Show(std::string(SettingsPanel::TextBusy), std::move(options));
     return;
   }
-  if (!state->armed) {
-    state->armed = true;
+  if (!state->confirm.Tap(engine::Time::UnscaledTime())) {
     state->SetLabel(SettingsPanel::TextConfirm);
     const std::weak_ptr<LogOutState> weak = state;
     state->disarmTimer = engine::Tweens::DelayedCall(SettingsPanel::ConfirmSeconds, [weak] {
       const auto s = weak.lock();
       if (!s) return;
       s->disarmTimer.reset();
-      s->armed = false;
+      s->confirm.Disarm();
       s->SetLabel(SettingsPanel::TextLogOut);
     });
     return;

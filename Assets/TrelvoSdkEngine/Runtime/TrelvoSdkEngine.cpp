@@ -141,6 +141,7 @@ bool TrelvoSdkEngine::CheckpointCloudLocal() { return CallBool("checkpointCloudL
 std::string TrelvoSdkEngine::GetCachedRemoteSnapshot() { return CallText("{}", "getCachedRemoteSnapshot"); }
 
 void TrelvoSdkEngine::RedeemCode(const std::string& code) { CallVoid("redeemCode", code); }
+void TrelvoSdkEngine::FinishRedeem(const std::string& transactionKey) { CallVoid("finishRedeem", transactionKey); }
 void TrelvoSdkEngine::TrackEvent(const std::string& name, const std::string& propertiesJson) {
   CallVoid("trackEvent", name, propertiesJson);
 }

@@ -65,6 +65,8 @@ class TrelvoSdkEngine {
   static std::string GetCachedRemoteSnapshot();
 
   static void RedeemCode(const std::string& code);
+  // The redemption's receipt or reward is saved: the native side stops delivering it again.
+  static void FinishRedeem(const std::string& transactionKey);
   static void TrackEvent(const std::string& name, const std::string& propertiesJson);
   static void FlushTelemetry();
 

@@ -27,6 +27,7 @@
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
 #include "Meta/SaveManager.h"
+#include "Sdk/GiftCodeService.h"
 #include "core/Log.h"
 
 extern char** environ;
@@ -41,10 +42,13 @@ constexpr const char* ChildTest = "PurchaseKillTest.DISABLED_ChildBuysAndIsKille
 // Where the child kills itself.
 constexpr std::string_view AfterServerVerified = "server_verified";
 constexpr std::string_view AfterGrantSaved = "grant_saved";
+constexpr std::string_view AfterUseRecorded = "redeem_recorded";
 
 // The stand-in logs this line on its worker after the order is stored on its server and before
 // the verification is sent to the game.
 constexpr std::string_view ServerVerifiedLine = "[TrelvoSDK-local] purchase verified: ";
+// ... and this one after a gift code's use is recorded and before its result is sent.
+constexpr std::string_view UseRecordedLine = "[TrelvoSDK-local] gift code redeemed: ok=true";
 
 // Passes every line on, and kills the process on the first line that starts with the marker.
 class KillOnLogLine final : public engine::LogSink {
@@ -136,6 +140,12 @@ TEST_F(PurchaseKillTest, DISABLED_ChildBuysAndIsKilled) {
   StartServices();
   StartGame();
 
+  if (killPoint == AfterUseRecorded) {
+    engine::Log::SetSink(std::make_shared<KillOnLogLine>(UseRecordedLine, engine::Log::SetSink(nullptr)));
+    ASSERT_TRUE(GiftCodeService::Redeem("WELCOME"));
+    StepUntil([] { return false; }, 60000);
+    FAIL() << "not killed at " << killPoint;
+  }
   if (killPoint == AfterGrantSaved) {
     SaveManager::Saved().Add(engine::Event<const std::string&>::Handler::Lambda([](const std::string& reason) {
       if (reason == "purchase") ::raise(SIGKILL);
@@ -184,6 +194,36 @@ TEST_P(PurchaseKilledInItsWindow, NextStartGrantsItExactlyOnce) {
   EXPECT_EQ(LinesStartingWith("[TrelvoSDK-local] delivering unfinished order "), 0);
   EXPECT_EQ(Inventory::Get(ItemIds::Coin), 500);
   EXPECT_EQ(SaveManager::Data()->grantedTransactions.size(), 1u);
+}
+
+// A single-use code whose use the server recorded just before the process died: the game never
+// heard of it, so the native side keeps it open and delivers it again after the next sign-in.
+TEST_F(PurchaseKillTest, ARedemptionTheGameNeverHeardOfIsGrantedOnceAtTheNextStart) {
+  ASSERT_NO_FATAL_FAILURE(RunChildKilledAt(AfterUseRecorded));
+  ResetServices();
+  SaveManager::Load();
+  EXPECT_EQ(Inventory::Get(ItemIds::Coin), 0);
+  EXPECT_TRUE(SaveManager::Data()->pendingRedeems.empty()) << "no receipt reached the disk";
+
+  RestartProcess(false);
+  log().Clear();
+  StartGame();
+  ASSERT_TRUE(StepUntil([this] { return Logged("[TrelvoSDK-local] redemption "); })) << "never finished";
+  EXPECT_EQ(LinesStartingWith("[TrelvoSDK-local] delivering unfinished redemption "), 1);
+  EXPECT_EQ(LinesStartingWith("[Redeem] redelivered redemption granted=True"), 1);
+  EXPECT_EQ(Inventory::Get(ItemIds::Coin), 200);
+  EXPECT_TRUE(SaveManager::Data()->pendingRedeems.empty());
+  EXPECT_EQ(SaveManager::Data()->grantedTransactions.size(), 1u);
+
+  // Finished: not delivered again, and the code stays used.
+  RestartProcess(false);
+  log().Clear();
+  StartGame();
+  ASSERT_TRUE(GiftCodeService::Redeem("WELCOME"));
+  ASSERT_TRUE(StepUntil([] { return !GiftCodeService::Busy(); }));
+  EXPECT_EQ(LinesStartingWith("[TrelvoSDK-local] delivering unfinished redemption "), 0);
+  EXPECT_EQ(Inventory::Get(ItemIds::Coin), 200);
+  EXPECT_TRUE(log().Contains(engine::LogLevel::Info, "[Redeem] result ok=False code=SERVER_REJECTED"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, PurchaseKilledInItsWindow,

@@ -1,7 +1,7 @@
 // The shapes the world builds bodies from: their bounding boxes and support points against the
 // points themselves, in many poses. A box that is too small loses contacts (objects sink into
 // each other); a wrong support point puts contacts in the wrong place.
-#include "physics/BodyShapes.h"
+#include "physics/internal/BodyShapes.h"
 
 #include <gtest/gtest.h>
 

@@ -36,7 +36,7 @@ class CompoundPairs : public quarvel::testing::PhysicsFixture {
   }
 };
 
-TEST_F(CompoundPairs, APlankOfTwoPartsBridgesTwoPostsAndCarriesAnotherAcrossIt) {
+TEST_P(CompoundPairs, APlankOfTwoPartsBridgesTwoPostsAndCarriesAnotherAcrossIt) {
   // Posts under the plank's ends only; the plank's parts leave a gap over its middle.
   MakePost("Left", {-0.6f, 0.4f, 0});
   MakePost("Right", {0.6f, 0.4f, 0});
@@ -51,7 +51,7 @@ TEST_F(CompoundPairs, APlankOfTwoPartsBridgesTwoPostsAndCarriesAnotherAcrossIt) 
   EXPECT_LT(glm::length(plank.Velocity()) + glm::length(across.Velocity()), 0.05f);
 }
 
-TEST_F(CompoundPairs, AFarPartMeetsABodyAfterALongTimeApart) {
+TEST_P(CompoundPairs, AFarPartMeetsABodyAfterALongTimeApart) {
   // A plank floating still, and a ball drifting slowly at its right part from well away.
   RigidBody& plank = MakePlank("Plank", {0, 1, 0}, IdentityRotation(), 0.4f, {0.3f, 0.2f, 0.2f});
   plank.SetUseGravity(false);
@@ -74,5 +74,7 @@ TEST_F(CompoundPairs, AFarPartMeetsABodyAfterALongTimeApart) {
   EXPECT_LT(plank.GetTransform().Position().x, -0.02f);
   EXPECT_GT(ball.GetTransform().Position().x - plank.GetTransform().Position().x, 0.6f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, CompoundPairs, quarvel::testing::PhysicsBackends, quarvel::testing::BackendName);
 
 }  // namespace

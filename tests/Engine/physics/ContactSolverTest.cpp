@@ -1,7 +1,7 @@
 // The solver's rows against Bullet's own scalar routines, one row at a time, and whole worlds
 // stepped by it against the same worlds stepped by Bullet's solver: the results must agree to
 // rounding, and no fourth lane of a vector may enter a sum or change.
-#include "physics/ContactSolver.h"
+#include "physics/internal/ContactSolver.h"
 
 #include <gtest/gtest.h>
 

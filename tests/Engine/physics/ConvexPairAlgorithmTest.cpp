@@ -39,7 +39,7 @@ class HullPairs : public quarvel::testing::PhysicsFixture {
   }
 };
 
-TEST_F(HullPairs, ApartPairsMeetWhenTheGapCloses) {
+TEST_P(HullPairs, ApartPairsMeetWhenTheGapCloses) {
   // The mover is a rod half a unit long each way, lying along x; the target a cube below the
   // reach of its tips, 0.45 above the rod's centre.
   const struct {
@@ -73,7 +73,7 @@ TEST_F(HullPairs, ApartPairsMeetWhenTheGapCloses) {
   }
 }
 
-TEST_F(HullPairs, ACreepingBodyStaysOnTheHullItRestsOn) {
+TEST_P(HullPairs, ACreepingBodyStaysOnTheHullItRestsOn) {
   // A hull slab as the ground, and a hull box on it pushed slowly sideways and turning, a
   // millimetre or less per substep, for four seconds.
   auto& ground = SceneObject::Create("Ground");
@@ -104,7 +104,7 @@ TEST_F(HullPairs, ACreepingBodyStaysOnTheHullItRestsOn) {
 
 // Capsules and cylinders meet each other and boxes through the same algorithm as hulls: each
 // comes to rest on the other's top, at the height the two shapes give, and stays there.
-TEST_F(HullPairs, CapsulesAndCylindersRestOnEachOtherAndOnBoxes) {
+TEST_P(HullPairs, CapsulesAndCylindersRestOnEachOtherAndOnBoxes) {
   enum class Kind { Box, Capsule, Cylinder };
   // Each kind 0.2 across, lying along x (a box, a capsule 0.6 long) or standing (a cylinder 0.2 high).
   const auto add = [](SceneObject& o, Kind kind) {
@@ -155,5 +155,7 @@ TEST_F(HullPairs, CapsulesAndCylindersRestOnEachOtherAndOnBoxes) {
     Step();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, HullPairs, quarvel::testing::PhysicsBackends, quarvel::testing::BackendName);
 
 }  // namespace

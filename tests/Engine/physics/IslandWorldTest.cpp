@@ -1,6 +1,6 @@
 // The world's island handling against Bullet's own: the same scene stepped by both must agree to
 // the bit, body by body and substep by substep, and sleep and wake at the same moments.
-#include "physics/IslandWorld.h"
+#include "physics/internal/IslandWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The set of touching pairs: a pair is one pair in either order, survives the set's growth, and
 // is gone after a clear.
-#include "physics/PairSet.h"
+#include "physics/internal/PairSet.h"
 
 #include <gtest/gtest.h>
 

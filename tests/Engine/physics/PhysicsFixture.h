@@ -1,5 +1,9 @@
 #pragma once
 // A headless runtime with a physics world and a bowl: a floor with four walls, open at the top.
+// The tests that use it run against both backends (PhysicsBackends below): what they check is
+// behaviour, which Bullet's own code must show as ours does.
+#include <gtest/gtest.h>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -25,13 +29,20 @@ class ContactRecorder : public engine::Component {
 
 enum class TestShape { Box, Sphere, Capsule, Cylinder, Hull, Compound };
 
-class PhysicsFixture : public EngineFixture {
+inline const auto PhysicsBackends = ::testing::Values(engine::PhysicsBackend::Tuned, engine::PhysicsBackend::Stock);
+inline std::string BackendName(const ::testing::TestParamInfo<engine::PhysicsBackend>& info) {
+  return info.param == engine::PhysicsBackend::Tuned ? "Tuned" : "Stock";
+}
+
+class PhysicsFixture : public EngineFixture, public ::testing::WithParamInterface<engine::PhysicsBackend> {
  protected:
   // The inside of the bowl: x and z in -HalfWidth..HalfWidth, the floor's top at y = 0.
   static constexpr float HalfWidth = 3.0f;
   static constexpr float WallHeight = 4.0f;
 
-  PhysicsFixture() { world_ = &engine::PhysicsWorld::Install(runtime()); }
+  PhysicsFixture() { world_ = &engine::PhysicsWorld::Install(runtime(), Settings()); }
+
+  static engine::PhysicsSettings Settings() { return {.backend = GetParam()}; }
 
   engine::PhysicsWorld& world() { return *world_; }
 

@@ -16,7 +16,7 @@ using quarvel::testing::TestShape;
 
 using PhysicsWorlds = quarvel::testing::PhysicsFixture;
 
-TEST_F(PhysicsWorlds, ADroppedBodyComesToRestOnTheBowlFloor) {
+TEST_P(PhysicsWorlds, ADroppedBodyComesToRestOnTheBowlFloor) {
   const struct {
     const char* name;
     TestShape shape;
@@ -42,7 +42,7 @@ TEST_F(PhysicsWorlds, ADroppedBodyComesToRestOnTheBowlFloor) {
   }
 }
 
-TEST_F(PhysicsWorlds, AHeapOf300SmallBodiesSettlesInsideTheBowl) {
+TEST_P(PhysicsWorlds, AHeapOf300SmallBodiesSettlesInsideTheBowl) {
   MakeBowl();
   auto& crib = SceneObject::Create("Crib");
   std::mt19937 random(7);
@@ -68,7 +68,7 @@ TEST_F(PhysicsWorlds, AHeapOf300SmallBodiesSettlesInsideTheBowl) {
   EXPECT_EQ(world().AwakeBodyCount(), 0);
 }
 
-TEST_F(PhysicsWorlds, ContactBeginReachesBothSidesOncePerNewPair) {
+TEST_P(PhysicsWorlds, ContactBeginReachesBothSidesOncePerNewPair) {
   SceneObject& floor = *MakeBowl().Find("Floor");
   auto& floorLog = floor.AddComponent<ContactRecorder>();
   RigidBody& first = MakeBody("first", TestShape::Box, {0, 0.5f, 0});
@@ -106,7 +106,7 @@ class Disabler : public Component {
   }
 };
 
-TEST_F(PhysicsWorlds, ContactHandlersMayChangeTheWorld) {
+TEST_P(PhysicsWorlds, ContactHandlersMayChangeTheWorld) {
   SceneObject& floor = *MakeBowl().Find("Floor");
   auto& floorLog = floor.AddComponent<ContactRecorder>();
   RigidBody& body = MakeBody("body", TestShape::Sphere, {0, 0.5f, 0});
@@ -119,7 +119,7 @@ TEST_F(PhysicsWorlds, ContactHandlersMayChangeTheWorld) {
   EXPECT_FALSE(body.InWorld());
 }
 
-TEST_F(PhysicsWorlds, SubstepsFollowTheFramesGameTime) {
+TEST_P(PhysicsWorlds, SubstepsFollowTheFramesGameTime) {
   MakeBowl();
   const struct {
     const char* name;
@@ -144,7 +144,7 @@ TEST_F(PhysicsWorlds, SubstepsFollowTheFramesGameTime) {
   }
 }
 
-TEST_F(PhysicsWorlds, TimeScaleZeroFreezesBodies) {
+TEST_P(PhysicsWorlds, TimeScaleZeroFreezesBodies) {
   MakeBowl();
   RigidBody& body = MakeBody("body", TestShape::Box, {0, 2, 0});
   body.SetVelocity({1, 0, 0});
@@ -158,7 +158,7 @@ TEST_F(PhysicsWorlds, TimeScaleZeroFreezesBodies) {
   EXPECT_LT(body.GetTransform().Position().y, frozen.y - 0.05f);
 }
 
-TEST_F(PhysicsWorlds, VelocitiesCanBeReadAndSet) {
+TEST_P(PhysicsWorlds, VelocitiesCanBeReadAndSet) {
   world().SetGravity({0, 0, 0});
   RigidBody& body = MakeBody("body", TestShape::Sphere, {0, 5, 0});
   // Set before the body first enters the simulation: kept and applied.
@@ -175,7 +175,7 @@ TEST_F(PhysicsWorlds, VelocitiesCanBeReadAndSet) {
   EXPECT_NEAR(body.Velocity().z, 1.0f, 1e-4f);
 }
 
-TEST_F(PhysicsWorlds, BodiesLeaveTheWorldWhenSwitchedOff) {
+TEST_P(PhysicsWorlds, BodiesLeaveTheWorldWhenSwitchedOff) {
   MakeBowl();
   const int bowlBodies = world().BodyCount();
   RigidBody& body = MakeBody("body", TestShape::Box, {0, 3, 0});
@@ -218,7 +218,7 @@ TEST_F(PhysicsWorlds, BodiesLeaveTheWorldWhenSwitchedOff) {
   EXPECT_EQ(world().BodyCount(), bowlBodies);
 }
 
-TEST_F(PhysicsWorlds, TakingABodyOutOfASleepingStackDropsWhatRestedOnIt) {
+TEST_P(PhysicsWorlds, TakingABodyOutOfASleepingStackDropsWhatRestedOnIt) {
   MakeBowl();
   const struct {
     const char* name;
@@ -248,7 +248,7 @@ TEST_F(PhysicsWorlds, TakingABodyOutOfASleepingStackDropsWhatRestedOnIt) {
   }
 }
 
-TEST_F(PhysicsWorlds, MovingObjectsInCodeMovesTheirBodies) {
+TEST_P(PhysicsWorlds, MovingObjectsInCodeMovesTheirBodies) {
   SceneObject& bowl = MakeBowl();
   RigidBody& body = MakeBody("body", TestShape::Box, {0, 0.2f, 0});
   StepFor(1.0);
@@ -266,7 +266,7 @@ TEST_F(PhysicsWorlds, MovingObjectsInCodeMovesTheirBodies) {
   EXPECT_NEAR(hit->point.y, 0.0f, 1e-4f);
 }
 
-TEST_F(PhysicsWorlds, AKinematicBodyPushesButIsNotPushed) {
+TEST_P(PhysicsWorlds, AKinematicBodyPushesButIsNotPushed) {
   MakeBowl();
   RigidBody& pusher = MakeBody("pusher", TestShape::Box, {-2, 0.2f, 0});
   pusher.SetKinematic(true);
@@ -281,17 +281,19 @@ TEST_F(PhysicsWorlds, AKinematicBodyPushesButIsNotPushed) {
   EXPECT_GT(pushed.GetTransform().Position().x, 1.1f);
 }
 
-TEST_F(PhysicsWorlds, BodiesMadeBeforeTheWorldJoinIt) {
+TEST_P(PhysicsWorlds, BodiesMadeBeforeTheWorldJoinIt) {
   PhysicsWorld::Uninstall();
   MakeBowl();
   RigidBody& body = MakeBody("body", TestShape::Sphere, {0, 2, 0});
   StepFor(0.5);
   EXPECT_EQ(body.GetTransform().Position().y, 2.0f);
   EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}));
-  PhysicsWorld& world = PhysicsWorld::Install(runtime());
+  PhysicsWorld& world = PhysicsWorld::Install(runtime(), Settings());
   EXPECT_EQ(world.BodyCount(), 6);
   StepFor(2.0);
   EXPECT_NEAR(body.GetTransform().Position().y, 0.2f, 0.02f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, PhysicsWorlds, quarvel::testing::PhysicsBackends, quarvel::testing::BackendName);
 
 }  // namespace

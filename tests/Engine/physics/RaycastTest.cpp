@@ -25,7 +25,7 @@ class Raycasts : public quarvel::testing::PhysicsFixture {
   }
 };
 
-TEST_F(Raycasts, ReportTheFirstBodyWithPointNormalAndDistance) {
+TEST_P(Raycasts, ReportTheFirstBodyWithPointNormalAndDistance) {
   MakeBowl();
   RigidBody& body = MakeBody("body", TestShape::Box, {1, 2, 0});
   body.SetKinematic(true);
@@ -59,7 +59,7 @@ TEST_F(Raycasts, ReportTheFirstBodyWithPointNormalAndDistance) {
   }
 }
 
-TEST_F(Raycasts, ARayThroughAnObjectsScreenPointHitsIt) {
+TEST_P(Raycasts, ARayThroughAnObjectsScreenPointHitsIt) {
   MakeBowl();
   Camera& camera = MakeCamera();
   std::vector<RigidBody*> bodies;
@@ -77,7 +77,7 @@ TEST_F(Raycasts, ARayThroughAnObjectsScreenPointHitsIt) {
   }
 }
 
-TEST_F(Raycasts, APressReachesEveryComponentOfTheBodysObject) {
+TEST_P(Raycasts, APressReachesEveryComponentOfTheBodysObject) {
   MakeBowl();
   Camera& camera = MakeCamera();
   // The cup's handle is a child collider: a press on it goes to the cup.
@@ -107,7 +107,7 @@ TEST_F(Raycasts, APressReachesEveryComponentOfTheBodysObject) {
   EXPECT_EQ(log1.presses, 2);
 }
 
-TEST_F(Raycasts, APressJustBesideAThinObjectTakesItOneOnEmptyFloorTakesNothing) {
+TEST_P(Raycasts, APressJustBesideAThinObjectTakesItOneOnEmptyFloorTakesNothing) {
   SceneObject& floor = *MakeBowl().Find("Floor");
   Camera& camera = MakeCamera();
   // A spoon's handle lying on the floor: 3 cm wide, a few pixels on screen.
@@ -148,7 +148,7 @@ TEST_F(Raycasts, APressJustBesideAThinObjectTakesItOneOnEmptyFloorTakesNothing) 
   }
 }
 
-TEST_F(Raycasts, PressesNeedAMainCamera) {
+TEST_P(Raycasts, PressesNeedAMainCamera) {
   MakeBowl();
   EXPECT_EQ(PressWorldAt({100, 100}), nullptr);
   Camera& camera = MakeCamera();
@@ -156,5 +156,7 @@ TEST_F(Raycasts, PressesNeedAMainCamera) {
   EXPECT_FALSE(Physics::RaycastFromScreen({100, 100}));
   EXPECT_TRUE(Physics::RaycastFromScreen({Screen::Width() / 2.0f, Screen::Height() / 2.0f}, &camera));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Raycasts, quarvel::testing::PhysicsBackends, quarvel::testing::BackendName);
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "physics/ShapeRay.h"
+#include "physics/internal/ShapeRay.h"
 
 #include <gtest/gtest.h>
 

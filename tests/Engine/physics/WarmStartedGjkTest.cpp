@@ -1,7 +1,7 @@
 // The warm-started closest-point query against Bullet's own detector: along paths of small moves,
 // so that every query after the first starts from the last one's simplex, it must report a
 // contact wherever Bullet does, at the true distance, and hand back the pairs whose cores meet.
-#include "physics/WarmStartedGjk.h"
+#include "physics/internal/WarmStartedGjk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -11,6 +10,7 @@
 #include "Runtime/JsonTree.h"
 #include "Runtime/Samples/SampleEngineBootstrap.h"
 #include "Runtime/Samples/SampleText.h"
+#include "core/WallClock.h"
 #include "resources/Preferences.h"
 
 namespace TrelvoSDK::Samples {
@@ -103,11 +103,6 @@ void ApplyList(const nlohmann::json& root, std::string_view name) {
   StoreList(name, entries);
 }
 
-std::int64_t NowUnixMilliseconds() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
 }  // namespace
 
 std::string Provider::BuildSnapshot() {
@@ -162,7 +157,7 @@ bool Provider::ApplyDirectReward(const std::string& transactionKey, const std::s
                           static_cast<int>(std::min<std::int64_t>(coins, std::numeric_limits<int>::max())));
       const std::int64_t previous = SavedAt();
       const std::int64_t next = previous == std::numeric_limits<std::int64_t>::max() ? previous : previous + 1;
-      Preferences::SetString(Key("savedAt"), std::to_string(std::max(NowUnixMilliseconds(), next)));
+      Preferences::SetString(Key("savedAt"), std::to_string(std::max(engine::WallClock::NowUnixMs(), next)));
     }
   }
   processed.push_back(transactionKey);

@@ -20,6 +20,7 @@
 #include "Store/StoreRemote.h"
 #include "UI/Toast/Toast.h"
 #include "core/Log.h"
+#include "core/WallClock.h"
 #include "resources/PersistentFolder.h"
 #include "resources/Resources.h"
 
@@ -55,10 +56,11 @@ class PlayerDataFixture : public ::testing::Test {
   PlayerDataFixture() {
     engine::PersistentFolder::Override(folder_.Path());
     ResetServices();
-    SaveManager::SetUtcClock([] { return kSaveTime; });
+    engine::WallClock::Set([] { return kSaveTime; });
   }
   ~PlayerDataFixture() override {
     ResetServices();
+    engine::WallClock::Set(nullptr);
     engine::PersistentFolder::Reset();
   }
 

@@ -1,5 +1,8 @@
 #include "Meta/SaveManager.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +54,35 @@ TEST_F(SaveManagerTest, NoFilesGiveANewRecordThenTheFirstSaveRenamesAndTheSecond
   EXPECT_EQ(events, (std::vector<std::string>{"Replaced", "Saved(first)", "Saved(second)"}));
 }
 
+// A process killed at any moment of a save must find the newest complete record under a name
+// that Load reads. So the main file's name never goes away during a save (it is replaced by one
+// rename), which the folder's own change events show step by step.
+TEST_F(SaveManagerTest, ASaveNeverMovesOrRemovesTheMainFile) {
+  SaveManager::Load();
+  ASSERT_TRUE(SaveManager::Save("first"));
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, Folder().c_str(), IN_MOVED_FROM | IN_DELETE), 0);
+  for (int coins : {10, 20}) {
+    SaveManager::Data()->coins = coins;
+    ASSERT_TRUE(SaveManager::Save("next"));
+  }
+  std::vector<std::string> vanished;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len > 0) vanished.emplace_back(event->name);
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(watch);
+  for (const std::string& name : vanished) EXPECT_NE(name, SaveManager::FileName) << "the main file left its name";
+  // The backup is still the main file before the last save.
+  EXPECT_EQ(SaveManager::FromJson(*ReadText(SaveManager::PathBackup()))->coins, 10);
+  EXPECT_EQ(SaveManager::FromJson(*ReadText(SaveManager::PathMain()))->coins, 20);
+}
+
 TEST_F(SaveManagerTest, WritesTheFileFormatByteForByte) {
   SaveManager::Load();
   SaveData& data = *SaveManager::Data();
@@ -59,7 +91,7 @@ TEST_F(SaveManagerTest, WritesTheFileFormatByteForByte) {
   data.pendingRedeems.push_back({"key-9", "player-1", "[{\"itemId\":100,\"amount\":2}]", 42});
   data.grantedTransactions = {"t1", "t\"2"};
   data.soundOn = false;
-  SaveManager::SetUtcClock([] { return 9007199254740993; });  // not representable as a double
+  engine::WallClock::Set([] { return 9007199254740993; });  // not representable as a double
   ASSERT_TRUE(SaveManager::Save("x"));
   EXPECT_EQ(ReadText(SaveManager::PathMain()),
             "{\"version\":1,\"updatedAtUnixMs\":9007199254740993,\"coins\":0,\"magnets\":0,\"unlockedLevels\":1,"
@@ -319,7 +351,7 @@ TEST_F(SaveManagerTest, FailedWriteKeepsTheOldFileAndTheChangesInMemory) {
   events.clear();
   std::filesystem::create_directories(SaveManager::PathTemp());  // the temporary file cannot be made
   SaveManager::Data()->coins = 9;
-  SaveManager::SetUtcClock([] { return kSaveTime + 5; });
+  engine::WallClock::Set([] { return kSaveTime + 5; });
 
   EXPECT_FALSE(SaveManager::Save("second"));
   EXPECT_TRUE(events.empty());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,37 @@ TEST_F(GiftCodeServiceTest, AResultWithoutARequestIsIgnored) {
   Emit("RedeemResult", OkResult("tk-x", 5));
   EXPECT_TRUE(log().Contains(LogLevel::Warning, "[Redeem] result without a request, ignored"));
   EXPECT_EQ(SaveManager::Data()->coins, 0);
+}
+
+// The SDK hears that a redemption is settled once its receipt or its grant is on the disk, and not
+// before; a redemption it delivers again after a sign-in is granted without an open request.
+TEST_F(GiftCodeServiceTest, ARedemptionIsFinishedOnlyOnceItsReceiptOrGrantIsSaved) {
+  const auto finished = [this](const std::string& key) { return CountCalls("finishRedeem(\"" + key + "\")"); };
+  ASSERT_TRUE(GiftCodeService::Redeem("CODE"));
+  std::filesystem::create_directories(SaveManager::PathTemp());  // no save can be written
+  Emit("RedeemResult", OkResult("tk-1", 5));
+  EXPECT_EQ(finished("tk-1"), 0) << "nothing on the disk: the SDK must deliver it again";
+  EXPECT_EQ(SaveManager::Data()->coins, 0);
+  std::filesystem::remove(SaveManager::PathTemp());
+  outcomes.clear();
+
+  const std::string recovery =
+      R"({"ok":true,"transactionKey":"tk-1","rewardJson":)" + Quoted(CoinReward(5)) + R"(,"source":"recovery"})";
+  Emit("RedeemResult", recovery);
+  EXPECT_EQ(SaveManager::Data()->coins, 5);
+  EXPECT_TRUE(SaveManager::Data()->pendingRedeems.empty());
+  EXPECT_EQ(finished("tk-1"), 1);
+  EXPECT_TRUE(log().Contains(LogLevel::Info, "[Redeem] redelivered redemption granted=True"));
+  EXPECT_TRUE(outcomes.empty()) << "a redelivery is silent, as a replay is";
+
+  Emit("RedeemResult", recovery);  // delivered again before the finish reached the server
+  EXPECT_EQ(SaveManager::Data()->coins, 5) << "granted once";
+  EXPECT_EQ(finished("tk-1"), 2);
+
+  ASSERT_TRUE(GiftCodeService::Redeem("CODE"));
+  Emit("RedeemResult", OkResult("tk-2", 3));
+  EXPECT_EQ(finished("tk-2"), 1);
+  EXPECT_EQ(SaveManager::Data()->coins, 8);
 }
 
 }  // namespace

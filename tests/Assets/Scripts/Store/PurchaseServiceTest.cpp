@@ -260,21 +260,40 @@ TEST_F(PurchaseServiceTest, AGrantRefusedByOverflowKeepsTheSnapshotAndTheOrder) 
   EXPECT_EQ(log().Lines(engine::LogLevel::Info).back(), "[Purchase] verified coins_300 granted=False foreground=True");
 }
 
+// A grant whose save fails leaves the record as the file is, so the order stays open whatever
+// comes next: the same order delivered again in this run, or a log-out before that.
 TEST_F(PurchaseServiceTest, AGrantThatDidNotReachTheDiskIsNotConsumed) {
-  const std::string id = Started();
-  BreakSaving();
-  EXPECT_TRUE(PurchaseService::OnVerified(id, "tx-1", "coins_300", ""));
-  EXPECT_EQ(Inventory::Get(ItemIds::Coin), 300);  // the player has it for this run
-  EXPECT_EQ(backend->finished, (std::vector<Finished>{{"tx-1", false}}));
-  EXPECT_TRUE(
-      log().Contains(engine::LogLevel::Warning, "[Purchase] grant of coins_300 not saved, order kept for recovery"));
-
-  // The process ends before any good save; the order comes again at the next start.
-  MendSaving();
-  Restart();
-  EXPECT_TRUE(PurchaseService::OnVerified(id, "tx-1", "coins_300", ""));
-  EXPECT_EQ(Inventory::Get(ItemIds::Coin), 300);
-  EXPECT_EQ(backend->finished.back(), (Finished{"tx-1", true}));
+  for (const bool logOutFirst : {false, true}) {
+    SCOPED_TRACE(logOutFirst ? "log-out before the next delivery" : "delivered again in the same run");
+    Restart();
+    backend->started.clear();
+    backend->finished.clear();
+    const std::string id = Started();
+    BreakSaving();
+    EXPECT_FALSE(PurchaseService::OnVerified(id, "tx-" + id, "coins_300", ""));
+    EXPECT_EQ(Inventory::Get(ItemIds::Coin), 0) << "nothing granted that the disk lacks";
+    EXPECT_FALSE(SaveManager::IsTransactionGranted("tx-" + id));
+    EXPECT_EQ(Snapshots(), 1u);
+    EXPECT_TRUE(
+        log().Contains(engine::LogLevel::Warning, "[Purchase] grant of coins_300 not done, order kept for recovery"));
+    if (logOutFirst) {
+      MendSaving();
+      SaveManager::ResetLocal();
+    } else {
+      EXPECT_FALSE(PurchaseService::OnVerified(id, "tx-" + id, "coins_300", "")) << "still not on the disk";
+      MendSaving();
+    }
+    EXPECT_TRUE(PurchaseService::OnVerified(id, "tx-" + id, "coins_300", ""));
+    EXPECT_EQ(backend->finished.back(), (Finished{"tx-" + id, true}));
+    for (std::size_t i = 0; i + 1 < backend->finished.size(); ++i) {
+      EXPECT_FALSE(backend->finished[i].consumed) << "consumed before its grant was saved";
+    }
+    Restart();
+    EXPECT_EQ(Inventory::Get(ItemIds::Coin), 300) << "the pack is on the disk once";
+    EXPECT_EQ(Snapshots(), 0u);
+    SaveManager::Data()->coins = 0;
+    SaveManager::Save("test_reset");
+  }
 }
 
 TEST_F(PurchaseServiceTest, AVerificationWithoutKeyChangesNothing) {

@@ -59,6 +59,7 @@ inline const std::vector<std::string>& BridgeMethodNames() {
                                                  "checkpointCloudLocal",
                                                  "getCachedRemoteSnapshot",
                                                  "redeemCode",
+                                                 "finishRedeem",
                                                  "trackEvent",
                                                  "flushTelemetry",
                                                  "requestStoreCatalog",

@@ -1,4 +1,4 @@
-#include "physics/ConvexPairAlgorithm.h"
+#include "physics/internal/ConvexPairAlgorithm.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>

@@ -16,6 +16,8 @@
 
 #include <vector>
 
+#include "physics/internal/BulletVersion.h"
+
 namespace engine {
 
 class CompoundPairAlgorithm final : public btActivatingCollisionAlgorithm {

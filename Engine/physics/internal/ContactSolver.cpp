@@ -1,4 +1,4 @@
-#include "physics/ContactSolver.h"
+#include "physics/internal/ContactSolver.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 

@@ -18,7 +18,8 @@
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 
-#include "physics/WarmStartedGjk.h"
+#include "physics/internal/BulletVersion.h"
+#include "physics/internal/WarmStartedGjk.h"
 
 namespace engine {
 

@@ -12,6 +12,8 @@
 // cannot settle. Included by the physics sources only.
 #include <btBulletDynamicsCommon.h>
 
+#include "physics/internal/BulletVersion.h"
+
 namespace engine {
 
 class WarmStartedGjk {

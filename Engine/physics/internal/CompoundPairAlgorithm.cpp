@@ -1,4 +1,4 @@
-#include "physics/CompoundPairAlgorithm.h"
+#include "physics/internal/CompoundPairAlgorithm.h"
 
 #include <algorithm>
 #include <new>

@@ -14,6 +14,8 @@
 
 #include <vector>
 
+#include "physics/internal/BulletVersion.h"
+
 namespace engine {
 
 // A convex hull that keeps its face planes for the ray test (outward unit normal in x, y, z and

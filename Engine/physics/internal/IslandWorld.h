@@ -15,6 +15,8 @@
 // deterministic order go to Bullet's own code.
 #include <btBulletDynamicsCommon.h>
 
+#include "physics/internal/BulletVersion.h"
+
 namespace engine {
 
 class IslandWorld final : public btDiscreteDynamicsWorld {

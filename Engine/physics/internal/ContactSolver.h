@@ -20,6 +20,8 @@
 // and each product of a body's inertia and an axis taken once instead of twice.
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
+#include "physics/internal/BulletVersion.h"
+
 namespace engine {
 
 class ContactSolver final : public btSequentialImpulseConstraintSolver {

@@ -1,4 +1,4 @@
-#include "physics/BodyShapes.h"
+#include "physics/internal/BodyShapes.h"
 
 #include <LinearMath/btConvexHullComputer.h>
 

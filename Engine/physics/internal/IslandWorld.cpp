@@ -1,4 +1,4 @@
-#include "physics/IslandWorld.h"
+#include "physics/internal/IslandWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 

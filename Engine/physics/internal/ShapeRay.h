@@ -4,7 +4,7 @@
 // crosses. Included by the physics sources only.
 #include <btBulletDynamicsCommon.h>
 
-#include "physics/BodyShapes.h"
+#include "physics/internal/BodyShapes.h"
 
 namespace engine {
 

@@ -11,10 +11,10 @@
 
 #include "core/Object.h"
 #include "core/SceneObject.h"
-#include "physics/CompoundPairAlgorithm.h"
-#include "physics/ConvexPairAlgorithm.h"
-#include "physics/PairSet.h"
 #include "physics/PhysicsWorld.h"
+#include "physics/internal/CompoundPairAlgorithm.h"
+#include "physics/internal/ConvexPairAlgorithm.h"
+#include "physics/internal/PairSet.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "physics/WarmStartedGjk.h"
+#include "physics/internal/WarmStartedGjk.h"
 
 #include <cmath>
 

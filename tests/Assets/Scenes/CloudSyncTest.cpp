@@ -1,0 +1,100 @@
+// The cloud copy against the local save across restarts and log-outs, on the local native side
+// with its real worker threads: whichever side has the newer progress wins, and a record without
+// progress never goes over a cloud copy that has some.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "LocalNativeGameFixture.h"
+#include "Meta/Inventory.h"
+#include "Meta/ItemIds.h"
+#include "Meta/SaveManager.h"
+#include "NativeSdk/LocalServer.h"
+#include "Sdk/SdkBootstrap.h"
+#include "resources/PersistentFolder.h"
+
+namespace quarvel::testing {
+namespace {
+
+class CloudSyncTest : public LocalNativeGameFixture {
+ protected:
+  static nativesdk::LocalServer Server() {
+    return nativesdk::LocalServer(engine::PersistentFolder::Path() / nativesdk::LocalServer::FolderName);
+  }
+
+  // The save record inside the account's cloud copy.
+  static std::optional<SaveData> CloudRecord() {
+    const auto envelope = Server().CloudSnapshot("player-1");
+    const std::string prefix = "{\"schemaVersion\":1,\"save\":";
+    if (!envelope || !envelope->starts_with(prefix)) return std::nullopt;
+    return SaveManager::FromJson(envelope->substr(prefix.size(), envelope->size() - prefix.size() - 1));
+  }
+
+  // Coins granted the way a win grants them, with its immediate upload landed.
+  void EarnAndUpload(int coins) {
+    log().Clear();
+    Inventory::Add(ItemIds::Coin, coins, "level_win");
+    ASSERT_TRUE(StepUntil([this] { return Logged("[TrelvoSDK-local] cloud snapshot uploaded (level_win,"); }));
+    ASSERT_EQ(CloudRecord()->coins, Inventory::Get(ItemIds::Coin));
+  }
+};
+
+// Killed after a win was saved and before its upload landed: the local save is the newer one.
+TEST_F(CloudSyncTest, ALocalSaveTheCloudNeverGotIsUploadedNotOverwritten) {
+  StartGame();
+  ASSERT_NO_FATAL_FAILURE(EarnAndUpload(30));
+  StopGame();
+  // What the kill leaves: the next win on the disk, no upload, no mark.
+  StartServices();
+  SaveManager::Data()->coins = 60;
+  SaveManager::Data()->bestBeatenLevel = 1;
+  ASSERT_TRUE(SaveManager::Save("level_win"));
+
+  RestartProcess(false);
+  StartGame();
+  ASSERT_TRUE(StepUntil([this] { return Logged("[TrelvoSDK-local] cloud snapshot uploaded (bootstrap,"); }));
+  EXPECT_EQ(Inventory::Get(ItemIds::Coin), 60);
+  EXPECT_EQ(SaveManager::Data()->bestBeatenLevel, 1);
+  EXPECT_EQ(CloudRecord()->coins, 60);
+  EXPECT_EQ(CloudRecord()->bestBeatenLevel, 1);
+}
+
+// Both local files unreadable with a change marked for the cloud: the fresh record that replaced
+// them is not uploaded; the cloud copy comes back.
+TEST_F(CloudSyncTest, AFreshRecordAfterUnreadableSavesRestoresTheCloudCopy) {
+  StartGame();
+  ASSERT_NO_FATAL_FAILURE(EarnAndUpload(120));
+  StopGame();
+  Server().SetCloudDirty("player-1", true);
+  for (const auto& path : {SaveManager::PathMain(), SaveManager::PathBackup()}) std::ofstream(path) << "{broken";
+
+  RestartProcess(false);
+  StartGame();
+  EXPECT_EQ(Inventory::Get(ItemIds::Coin), 120);
+  EXPECT_EQ(CloudRecord()->coins, 120);
+}
+
+// A deferred change, then a log-out before its upload: it goes up at the log-out, and signing the
+// same account in again brings it back instead of uploading the empty log-out record.
+TEST_F(CloudSyncTest, ALogOutUploadsWhatTheCloudLacksAndTheNextSignInRestoresIt) {
+  // Deferred uploads wait longer than the test does.
+  std::string config = LocalNativeConfig;
+  config.replace(config.find("\"deferredUploadMs\": 10"), 22, "\"deferredUploadMs\": 600000");
+  std::ofstream(folder.Path() / "StreamingAssets/config/trelvosdk_direct_config.json") << config;
+  StartGame();
+  ASSERT_NO_FATAL_FAILURE(EarnAndUpload(450));
+  ASSERT_TRUE(Inventory::TryExchange(ItemIds::Coin, 50, ItemIds::Magnet, 1, "shop_magnet"));
+
+  SdkBootstrap::LogOut();
+  ASSERT_TRUE(StepUntil([] { return SdkAccount::IsReady() && engine::Scenes::Active().name == "MainMenu"; }));
+  driver.Frames(10);
+  EXPECT_EQ(Inventory::Get(ItemIds::Coin), 400);
+  EXPECT_EQ(Inventory::Get(ItemIds::Magnet), 1);
+  EXPECT_EQ(CloudRecord()->coins, 400);
+  EXPECT_EQ(CloudRecord()->magnets, 1);
+}
+
+}  // namespace
+}  // namespace quarvel::testing
