@@ -3,7 +3,7 @@
 //
 //   quarvel-shots SHOT DATA_DIR OUT.png
 //
-// SHOT is one of: menu, menu-progress, toasts, quit, lose, magnet. DATA_DIR should be a fresh
+// SHOT is one of: menu, menu-progress, toasts, quit, lose, magnet, boosters, shop. DATA_DIR should be a fresh
 // folder: the shots that need progress or coins write them into its save file.
 #include <cstdio>
 #include <functional>
@@ -118,7 +118,27 @@ const std::map<std::string, Shot>& Shots() {
          {180,
           [] {
             if (auto* pad = Find<quarvel::UIBoostersPad>())
-              for (const auto& [type, cell] : pad->Cells()) Tap(*engine::RectangleOf(cell->Owner()));
+              Tap(*engine::RectangleOf(pad->Cells().at(quarvel::BoosterType::MAGNET)->Owner()));
+          }}}}},
+      {"boosters",
+       {200,
+        [] {
+          quarvel::Inventory::Add(quarvel::ItemIds::Magnet, 3, "test");
+          quarvel::Inventory::Add(quarvel::ItemIds::Undo, 2, "test");
+          quarvel::Inventory::Add(quarvel::ItemIds::Shuffle, 1, "test");
+        },
+        {{10, [] { quarvel::LevelProgress::Play(0); }},
+         {170,
+          [] {
+            if (auto* pad = Find<quarvel::UIBoostersPad>())
+              Tap(*engine::RectangleOf(pad->Cells().at(quarvel::BoosterType::SHUFFLE)->Owner()));
+          }}}}},
+      {"shop",
+       {60,
+        [] {},
+        {{20,
+          [] {
+            if (auto* hud = Find<quarvel::MainMenuHud>()) hud->OpenShop();
           }}}}},
   };
   return shots;
@@ -128,7 +148,9 @@ const std::map<std::string, Shot>& Shots() {
 
 int main(int argc, char** argv) {
   if (argc != 4 || !Shots().count(argv[1])) {
-    std::fputs("usage: quarvel-shots menu|menu-progress|toasts|settings|quit|lose|magnet DATA_DIR OUT.png\n", stderr);
+    std::fputs(
+        "usage: quarvel-shots menu|menu-progress|toasts|settings|quit|lose|magnet|boosters|shop DATA_DIR OUT.png\n",
+        stderr);
     return 2;
   }
   const Shot& shot = Shots().at(argv[1]);

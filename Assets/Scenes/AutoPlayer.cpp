@@ -20,6 +20,7 @@
 #include "Sdk/SdkAccount.h"
 #include "UI/EndLevelScreen.h"
 #include "UI/MainMenuHud.h"
+#include "UI/MatchingFlyingIcon.h"
 #include "UI/UIBoostersPad.h"
 #include "UI/UIBoostersPadCell.h"
 #include "UI/UICurtain.h"
@@ -72,11 +73,23 @@ std::string AutoPlayer::ReportLine(const Report& report) {
   line.Set("taps", report.taps);
   line.Set("coins", report.coins);
   line.Set("magnets_used", report.magnetsUsed);
+  line.Set("undos_used", report.undosUsed);
+  line.Set("shuffles_used", report.shufflesUsed);
   return MiniJson::Serialize(JsonValue(std::move(line)));
 }
 
 bool AutoPlayer::WantsMagnet(const Board& board, int magnetsAvailable) {
   return magnetsAvailable > 0 && board.freeCells <= 2 && !board.threeWaiting;
+}
+
+bool AutoPlayer::WantsUndo(const Board& board, int undosAvailable) {
+  if (undosAvailable <= 0 || board.threeWaiting || board.freeCells > 2 || !IsObjectKind(board.undoKind)) return false;
+  return Get(board.inTray, board.undoKind) + Get(board.inBowl, board.undoKind) < 3;
+}
+
+bool AutoPlayer::WantsShuffle(int bestScoreInView, int shufflesAvailable) {
+  // Below 400 a tap only digs through other kinds or ties a cell up; see TapScore.
+  return shufflesAvailable > 0 && bestScoreInView < 400;
 }
 
 int AutoPlayer::TapScore(const Board& board, MatchingType kind) {
@@ -255,17 +268,43 @@ void AutoPlayer::PressAt(engine::Vector2 point) {
   releasePending = true;
 }
 
-bool AutoPlayer::UseMagnetIfInDanger(const Board& board) {
+bool AutoPlayer::PressBooster(BoosterType type) {
   const PlayerBoosters* owned = WhileActive(boosters);
   const UIBoostersPad* pad = WhileActive(boostersPad);
-  if (!owned || !pad || !WantsMagnet(board, owned->Available(BoosterType::MAGNET))) return false;
-  const auto cell = pad->Cells().find(BoosterType::MAGNET);
+  if (!owned || !pad || owned->Available(type) <= 0) return false;
+  const auto cell = pad->Cells().find(type);
   if (cell == pad->Cells().end()) return false;
+  PressAt(engine::RectangleOf(cell->second->Owner())->WorldCenter());
+  return true;
+}
+
+int AutoPlayer::AvailableBoosters(BoosterType type) const {
+  const PlayerBoosters* owned = WhileActive(boosters);
+  return owned ? owned->Available(type) : 0;
+}
+
+bool AutoPlayer::UseMagnetIfInDanger(const Board& board) {
+  if (!WantsMagnet(board, AvailableBoosters(BoosterType::MAGNET))) return false;
   MatchingType type = MatchingType::EMPTY;
   int count = 0;
-  if (!controller->PickMagnetTarget(type, count)) return false;
-  PressAt(engine::RectangleOf(cell->second->Owner())->WorldCenter());
+  if (!controller->PickMagnetTarget(type, count) || !PressBooster(BoosterType::MAGNET)) return false;
   ++report.magnetsUsed;
+  return true;
+}
+
+bool AutoPlayer::UseUndoIfStuck(const Board& board) {
+  if (!WantsUndo(board, AvailableBoosters(BoosterType::UNDO)) || !PressBooster(BoosterType::UNDO)) return false;
+  ++report.undosUsed;
+  return true;
+}
+
+bool AutoPlayer::UseShuffle(int bestScoreInView) {
+  const double now = engine::Time::GameTime();
+  if (now - shuffledAt < ShuffleRest || !WantsShuffle(bestScoreInView, AvailableBoosters(BoosterType::SHUFFLE)) ||
+      !controller->CanShuffle() || !PressBooster(BoosterType::SHUFFLE))
+    return false;
+  shuffledAt = now;
+  ++report.shufflesUsed;
   return true;
 }
 
@@ -288,7 +327,7 @@ void AutoPlayer::Play() {
   const std::vector<MatchingObject*> objects = engine::Runtime::Current().FindComponents<MatchingObject>();
   const Board board = ReadBoard(objects);
   // The magnet is weighed only between two choices of an object, never in the middle of one.
-  if (scanFrom == 0 && UseMagnetIfInDanger(board)) {
+  if (scanFrom == 0 && (UseMagnetIfInDanger(board) || UseUndoIfStuck(board))) {
     nextTapAt = now + TapInterval;
     return;
   }
@@ -335,6 +374,7 @@ AutoPlayer::Board AutoPlayer::ReadBoard(const std::vector<MatchingObject*>& obje
       if (count > 0) board.goals[type] = count;
   for (const MatchingObject* object : objects)
     if (!object->Owner().IsDestroying()) ++board.inBowl[object->type];
+  if (const MatchingFlyingIcon* icon = controller->LastUndoable()) board.undoKind = icon->type;
   return board;
 }
 
@@ -384,14 +424,18 @@ bool AutoPlayer::TapBestObject(const Board& board, const std::vector<MatchingObj
     if (rays++ == RaysPerFrame) return false;
     engine::Vector2 point{0, 0};
     if (!VisiblePoint(*ranked[scanFrom].object, point)) continue;
-    lastTarget = ranked[scanFrom].object;
+    const Candidate& best = ranked[scanFrom];
     scanFrom = 0;
+    if (UseShuffle(std::get<0>(best.key))) return true;
+    lastTarget = best.object;
     PressAt(point);
     ++report.taps;
     return true;
   }
-  // Nothing in view: try again at the next tap.
+  // Nothing in view: the heap is tossed when a shuffle is there, else the bot tries again at the
+  // next tap.
   scanFrom = 0;
+  UseShuffle(0);
   return true;
 }
 

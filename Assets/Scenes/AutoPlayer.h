@@ -12,10 +12,13 @@
 // It starts from the main menu the game opens on. A level the menu cannot start (still locked,
 // or past the grid) is handed over directly, and the log says so. When its tray is in danger
 // (two free cells or fewer, no three about to leave) and a magnet is available and has a target,
-// it presses the magnet button instead of an object.
+// it presses the magnet button instead of an object. It presses undo when the tray is in danger
+// and the icon an undo would take back can never become a three, and shuffle when the best tap in
+// view builds nothing (or nothing is in view); each only when one is available, never buying.
 //
 // After each level it reports one JSON line:
-//   {"level":5,"name":"Level05","result":"win","seconds":41.5,"taps":24,"coins":30,"magnets_used":1}
+//   {"level":5,"name":"Level05","result":"win","seconds":41.5,"taps":24,"coins":30,"magnets_used":1,
+//    "undos_used":0,"shuffles_used":0}
 // result is "win", "lose_tray" (the tray filled up) or "lose_time" (the bot does not buy the
 // continue); "missing" when the level asset cannot be built and "error" when the scene never
 // started the level. seconds are game seconds from the level's start to its decision, coins the
@@ -26,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "Boosters/BoosterType.h"
 #include "Logic/MatchingType.h"
 #include "core/Component.h"
 #include "core/Math.h"
@@ -55,6 +59,8 @@ class AutoPlayer : public engine::Component {
   // visible, at most this many in one frame; a choice that needs more goes on in the next frame,
   // so the bot never makes a frame slow.
   static constexpr int RaysPerFrame = 8;
+  // After a shuffle the heap is left to fall this long before another one is weighed.
+  static constexpr float ShuffleRest = 3.0f;
 
   struct Report {
     int level = 0;  // 1-based, as given on the command line
@@ -64,16 +70,19 @@ class AutoPlayer : public engine::Component {
     int taps = 0;
     int coins = 0;
     int magnetsUsed = 0;
+    int undosUsed = 0;
+    int shufflesUsed = 0;
   };
   using ReportSink = std::function<void(const std::string& jsonLine)>;
 
   // What the bot knows of the level when it weighs a tap.
   struct Board {
-    int freeCells = 0;                   // EMPTY tray cells
-    bool threeWaiting = false;           // some cell is MATCHED: its three will free cells soon
-    std::map<MatchingType, int> inTray;  // cells holding each kind (not MATCHED)
-    std::map<MatchingType, int> goals;   // remaining goal per kind
-    std::map<MatchingType, int> inBowl;  // objects of each kind still in the bowl
+    int freeCells = 0;                            // EMPTY tray cells
+    bool threeWaiting = false;                    // some cell is MATCHED: its three will free cells soon
+    std::map<MatchingType, int> inTray;           // cells holding each kind (not MATCHED)
+    std::map<MatchingType, int> goals;            // remaining goal per kind
+    std::map<MatchingType, int> inBowl;           // objects of each kind still in the bowl
+    MatchingType undoKind = MatchingType::EMPTY;  // the kind an undo would take back, EMPTY for none
   };
 
   // Creates the bot on an object kept across scenes; it starts the first level on its first
@@ -91,6 +100,12 @@ class AutoPlayer : public engine::Component {
 
   // Whether a magnet press beats a tap now: one is available and the tray is in danger.
   static bool WantsMagnet(const Board& board, int magnetsAvailable);
+  // Whether an undo beats a tap now: one is available, the tray is in danger and the icon it
+  // would take back can never become a three (tray and bowl do not hold three of its kind).
+  static bool WantsUndo(const Board& board, int undosAvailable);
+  // Whether a shuffle beats the best tap in view (its TapScore; 0 when nothing is in view): one is
+  // available and that tap starts or grows no three towards a goal.
+  static bool WantsShuffle(int bestScoreInView, int shufflesAvailable);
 
   // Taps made in the current level so far.
   int TapCount() const { return report.taps; }
@@ -108,6 +123,12 @@ class AutoPlayer : public engine::Component {
   // In the menu: presses the level's button (or the play button past the grid).
   void StartFromMenu();
   bool UseMagnetIfInDanger(const Board& board);
+  bool UseUndoIfStuck(const Board& board);
+  // Presses the booster's button when it is on screen and one is available; true when pressed.
+  bool PressBooster(BoosterType type);
+  int AvailableBoosters(BoosterType type) const;
+  // Tosses the heap instead of a tap that scores bestScoreInView, when that helps.
+  bool UseShuffle(int bestScoreInView);
   // A press at a screen point now and its release next frame.
   void PressAt(engine::Vector2 point);
   void AwaitLevel();
@@ -153,6 +174,7 @@ class AutoPlayer : public engine::Component {
   engine::Ref<MatchingObject> lastTarget;
   std::map<int, double> leftAloneUntil;  // instance id → game time
   std::size_t scanFrom = 0;              // rank the choice under way goes on from
+  double shuffledAt = -1e9;              // game time of the last shuffle
 
   int lastLevel = 0;  // the level last reported, 0 before the first
   std::string lastResult;

@@ -296,17 +296,12 @@ UICurtain& BuildCurtain(SceneObject& canvas) {
   return curtain;
 }
 
-// The booster pad floats above the tray with the magnet on the left; the exit button joins it on
-// the right when the level starts.
-UIBoostersPad& BuildBoostersPad(SceneObject& canvas, std::shared_ptr<const SpriteLibrary> sprites) {
+// One booster button of the pad, centred at x: the picture, and the red badge for its count.
+void BuildBoosterCell(engine::RectangleTransform& padRect, const std::string& name, float x,
+                      const std::shared_ptr<const SpriteLibrary>& sprites) {
   const auto skin = UiSkin::Get();
-  auto& padRect = UiKit::Rect("UIBoostersPad", canvas);
-  UiKit::Place(padRect, {0.5f, 0}, {0, 585}, {1170, 370});
-  auto& pad = padRect.Owner().AddComponent<UIBoostersPad>();
-  pad.SpriteLibrary = sprites;
-
-  auto& button = UiKit::IconButton(padRect, "MagnetCell", skin->buttonRound, nullptr, nullptr);
-  UiKit::Place(*engine::RectangleOf(button.Owner()), {0.5f, 0}, {-434, 187}, {180, 180});
+  auto& button = UiKit::IconButton(padRect, name, skin->buttonRound, nullptr, nullptr);
+  UiKit::Place(*engine::RectangleOf(button.Owner()), {0.5f, 0}, {x, 187}, {180, 180});
   auto& cell = button.Owner().AddComponent<UIBoostersPadCell>();
   cell.Button = &button;
   cell.SpriteLibrary = sprites;
@@ -323,6 +318,18 @@ UIBoostersPad& BuildBoostersPad(SceneObject& canvas, std::shared_ptr<const Sprit
   button.AddSceneListener(engine::Delegate<void()>::Lambda([c = engine::Ref<UIBoostersPadCell>(&cell)] {
     if (c) c->OnClick();
   }));
+}
+
+// The booster pad floats above the tray: magnet, undo and shuffle from the left; the exit button
+// joins it on the right when the level starts.
+UIBoostersPad& BuildBoostersPad(SceneObject& canvas, std::shared_ptr<const SpriteLibrary> sprites) {
+  auto& padRect = UiKit::Rect("UIBoostersPad", canvas);
+  UiKit::Place(padRect, {0.5f, 0}, {0, 585}, {1170, 370});
+  auto& pad = padRect.Owner().AddComponent<UIBoostersPad>();
+  pad.SpriteLibrary = sprites;
+  BuildBoosterCell(padRect, "MagnetCell", -434, sprites);
+  BuildBoosterCell(padRect, "UndoCell", -224, sprites);
+  BuildBoosterCell(padRect, "ShuffleCell", -14, sprites);
   return pad;
 }
 
@@ -474,6 +481,7 @@ void BuildTripleMatchLumo() {
   objects.EastBoundary = &Marker("EastBoundary", {x, 0, 0});
   objects.BottomBoundary = &Marker("BottomBoundary", {0, 0, 0});
   objects.MaxHeightToFall = MaxHeightToFall;
+  controller.Objects = &objects;
 
   auto& generator = level.AddComponent<LevelGenerator>();
   generator.objectGenerator = &objects;

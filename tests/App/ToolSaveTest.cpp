@@ -23,7 +23,8 @@ TEST(ToolSaveTest, PrintsTheRecordAsTheGameLoadsItOrTheWarning) {
       {"migrated and in field order", "\xEF\xBB\xBF{\"soundOn\":true,\"coins\":-4,\"extra\":1,\"updatedAtUnixMs\":17}",
        0,
        "{\"version\":1,\"updatedAtUnixMs\":17,\"coins\":0,\"magnets\":0,\"unlockedLevels\":1,\"bestBeatenLevel\":0,"
-       "\"grantedTransactions\":[],\"pendingPurchases\":[],\"pendingRedeems\":[],\"soundOn\":true}\n",
+       "\"grantedTransactions\":[],\"pendingPurchases\":[],\"pendingRedeems\":[],\"soundOn\":true,\"undos\":0,"
+       "\"shuffles\":0}\n",
        ""},
       {"unreadable", "{\"coins\":1.5}", 1, "", "warning: [Save] parse failed: member \"coins\": expected an integer\n"},
       {"empty", "", 1, "", "error: @FILE holds no save record\n"},

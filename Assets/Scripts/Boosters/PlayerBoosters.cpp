@@ -19,19 +19,31 @@ void ShowToast(std::string text, const char* mergeKey) { Toast::Show(std::move(t
 
 }  // namespace
 
+PlayerBoosters::Offer PlayerBoosters::OfferOf(BoosterType type) {
+  switch (type) {
+    case BoosterType::UNDO:
+      return {ItemIds::Undo, Economy::UndoPrice, "an Undo"};
+    case BoosterType::SHUFFLE:
+      return {ItemIds::Shuffle, Economy::ShufflePrice, "a Shuffle"};
+    case BoosterType::MAGNET:
+      break;
+  }
+  return {ItemIds::Magnet, Economy::MagnetPrice, "a Magnet"};
+}
+
 int PlayerBoosters::Free(BoosterType type) const {
   auto it = boosters.find(type);
   return it == boosters.end() ? 0 : it->second;
 }
 
 int PlayerBoosters::Available(BoosterType type) const {
-  const int owned = type == BoosterType::MAGNET ? Inventory::Get(ItemIds::Magnet) : 0;
+  const int owned = IsBoosterType(type) ? Inventory::Get(OfferOf(type).itemId) : 0;
   return Inventory::SafeAdd(Free(type), owned);
 }
 
 void PlayerBoosters::Init(const BoosterMap& levelBoosters) {
   boosters = levelBoosters;
-  boosters.try_emplace(BoosterType::MAGNET, 0);
+  for (BoosterType type : AllBoosterTypes) boosters.try_emplace(type, 0);
   if (UIBoostersPad) {
     std::map<BoosterType, int> available;
     for (const auto& [type, count] : boosters) available[type] = Available(type);
@@ -49,36 +61,78 @@ void PlayerBoosters::Init(const BoosterMap& levelBoosters) {
 void PlayerBoosters::OnDestroyed() { inventoryChanged.Reset(); }
 
 void PlayerBoosters::UseBooster(BoosterType type) {
+  if (!IsBoosterType(type)) return;
   if (Available(type) <= 0) {
     OfferPurchase(type);
     return;
   }
-  if (type != BoosterType::MAGNET || !controller || controller->IsGameOver()) return;
-  if (!controller->ActivateMagnet()) return;
-  if (Free(BoosterType::MAGNET) > 0) {
-    boosters[BoosterType::MAGNET] -= 1;
+  if (!controller || controller->IsGameOver()) return;
+  if (!Activate(type)) return;
+  if (Free(type) > 0) {
+    boosters[type] -= 1;
   } else {
-    Inventory::TrySpend(ItemIds::Magnet, 1, "booster_use");
+    Inventory::TrySpend(OfferOf(type).itemId, 1, "booster_use");
   }
-  Refresh(BoosterType::MAGNET);
+  Refresh(type);
+}
+
+bool PlayerBoosters::Activate(BoosterType type) {
+  switch (type) {
+    case BoosterType::MAGNET:
+      return controller->ActivateMagnet();
+    case BoosterType::UNDO:
+      return controller->TryUndo();
+    case BoosterType::SHUFFLE:
+      return controller->TryShuffle();
+  }
+  return false;
+}
+
+bool PlayerBoosters::CanAct(BoosterType type) const {
+  switch (type) {
+    case BoosterType::MAGNET: {
+      MatchingType target = MatchingType::EMPTY;
+      int count = 0;
+      return controller->PickMagnetTarget(target, count);
+    }
+    case BoosterType::UNDO:
+      return controller->CanUndo();
+    case BoosterType::SHUFFLE:
+      return controller->CanShuffle();
+  }
+  return false;
+}
+
+void PlayerBoosters::ShowRefusal(BoosterType type) {
+  switch (type) {
+    case BoosterType::MAGNET:
+      ShowToast(std::string(LevelController::MagnetNoRoomText), "booster_magnet");
+      return;
+    case BoosterType::UNDO:
+      ShowToast(std::string(LevelController::NothingToUndoText), "booster_undo");
+      return;
+    case BoosterType::SHUFFLE:
+      ShowToast(std::string(LevelController::NothingToShuffleText), "booster_shuffle");
+      return;
+  }
 }
 
 void PlayerBoosters::OfferPurchase(BoosterType type) {
-  if (type != BoosterType::MAGNET || !controller || controller->IsGameOver()) return;
-  MatchingType target = MatchingType::EMPTY;
-  int count = 0;
-  if (!controller->PickMagnetTarget(target, count)) {
+  if (!controller || controller->IsGameOver()) return;
+  if (!CanAct(type)) {
     buyConfirm.Disarm();
-    ShowToast(std::string(LevelController::MagnetNoRoomText), "booster_magnet");
+    ShowRefusal(type);
     return;
   }
-  if (!buyConfirm.Tap(engine::Time::RealTimeSinceStartup())) {
-    ShowToast(BuyOfferText + std::to_string(Economy::MagnetPrice) + BuyOfferCoins, "booster_buy");
+  const Offer offer = OfferOf(type);
+  if (!buyConfirm.Tap(engine::Time::RealTimeSinceStartup(), static_cast<int>(type))) {
+    ShowToast(BuyOfferText + std::string(offer.nameText) + BuyOfferPrice + std::to_string(offer.price) + BuyOfferCoins,
+              "booster_buy");
     return;
   }
   buyConfirm.Disarm();
-  if (Inventory::TryExchange(ItemIds::Coin, Economy::MagnetPrice, ItemIds::Magnet, 1, "booster_buy")) {
-    UseBooster(BoosterType::MAGNET);
+  if (Inventory::TryExchange(ItemIds::Coin, offer.price, offer.itemId, 1, "booster_buy")) {
+    UseBooster(type);
   } else {
     ShowToast(std::string(LevelController::NotEnoughCoinsText), "booster_buy");
   }
@@ -89,7 +143,8 @@ void PlayerBoosters::Refresh(BoosterType type) {
 }
 
 void PlayerBoosters::OnInventoryChanged(const ItemChange& change) {
-  if (change.itemId == ItemIds::Magnet) Refresh(BoosterType::MAGNET);
+  for (BoosterType type : AllBoosterTypes)
+    if (change.itemId == OfferOf(type).itemId) Refresh(type);
 }
 
 }  // namespace quarvel

@@ -51,13 +51,13 @@ LevelCheck CheckLevel(const Level& level, const MatchersLibrary* library) {
   std::set<BoosterType> boosters;
   for (const Level::BoosterWithCount& booster : level.Boosters) {
     const std::string name = "booster " + std::to_string(static_cast<std::int32_t>(booster.type));
-    if (booster.type != BoosterType::MAGNET) {
+    if (!IsBoosterType(booster.type)) {
       check.problems.push_back(name + " does not exist");
       continue;
     }
     if (!boosters.insert(booster.type).second) check.problems.push_back(name + " is listed twice");
     if (booster.count < 0) check.problems.push_back(name + ": count " + std::to_string(booster.count) + " is negative");
-    if (booster.count > 0) check.magnets += booster.count;
+    if (booster.count > 0 && booster.type == BoosterType::MAGNET) check.magnets += booster.count;
   }
   if (const std::string problem = LevelSizeProblem(level); !problem.empty()) check.problems.push_back(problem);
   if (level.Time < MinTime || level.Time > MaxTime)

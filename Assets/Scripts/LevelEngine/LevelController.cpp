@@ -10,6 +10,7 @@
 #include "LevelEngine/LevelProgress.h"
 #include "LevelEngine/LevelTimer.h"
 #include "LevelEngine/LevelToLoad.h"
+#include "LevelEngine/ObjectGenerator.h"
 #include "Logic/MatchingPad.h"
 #include "Matchers/MatchingObject.h"
 #include "Meta/Economy.h"
@@ -32,6 +33,12 @@ std::vector<MatchingObject*> ObjectsInBowl() {
   for (MatchingObject* object : engine::Runtime::Current().FindComponents<MatchingObject>())
     if (!object->Owner().IsDestroying()) out.push_back(object);
   return out;
+}
+
+void ShowToast(std::string_view text, const char* mergeKey) {
+  auto options = std::make_shared<ToastOptions>();
+  options->mergeKey = mergeKey;
+  Toast::Show(std::string(text), options);
 }
 
 }  // namespace
@@ -64,6 +71,7 @@ void LevelController::OnMatchingObjectClick(MatchingObject& spawner) {
     return;
   }
   engine::SceneObject::Destroy(&spawner.Owner());
+  RememberArrival(*flyer);
   ObjectTaken.Raise(flyer->type);
   // Goals count at the tap, before the icon lands; the win test comes first, so the tap that
   // meets the last goal wins even when it fills the last cell.
@@ -150,9 +158,7 @@ bool LevelController::ActivateMagnet() {
   MatchingType type = MatchingType::EMPTY;
   int count = 0;
   if (!PickMagnetTarget(type, count)) {
-    auto options = std::make_shared<ToastOptions>();
-    options->mergeKey = "booster_magnet";
-    Toast::Show(std::string(MagnetNoRoomText), options);
+    ShowToast(MagnetNoRoomText, "booster_magnet");
     return false;
   }
   MagnetPulled.Raise();
@@ -169,6 +175,50 @@ bool LevelController::ActivateMagnet() {
   return true;
 }
 
+void LevelController::RememberArrival(MatchingFlyingIcon& flyer) {
+  // A pooled icon comes back for later taps: only its latest arrival is its own.
+  std::erase_if(arrivals, [&flyer](const Arrival& a) { return !a.icon || a.icon.Get() == &flyer; });
+  arrivals.push_back({engine::Ref<MatchingFlyingIcon>(&flyer), Goals && Goals->Counts(flyer.type)});
+}
+
+MatchingFlyingIcon* LevelController::LastUndoable() const {
+  if (!MatchingPad) return nullptr;
+  for (auto it = arrivals.rbegin(); it != arrivals.rend(); ++it)
+    if (MatchingFlyingIcon* icon = it->icon.Get(); icon && MatchingPad->CanTakeBack(*icon)) return icon;
+  return nullptr;
+}
+
+bool LevelController::CanUndo() const { return !isGameOver && Objects && LastUndoable(); }
+
+bool LevelController::TryUndo() {
+  MatchingFlyingIcon* icon = CanUndo() ? LastUndoable() : nullptr;
+  if (!icon) {
+    ShowToast(NothingToUndoText, "booster_undo");
+    return false;
+  }
+  const MatchingType kind = icon->type;
+  const auto arrival =
+      std::find_if(arrivals.begin(), arrivals.end(), [icon](const Arrival& a) { return a.icon.Get() == icon; });
+  // The object first: a kind that cannot go back into the bowl keeps its icon in the tray.
+  if (!Objects->Respawn(kind)) return false;
+  const bool countedGoal = arrival->countedGoal;
+  arrivals.erase(arrival);
+  MatchingPad->TryTakeBack(*icon);
+  if (countedGoal && Goals) Goals->GiveBack(kind);
+  return true;
+}
+
+bool LevelController::CanShuffle() const { return !isGameOver && Objects && !ObjectsInBowl().empty(); }
+
+bool LevelController::TryShuffle() {
+  if (!CanShuffle()) {
+    ShowToast(NothingToShuffleText, "booster_shuffle");
+    return false;
+  }
+  Objects->Toss(ObjectsInBowl());
+  return true;
+}
+
 void LevelController::ContinueAfterTimeout() {
   if (Inventory::TrySpend(ItemIds::Coin, Economy::ContinueCost, "continue")) {
     isGameOver = false;
@@ -176,9 +226,7 @@ void LevelController::ContinueAfterTimeout() {
     if (animationController) animationController->LevelStartedAnimation(nullptr);
     return;
   }
-  auto options = std::make_shared<ToastOptions>();
-  options->mergeKey = "continue";
-  Toast::Show(std::string(NotEnoughCoinsText), options);
+  ShowToast(NotEnoughCoinsText, "continue");
 }
 
 void LevelController::OnLevelBeaten() {

@@ -8,24 +8,30 @@
 //   Playing --time out--> Lost by time --paid continue--> Playing
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "Logic/MatchingType.h"
 
 #include "core/Component.h"
 #include "core/Event.h"
+#include "core/Object.h"
 
 namespace quarvel {
 
 class AnimationController;
 class LevelGoals;
 class LevelTimer;
+class MatchingFlyingIcon;
 class MatchingObject;
 class MatchingPad;
+class ObjectGenerator;
 
 class LevelController : public engine::Component {
  public:
   static constexpr std::string_view MagnetNoRoomText = "No room for the Magnet to make a match";
   static constexpr std::string_view NotEnoughCoinsText = "Not enough coins";
+  static constexpr std::string_view NothingToUndoText = "Nothing to undo";
+  static constexpr std::string_view NothingToShuffleText = "Nothing to shuffle";
   // A tap that leaves this many free cells or fewer, and neither wins, loses nor completes a
   // three, puts the tray in danger.
   static constexpr int DangerFreeCells = 2;
@@ -34,6 +40,7 @@ class LevelController : public engine::Component {
   quarvel::MatchingPad* MatchingPad = nullptr;
   quarvel::LevelGoals* Goals = nullptr;
   quarvel::LevelTimer* Timer = nullptr;
+  quarvel::ObjectGenerator* Objects = nullptr;  // takes undone objects back and tosses the heap
 
   // Raised after the tray accepted a tapped (or magnet-pulled) object, with its kind.
   engine::Event<MatchingType> ObjectTaken;
@@ -59,6 +66,19 @@ class LevelController : public engine::Component {
   // Pulls the target's missing objects into the tray as taps; false (with the no-room toast)
   // when there is no target.
   bool ActivateMagnet();
+  // Whether an undo has an icon to take back: the last icon that entered the tray and still
+  // sits there, not part of a three.
+  bool CanUndo() const;
+  // The icon an undo would take back, or null.
+  MatchingFlyingIcon* LastUndoable() const;
+  // Sends that icon's object back into the bowl and gives its goal back the object it counted;
+  // false (with the nothing-to-undo toast) when there is none.
+  bool TryUndo();
+  // Whether the bowl holds anything to shuffle.
+  bool CanShuffle() const;
+  // Tosses the heap up to fall again, buried objects last; false (with the nothing-to-shuffle
+  // toast) when the bowl is empty.
+  bool TryShuffle();
   // The paid continue: 60 coins for 60 more seconds, any number of times.
   void ContinueAfterTimeout();
   // Marks the level beaten and pays the win reward.
@@ -73,6 +93,15 @@ class LevelController : public engine::Component {
   // The answer for a controller without goals: something is still open (logged once).
   bool GoalsMissing();
 
+  // Called before the goal counts the icon's object.
+  void RememberArrival(MatchingFlyingIcon& flyer);
+
+  // Icons in the order the tray took them, each once, and whether its tap counted a goal.
+  struct Arrival {
+    engine::Ref<MatchingFlyingIcon> icon;
+    bool countedGoal = false;
+  };
+  std::vector<Arrival> arrivals;
   bool isGameOver = false;
   bool missingGoalsLogged = false;
 };

@@ -25,4 +25,17 @@ bool LevelGoals::UpdateAndTellIfThereIsAnythingLeft(MatchingType clickedType) {
   return sum > 0;
 }
 
+bool LevelGoals::Counts(MatchingType kind) const {
+  const auto it = goals.find(kind);
+  return it != goals.end() && it->second > 0;
+}
+
+void LevelGoals::GiveBack(MatchingType kind) {
+  std::lock_guard lock(goalsShiftLock);
+  if (auto it = goals.find(kind); it != goals.end()) {
+    it->second += 1;
+    if (UIGoalsPad) UIGoalsPad->UpdateGoal(kind, it->second);
+  }
+}
+
 }  // namespace quarvel

@@ -32,6 +32,10 @@ class LevelGoals : public engine::Component {
   // Counts one accepted object of that kind (never below zero) and tells whether any goal is
   // still open.
   bool UpdateAndTellIfThereIsAnythingLeft(MatchingType clickedType);
+  // True when an accepted object of that kind would count: it is a goal kind with some left.
+  bool Counts(MatchingType kind) const;
+  // Takes back one counted object of that kind (an undone tap); nothing for a kind without a goal.
+  void GiveBack(MatchingType kind);
 
  private:
   GoalMap goals;

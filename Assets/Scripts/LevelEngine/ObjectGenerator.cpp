@@ -1,9 +1,13 @@
 #include "LevelEngine/ObjectGenerator.h"
 
+#include <algorithm>
+#include <string>
+
 #include "Matchers/MatchersLibrary.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
 #include "core/Template.h"
+#include "physics/RigidBody.h"
 
 namespace quarvel {
 
@@ -21,9 +25,27 @@ bool ObjectGenerator::SetBoundaries() {
   return true;
 }
 
+engine::Quaternion ObjectGenerator::RandomTurn() {
+  const float a1 = random.Value();
+  const float a2 = random.Value();
+  const float a3 = random.Value();
+  return engine::EulerDegrees(a1 * 360.0f, a2 * 360.0f, a3 * 360.0f);
+}
+
+MatchingObject* ObjectGenerator::Spawn(const engine::Template& matcher, engine::Vector3 position) {
+  const engine::Quaternion rotation = RandomTurn();
+  engine::SceneObject& object = matcher.Instantiate(position, rotation, Crib.Get());
+  object.GetTransform().SetLocalScale(engine::Vector3(1, 1, 1));
+  auto* matching = object.GetComponent<MatchingObject>();
+  if (matching) matching->clickCallback = clickCallback;
+  return matching;
+}
+
 bool ObjectGenerator::Generate(const InsertionOrderedMap<MatchingType, int>& objectsToGenerate,
-                               const MatchingObject::ClickCallback& clickCallback) {
+                               const MatchingObject::ClickCallback& callback) {
   if (!SetBoundaries()) return false;
+  generated = true;
+  clickCallback = callback;
   for (const auto& [kind, n] : objectsToGenerate) {
     if (!IsObjectKind(kind)) continue;
     const engine::Template* matcher = MatchersLibrary ? MatchersLibrary->GetMatcherByType(kind) : nullptr;
@@ -33,18 +55,45 @@ bool ObjectGenerator::Generate(const InsertionOrderedMap<MatchingType, int>& obj
       const float r1 = random.Value();
       const float r2 = random.Value();
       const float r3 = random.Value();
-      const engine::Vector3 position(minX + r1 * (maxX - minX), minY + r2 * (maxY - minY), minZ + r3 * (maxZ - minZ));
-      const float a1 = random.Value();
-      const float a2 = random.Value();
-      const float a3 = random.Value();
-      const engine::Quaternion rotation = engine::EulerDegrees(a1 * 360.0f, a2 * 360.0f, a3 * 360.0f);
-
-      engine::SceneObject& object = matcher->Instantiate(position, rotation, Crib.Get());
-      object.GetTransform().SetLocalScale(engine::Vector3(1, 1, 1));
-      if (auto* matching = object.GetComponent<MatchingObject>()) matching->clickCallback = clickCallback;
+      Spawn(*matcher, {minX + r1 * (maxX - minX), minY + r2 * (maxY - minY), minZ + r3 * (maxZ - minZ)});
     }
   }
   return true;
+}
+
+MatchingObject* ObjectGenerator::Respawn(MatchingType kind) {
+  const engine::Template* matcher = generated && MatchersLibrary ? MatchersLibrary->GetMatcherByType(kind) : nullptr;
+  if (!matcher) {
+    engine::Log::Error("[Level] No object of kind " + std::to_string(static_cast<int>(kind)) +
+                       " can go back into the bowl");
+    return nullptr;
+  }
+  const float r1 = random.Value();
+  const float r3 = random.Value();
+  return Spawn(*matcher, {minX + r1 * (maxX - minX), maxY, minZ + r3 * (maxZ - minZ)});
+}
+
+void ObjectGenerator::Toss(const std::vector<MatchingObject*>& objects) {
+  if (!generated || objects.empty()) return;
+  std::vector<MatchingObject*> byHeight = objects;
+  std::stable_sort(byHeight.begin(), byHeight.end(), [](const MatchingObject* a, const MatchingObject* b) {
+    return a->GetTransform().Position().y > b->GetTransform().Position().y;
+  });
+  // The highest object starts lowest; each one after it a layer higher, so none starts inside
+  // another and the buried ones come down last.
+  const float layer = (maxY - minY) / static_cast<float>(byHeight.size());
+  for (std::size_t i = 0; i < byHeight.size(); ++i) {
+    const float r1 = random.Value();
+    const float r3 = random.Value();
+    const float y = minY + layer * (static_cast<float>(i) + random.Value());
+    engine::Transform& transform = byHeight[i]->GetTransform();
+    transform.SetPositionAndRotation({minX + r1 * (maxX - minX), y, minZ + r3 * (maxZ - minZ)}, RandomTurn());
+    if (auto* body = byHeight[i]->Owner().GetComponent<engine::RigidBody>()) {
+      body->SetVelocity({0, 0, 0});
+      body->SetAngularVelocity({0, 0, 0});
+      body->WakeUp();
+    }
+  }
 }
 
 }  // namespace quarvel

@@ -1,19 +1,23 @@
 #pragma once
 // Spawns a level's tappable objects at random places in a volume above the bowl; they fall and
-// settle under physics. Objects in the bowl are created for each level, never pooled.
+// settle under physics. Objects in the bowl are created for each level, never pooled. The same
+// volume takes an object back (an undone tap) and the whole heap again (a shuffle).
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Logic/MatchingType.h"
 #include "Matchers/MatchingObject.h"
 #include "Util/InsertionOrderedMap.h"
 #include "Util/RandomSource.h"
 #include "core/Component.h"
+#include "core/Math.h"
 #include "core/Object.h"
 
 namespace engine {
 class SceneObject;
-}
+class Template;
+}  // namespace engine
 
 namespace quarvel {
 
@@ -37,11 +41,24 @@ class ObjectGenerator : public engine::Component {
   bool Generate(const InsertionOrderedMap<MatchingType, int>& objectsToGenerate,
                 const MatchingObject::ClickCallback& clickCallback);
 
+  // One more object of that kind, dropped from the top of the volume at a random place, tappable
+  // like those of Generate. Null (logged) for a kind without a template, or before Generate.
+  MatchingObject* Respawn(MatchingType kind);
+  // Throws the objects up into the volume at random places and turns, in reverse order of
+  // height: the lowest falls last and lands on top. Each starts at rest.
+  void Toss(const std::vector<MatchingObject*>& objects);
+
   // Replaces the clock-seeded generator (tests, replays).
   void SetSeed(std::uint32_t seed) { random = RandomSource(seed); }
 
  private:
   bool SetBoundaries();
+  // A random turn: the three rotation draws, about x, y and z.
+  engine::Quaternion RandomTurn();
+  MatchingObject* Spawn(const engine::Template& matcher, engine::Vector3 position);
+
+  bool generated = false;
+  MatchingObject::ClickCallback clickCallback;
 
   RandomSource random;
 };

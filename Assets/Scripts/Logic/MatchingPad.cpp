@@ -251,6 +251,21 @@ void MatchingPad::DensifyCellsLeft() {
   }
 }
 
+bool MatchingPad::CanTakeBack(const MatchingFlyingIcon& flyer) const {
+  const MatchingPadCell* cell = flyer.motherCell;
+  return flyer.Owner().ActiveInHierarchy() && !flyer.IsDying() && cell && cell->flyer == &flyer &&
+         cell->type == flyer.type && std::find(cells.begin(), cells.end(), cell) != cells.end();
+}
+
+bool MatchingPad::TryTakeBack(MatchingFlyingIcon& flyer) {
+  std::lock_guard lock(cellShiftLock);
+  if (!CanTakeBack(flyer)) return false;
+  flyer.motherCell->Empty();
+  flyer.ResetAndReturn();
+  DensifyCellsLeft();
+  return true;
+}
+
 bool MatchingPad::CheckIfGameOver() {
   std::lock_guard lock(cellShiftLock);
   for (const MatchingPadCell* cell : cells)

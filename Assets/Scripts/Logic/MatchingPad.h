@@ -48,6 +48,11 @@ class MatchingPad : public engine::Component {
   // the cells after it one to the right. False, changing nothing, when there is no room.
   // areMatched is set when this icon completed a three.
   bool InsertNewObject(MatchingFlyingIcon& flyer, bool& areMatched);
+  // True when the icon sits in a cell of its own kind: it is in the tray and no part of a three.
+  bool CanTakeBack(const MatchingFlyingIcon& flyer) const;
+  // Takes such an icon out of its cell and closes the row up again, as before its arrival; the
+  // icon goes back to the pool. False, changing nothing, for any other icon.
+  bool TryTakeBack(MatchingFlyingIcon& flyer);
   // True when every cell holds an object kind (a tray without cells counts as full). MATCHED
   // cells do not count: their three is about to be removed.
   bool CheckIfGameOver();

@@ -28,19 +28,28 @@ std::int32_t Inventory::SafeAdd(std::int32_t a, std::int32_t b) {
 }
 
 std::int32_t Inventory::Get(std::int32_t itemId) {
-  const SaveData* data = SaveManager::Data();
-  if (data == nullptr) return 0;
-  if (itemId == ItemIds::Coin) return data->coins;
-  if (itemId == ItemIds::Magnet) return data->magnets;
-  return 0;
+  SaveData* data = SaveManager::Data();
+  const std::int32_t* balance = data ? Balance(*data, itemId) : nullptr;
+  return balance ? *balance : 0;
+}
+
+std::int32_t* Inventory::Balance(SaveData& record, std::int32_t itemId) {
+  switch (itemId) {
+    case ItemIds::Coin:
+      return &record.coins;
+    case ItemIds::Magnet:
+      return &record.magnets;
+    case ItemIds::Undo:
+      return &record.undos;
+    case ItemIds::Shuffle:
+      return &record.shuffles;
+    default:
+      return nullptr;
+  }
 }
 
 void Inventory::Write(SaveData& record, std::int32_t itemId, std::int32_t value) {
-  if (itemId == ItemIds::Magnet) {
-    record.magnets = value;
-  } else if (itemId == ItemIds::Coin) {
-    record.coins = value;
-  }
+  if (std::int32_t* balance = Balance(record, itemId)) *balance = value;
 }
 
 void Inventory::RaiseChanged(std::int32_t itemId, std::int32_t oldValue, std::int32_t newValue,

@@ -1,6 +1,6 @@
 #pragma once
 // The only way any code changes an item balance. Balances live in the current save record
-// (coins and magnets); every change is written there, saved with its reason tag, and then
+// (coins and boosters); every change is written there, saved with its reason tag, and then
 // announced through Changed, whether or not the file write succeeded.
 //
 // All operations refuse (false, nothing changed, nothing raised) before the save record is
@@ -55,6 +55,8 @@ class Inventory {
 
  private:
   static void Set(std::int32_t itemId, std::int32_t value, std::string_view source);
+  // The record's member holding itemId's balance; null for an id with none.
+  static std::int32_t* Balance(SaveData& record, std::int32_t itemId);
   static void Write(SaveData& record, std::int32_t itemId, std::int32_t value);
   static void RaiseChanged(std::int32_t itemId, std::int32_t oldValue, std::int32_t newValue, std::string_view source);
 };

@@ -8,6 +8,8 @@ const std::vector<ItemIds::Entry>& ItemIds::Table() {
   static const std::vector<Entry> table{
       Entry(Coin, Kind::Currency, "Coin", Slot::Wallet, true, false),
       Entry(Magnet, Kind::Consumable, "Magnet", Slot::Inventory, true, false),
+      Entry(Undo, Kind::Consumable, "Undo", Slot::Inventory, true, false),
+      Entry(Shuffle, Kind::Consumable, "Shuffle", Slot::Inventory, true, false),
   };
   return table;
 }

@@ -12,6 +12,8 @@ class ItemIds {
  public:
   static constexpr std::int32_t Coin = 1;
   static constexpr std::int32_t Magnet = 100;
+  static constexpr std::int32_t Undo = 101;
+  static constexpr std::int32_t Shuffle = 102;
 
   enum class Kind { Currency = 0, Consumable = 1 };
   enum class Slot { Wallet = 0, Inventory = 1 };

@@ -160,10 +160,8 @@ void CollectLenient(const JsonValue& node, std::vector<Reward>& into, int depth)
 const std::map<std::string, std::int32_t, std::less<>>& RewardParser::Aliases() {
   // There is deliberately no "magnets".
   static const std::map<std::string, std::int32_t, std::less<>> aliases{
-      {"gold", ItemIds::Coin},
-      {"coin", ItemIds::Coin},
-      {"coins", ItemIds::Coin},
-      {"magnet", ItemIds::Magnet},
+      {"gold", ItemIds::Coin},     {"coin", ItemIds::Coin}, {"coins", ItemIds::Coin},
+      {"magnet", ItemIds::Magnet}, {"undo", ItemIds::Undo}, {"shuffle", ItemIds::Shuffle},
   };
   return aliases;
 }

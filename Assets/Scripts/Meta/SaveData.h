@@ -60,10 +60,13 @@ struct SaveData {
   std::vector<PendingPurchase> pendingPurchases;
   std::vector<PendingRedeem> pendingRedeems;
   bool soundOn = true;  // kept for the file; nothing in the game reads it
+  // Added after the first release: files written before them read 0 and false.
+  std::int32_t undos = 0;
+  std::int32_t shuffles = 0;
 
   bool HasProgress() const {
-    return coins > 0 || magnets > 0 || unlockedLevels > 1 || bestBeatenLevel >= 0 || !grantedTransactions.empty() ||
-           !pendingPurchases.empty() || !pendingRedeems.empty();
+    return coins > 0 || magnets > 0 || undos > 0 || shuffles > 0 || unlockedLevels > 1 || bestBeatenLevel >= 0 ||
+           !grantedTransactions.empty() || !pendingPurchases.empty() || !pendingRedeems.empty();
   }
 
   template <class V>
@@ -78,6 +81,8 @@ struct SaveData {
     v("pendingPurchases", pendingPurchases);
     v("pendingRedeems", pendingRedeems);
     v("soundOn", soundOn);
+    v("undos", undos);
+    v("shuffles", shuffles);
   }
   friend bool operator==(const SaveData&, const SaveData&) = default;
 };

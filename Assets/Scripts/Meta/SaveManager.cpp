@@ -100,6 +100,8 @@ void SaveManager::Migrate(SaveData& data) {
   if (data.unlockedLevels <= 0) data.unlockedLevels = 1;
   if (data.coins < 0) data.coins = 0;
   if (data.magnets < 0) data.magnets = 0;
+  if (data.undos < 0) data.undos = 0;
+  if (data.shuffles < 0) data.shuffles = 0;
   data.version = SaveData::CurrentVersion;
 }
 

@@ -1,6 +1,9 @@
 #include "UI/ShopPanel.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -79,8 +82,15 @@ void ShopPanel::Build(UiModal& owner) {
 
   const float y = -100 - PacksHeight;
   Header(content, "Boosters", y - 20);
-  ItemCard(content, {-232, y - 240}, 1, Economy::MagnetPrice);
-  ItemCard(content, {232, y - 240}, Economy::MagnetBundleCount, Economy::MagnetBundlePrice);
+  const BoosterOffer offers[] = {
+      {ItemIds::Magnet, skin->iconMagnet, 1, Economy::MagnetPrice},
+      {ItemIds::Magnet, skin->iconMagnet, Economy::MagnetBundleCount, Economy::MagnetBundlePrice},
+      {ItemIds::Undo, skin->iconUndo, 1, Economy::UndoPrice},
+      {ItemIds::Shuffle, skin->iconShuffle, 1, Economy::ShufflePrice},
+  };
+  const float step = BoosterCardSize.x + 16;
+  for (std::size_t i = 0; i < std::size(offers); ++i)
+    ItemCard(content, {step * (static_cast<float>(i) - 1.5f), y - 240}, offers[i]);
 
   catalogChanged = engine::ScopedSubscription<>(StoreCatalogService::Changed(),
                                                 engine::Delegate<void()>::Of<&ShopPanel::RebuildPacks>(this));
@@ -160,41 +170,49 @@ void ShopPanel::PackCard(const StoreCatalog::Product& product, engine::Vector2 p
   packButtons.push_back(&buy);
 }
 
-void ShopPanel::ItemCard(engine::RectangleTransform& parent, engine::Vector2 position, int count, int price) {
+void ShopPanel::ItemCard(engine::RectangleTransform& parent, engine::Vector2 position, const BoosterOffer& offer) {
   const auto skin = UiSkin::Get();
-  auto& card = UiKit::Image(parent, "Item_Magnet" + std::to_string(count), skin->card, true).Rectangle();
-  UiKit::Place(card, {0.5f, 1}, position, {438, 240});
+  const std::string name = ItemIds::DisplayName(offer.itemId);
+  auto& card = UiKit::Image(parent, "Item_" + name + std::to_string(offer.count), skin->card, true).Rectangle();
+  UiKit::Place(card, {0.5f, 1}, position, BoosterCardSize);
 
-  auto& magnet = UiKit::Image(card, "Magnet", skin->iconMagnet);
-  magnet.SetTapTarget(false);
-  UiKit::Place(magnet.Rectangle(), {0, 0.5f}, {92, 8}, {130, 130});
+  auto& picture = UiKit::Image(card, name, offer.picture);
+  picture.SetTapTarget(false);
+  UiKit::Place(picture.Rectangle(), {0.5f, 1}, {-30, -76}, {112, 112});
   // In the panel's colours: white would vanish into the cream card.
-  auto& countText = UiKit::Text(magnet.Rectangle(), "Count", "x" + std::to_string(count), skin->sizeBody, false);
-  countText.SetAlignment(engine::HorizontalAlignment::Right, countText.Vertical());
-  UiKit::Place(countText.Rectangle(), {1, 0}, {-6, 14}, {110, 84});
+  auto& countText = UiKit::Text(picture.Rectangle(), "Count", "x" + std::to_string(offer.count), skin->sizeBody, false);
+  countText.SetAlignment(engine::HorizontalAlignment::Left, countText.Vertical());
+  UiKit::Place(countText.Rectangle(), {1, 0}, {44, 24}, {100, 84});
 
-  auto& buy =
-      UiKit::PrimaryButton(card, "Buy", UiKit::FormatCoins(price), [count, price] { BuyMagnets(count, price); });
+  const std::int32_t itemId = offer.itemId;
+  const int count = offer.count, price = offer.price;
+  auto& buy = UiKit::PrimaryButton(card, "Buy", UiKit::FormatCoins(price),
+                                   [itemId, count, price] { BuyBoosters(itemId, count, price); });
   auto& buyRect = *engine::RectangleOf(buy.Owner());
-  UiKit::Place(buyRect, {1, 0.5f}, {-130, 0}, {236, 132});
-  SetLabel(buy, skin->sizeBody, {76, 6, 18, 18});
+  UiKit::Place(buyRect, {0.5f, 0}, {0, 66}, {204, 116});
+  SetLabel(buy, skin->sizeBody, {62, 6, 14, 16});
   auto& coin = UiKit::Image(buyRect, "Coin", skin->iconCoin);
   coin.SetTapTarget(false);
-  UiKit::Place(coin.Rectangle(), {0, 0.5f}, {58, 6}, {64, 64});
+  UiKit::Place(coin.Rectangle(), {0, 0.5f}, {40, 5}, {54, 54});
 }
 
-void ShopPanel::BuyMagnets(int count, int price) {
+void ShopPanel::BuyBoosters(std::int32_t itemId, int count, int price) {
+  std::string key = ItemIds::DisplayName(itemId);
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  key = "shop_" + key;  // "shop_magnet", "shop_undo", "shop_shuffle"
   auto options = std::make_shared<ToastOptions>();
   options->anchor = ToastAnchor::Center;
-  if (!Inventory::TryExchange(ItemIds::Coin, price, ItemIds::Magnet, count, "shop_magnet")) {
-    options->mergeKey = "shop_magnet_fail";
+  if (!Inventory::TryExchange(ItemIds::Coin, price, itemId, count, key)) {
+    options->mergeKey = key + "_fail";
     Toast::Show(TextNotEnoughCoins, std::move(options));
     return;
   }
-  options->mergeKey = "shop_magnet";
+  const std::string name = ItemIds::DisplayName(itemId);
+  options->mergeKey = key;
   options->mergeValue = count;
-  options->mergeText = [](int total) { return "Magnet +" + std::to_string(total); };
-  Toast::Show("Magnet +" + std::to_string(count), std::move(options));
+  options->mergeText = [name](int total) { return name + " +" + std::to_string(total); };
+  Toast::Show(name + " +" + std::to_string(count), std::move(options));
 }
 
 }  // namespace quarvel

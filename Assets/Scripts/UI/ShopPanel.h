@@ -1,10 +1,12 @@
 #pragma once
-// The shop: a modal "Shop" with up to nine real-money coin packs from the current catalog and
-// two cards that sell magnets for coins.
+// The shop: a modal "Shop" with up to nine real-money coin packs from the current catalog and a
+// row of cards that sell boosters for coins (one magnet, five magnets, one undo, one shuffle).
 //
 // While open it tells the remote refresh that the shop is visible (and asks for a fresh
 // catalog), rebuilds the pack cards whenever the catalog changes and greys the pack buttons
-// while a purchase is under way. The magnet buttons never grey: they spend coins, not money.
+// while a purchase is under way. The booster buttons never grey: they spend coins, not money.
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 
 namespace engine {
 class Button;
+struct Sprite;
 class RectangleTransform;
 class UiText;
 }  // namespace engine
@@ -27,6 +30,7 @@ class ShopPanel : public engine::Component {
  public:
   static constexpr int Columns = 3;
   static inline const engine::Vector2 CardSize{292, 400};
+  static inline const engine::Vector2 BoosterCardSize{222, 250};
   static constexpr float Gap = 26;
   static constexpr int MaxPacks = 9;
   static inline const engine::Vector2 PanelSize{1060, 1940};
@@ -51,9 +55,16 @@ class ShopPanel : public engine::Component {
   void RebuildPacks();
   void RefreshButtons();
   void PackCard(const StoreCatalog::Product& product, engine::Vector2 position, int tier, double baseRate);
-  void ItemCard(engine::RectangleTransform& parent, engine::Vector2 position, int count, int price);
+  // A booster for coins: its item, its picture, how many a purchase gives and for how much.
+  struct BoosterOffer {
+    std::int32_t itemId;
+    std::shared_ptr<const engine::Sprite> picture;
+    int count;
+    int price;
+  };
+  void ItemCard(engine::RectangleTransform& parent, engine::Vector2 position, const BoosterOffer& offer);
   static void Header(engine::RectangleTransform& parent, const std::string& text, float y);
-  static void BuyMagnets(int count, int price);
+  static void BuyBoosters(std::int32_t itemId, int count, int price);
 
   UiModal* modal = nullptr;
   engine::RectangleTransform* packsRoot = nullptr;

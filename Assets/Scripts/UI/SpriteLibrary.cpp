@@ -2,6 +2,18 @@
 
 namespace quarvel {
 
+SpriteLibrary::SpritePtr SpriteLibrary::GetSpriteByBoosterType(BoosterType type) const {
+  switch (type) {
+    case BoosterType::MAGNET:
+      return Magnet;
+    case BoosterType::UNDO:
+      return Undo;
+    case BoosterType::SHUFFLE:
+      return Shuffle;
+  }
+  return nullptr;
+}
+
 SpriteLibrary::SpritePtr* SpriteLibrary::SlotOf(MatchingType type) {
   switch (type) {
     case MatchingType::APPLE:

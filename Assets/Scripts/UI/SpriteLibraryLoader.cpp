@@ -44,7 +44,9 @@ std::vector<Field> Fields(const SpriteLibraryAsset& a, SpriteLibrary& l) {
           {"Spray", &a.Spray, &l.Spray},
           {"Strawberry", &a.Strawberry, &l.Strawberry},
           {"Tomato", &a.Tomato, &l.Tomato},
-          {"Magnet", &a.Magnet, &l.Magnet}};
+          {"Magnet", &a.Magnet, &l.Magnet},
+          {"Undo", &a.Undo, &l.Undo},
+          {"Shuffle", &a.Shuffle, &l.Shuffle}};
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // The sprite library from its data asset "SpriteLibrary": one texture path per field of the
 // library, and how many texture pixels make one canvas unit.
 //
-//   {"pixelsPerUnit":100,"Apple":"Sprites/Icons/Apple",...,"Magnet":"Sprites/Icons/Magnet"}
+//   {"pixelsPerUnit":100,"Apple":"Sprites/Icons/Apple",...,"Magnet":"Sprites/Icons/Magnet",...}
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +15,8 @@ namespace quarvel {
 struct SpriteLibraryAsset {
   float pixelsPerUnit = 0;  // 0 or less: the reference 100
   std::string Apple, Bird, Bow, Button, Cactus, Can, Candy, Carrot, Case, Cheese, Cup, Donut, Foot, Hut, Jelly, Lemon,
-      MagnifyingGlass, Notebook, Pepper, Picture, Pie, Pizza, Pot, Spoon, Spray, Strawberry, Tomato, Magnet;
+      MagnifyingGlass, Notebook, Pepper, Picture, Pie, Pizza, Pot, Spoon, Spray, Strawberry, Tomato, Magnet, Undo,
+      Shuffle;
 
   template <class V>
   void VisitFields(V& v) {
@@ -48,6 +49,8 @@ struct SpriteLibraryAsset {
     v("Strawberry", Strawberry);
     v("Tomato", Tomato);
     v("Magnet", Magnet);
+    v("Undo", Undo);
+    v("Shuffle", Shuffle);
   }
 };
 

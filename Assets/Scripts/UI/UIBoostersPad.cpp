@@ -15,7 +15,7 @@ void UIBoostersPad::InitAndShow(const std::map<BoosterType, int>& boosters, Clic
   for (const auto& [type, count] : boosters) {
     if (next == found.size()) break;
     UIBoostersPadCell& cell = *found[next++];
-    const auto icon = type == BoosterType::MAGNET && SpriteLibrary ? SpriteLibrary->Magnet : nullptr;
+    const auto icon = SpriteLibrary ? SpriteLibrary->GetSpriteByBoosterType(type) : nullptr;
     cell.Build(icon, count, [self = engine::Ref<UIBoostersPad>(this)](UIBoostersPadCell& clicked) {
       if (self) self->OnCellClicked(clicked);
     });

@@ -103,6 +103,47 @@ class AutoPlayerTest : public testing::SceneFixture {
   }
 };
 
+TEST(AutoPlayerUndoAndShuffle, UsesThemOnlyWhenTheyHelp) {
+  // Undo: only with the tray in danger, and only for an icon that can never become a three.
+  const struct {
+    const char* name;
+    int freeCells;
+    bool threeWaiting;
+    int inTray, inBowl;
+    int available;
+    bool wanted;
+  } undos[] = {
+      {"a dead icon with two cells left", 2, false, 1, 1, 1, true},
+      {"the rest of its three is still in the bowl", 1, false, 1, 2, 1, false},
+      {"the tray has room", 3, false, 1, 0, 1, false},
+      {"a three about to leave frees cells", 1, true, 1, 0, 1, false},
+      {"none available", 1, false, 1, 0, 0, false},
+  };
+  for (const auto& row : undos) {
+    AutoPlayer::Board board;
+    board.freeCells = row.freeCells;
+    board.threeWaiting = row.threeWaiting;
+    board.undoKind = T::PIE;
+    board.inTray[T::PIE] = row.inTray;
+    board.inBowl[T::PIE] = row.inBowl;
+    EXPECT_EQ(AutoPlayer::WantsUndo(board, row.available), row.wanted) << row.name;
+  }
+  AutoPlayer::Board nothingToUndo;
+  nothingToUndo.freeCells = 1;
+  EXPECT_FALSE(AutoPlayer::WantsUndo(nothingToUndo, 3));
+
+  // Shuffle: when the best tap in view builds no goal three, or nothing is in view.
+  AutoPlayer::Board roomy{.freeCells = 5,
+                          .threeWaiting = false,
+                          .inTray = {},
+                          .goals = {{T::APPLE, 3}},
+                          .inBowl = {{T::APPLE, 3}, {T::PIE, 6}}};
+  EXPECT_FALSE(AutoPlayer::WantsShuffle(AutoPlayer::TapScore(roomy, T::APPLE), 1)) << "a goal in view";
+  EXPECT_TRUE(AutoPlayer::WantsShuffle(AutoPlayer::TapScore(roomy, T::PIE), 1)) << "only digging in view";
+  EXPECT_TRUE(AutoPlayer::WantsShuffle(0, 1)) << "nothing in view";
+  EXPECT_FALSE(AutoPlayer::WantsShuffle(0, 0));
+}
+
 TEST_F(AutoPlayerTest, ReportsHowEachLevelEnded) {
   const struct {
     const char* name;

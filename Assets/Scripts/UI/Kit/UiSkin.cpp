@@ -102,6 +102,8 @@ std::shared_ptr<const UiSkin> LoadUiSkin(std::string_view path, std::vector<std:
   skin->iconClose = read.Sprite("iconClose", a.iconClose);
   skin->iconCoin = read.Sprite("iconCoin", a.iconCoin);
   skin->iconMagnet = read.Sprite("iconMagnet", a.iconMagnet);
+  skin->iconUndo = read.Sprite("iconUndo", a.iconUndo);
+  skin->iconShuffle = read.Sprite("iconShuffle", a.iconShuffle);
   skin->iconCheck = read.Sprite("iconCheck", a.iconCheck);
   skin->toastBackground = read.Sprite("toastBackground", a.toastBackground);
   skin->titleRibbon = read.Sprite("titleRibbon", a.titleRibbon);

@@ -32,6 +32,8 @@ class UiSkin {
   SpritePtr iconClose;
   SpritePtr iconCoin;
   SpritePtr iconMagnet;
+  SpritePtr iconUndo;
+  SpritePtr iconShuffle;
   SpritePtr iconCheck;
   SpritePtr toastBackground;
   SpritePtr titleRibbon;
@@ -74,8 +76,8 @@ struct UiSkinSprite {
 // The skin as stored: texture and font paths, material names ("OnPanel", "OnButton", "" for
 // none), colours as RGBA lists. Absent sizes and colours keep the skin's defaults.
 struct UiSkinAsset {
-  UiSkinSprite panel, buttonPrimary, buttonRound, iconPlus, iconClose, iconCoin, iconMagnet, iconCheck, toastBackground,
-      titleRibbon, card, levelCurrent;
+  UiSkinSprite panel, buttonPrimary, buttonRound, iconPlus, iconClose, iconCoin, iconMagnet, iconUndo, iconShuffle,
+      iconCheck, toastBackground, titleRibbon, card, levelCurrent;
   std::string giftCodePanel;  // name of the template the game builds from the skin
   std::string legacyFont, font, fontOnPanel, fontOnButton;
   std::vector<float> textOnPanel, textOnButton;
@@ -90,6 +92,8 @@ struct UiSkinAsset {
     v("iconClose", iconClose);
     v("iconCoin", iconCoin);
     v("iconMagnet", iconMagnet);
+    v("iconUndo", iconUndo);
+    v("iconShuffle", iconShuffle);
     v("iconCheck", iconCheck);
     v("toastBackground", toastBackground);
     v("titleRibbon", titleRibbon);

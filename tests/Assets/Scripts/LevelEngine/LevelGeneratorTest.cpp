@@ -94,7 +94,8 @@ TEST_F(LevelGeneratorTest, CellStatesAreNeverSpawnedAndFreeBoostersAreSet) {
   EXPECT_EQ(boosters->Free(BoosterType::MAGNET), 2);
   // Only boosters with a count above 0 are handed on: a negative count gives no free magnets.
   generator->Generate(Record({}, 90, {{BoosterType::MAGNET, -2}}));
-  EXPECT_EQ(boosters->Boosters(), (PlayerBoosters::BoosterMap{{BoosterType::MAGNET, 0}}));
+  EXPECT_EQ(boosters->Boosters(),
+            (PlayerBoosters::BoosterMap{{BoosterType::MAGNET, 0}, {BoosterType::UNDO, 0}, {BoosterType::SHUFFLE, 0}}));
 }
 
 TEST_F(LevelGeneratorTest, SpawnedObjectsReportToTheController) {

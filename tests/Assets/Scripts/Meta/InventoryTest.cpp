@@ -93,9 +93,16 @@ TEST_F(InventoryTest, AddAndSpend) {
   }
 }
 
-TEST_F(InventoryTest, MagnetsAndUnknownIds) {
+TEST_F(InventoryTest, BoostersAndUnknownIds) {
   ASSERT_TRUE(Inventory::Add(Magnet, 2, "shop_magnet"));
   EXPECT_EQ(SaveManager::Data()->magnets, 2);
+  EXPECT_EQ(Inventory::Get(Magnet), 2);
+  // Each booster has its own balance in the record, granted like any item.
+  ASSERT_TRUE(Inventory::Grant({{ItemIds::Undo, 3}, {ItemIds::Shuffle, 1}}, "redeem"));
+  EXPECT_EQ(SaveManager::Data()->undos, 3);
+  EXPECT_EQ(SaveManager::Data()->shuffles, 1);
+  ASSERT_TRUE(Inventory::TrySpend(ItemIds::Undo, 1, "booster_use"));
+  EXPECT_EQ(Inventory::Get(ItemIds::Undo), 2);
   EXPECT_EQ(Inventory::Get(Magnet), 2);
   EXPECT_EQ(Inventory::Get(7), 0);
   EXPECT_EQ(Inventory::SafeAdd(kMax, kMax), kMax);

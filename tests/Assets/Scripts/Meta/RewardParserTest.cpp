@@ -94,6 +94,7 @@ void PrintTo(const ServerCase& row, std::ostream* out) { *out << row.name; }
 const ServerCase ServerCases[] = {
     {"PlainMap", R"({"1":100})", "1x100", {}},
     {"Aliases", R"({"coins":100,"magnet":2})", "1x100,100x2", {}},
+    {"BoosterAliases", R"({"undo":1,"shuffle":3})", "101x1,102x3", {}},
     {"AliasesIgnoreCase", R"({"COINS":7})", "1x7", {}},
     {"AliasViaUnicodeLowerCase", "{\"CO\u0130N\":7}", "1x7", {}},
     {"RewardsWrapperSums", R"({"rewards":{"gold":50,"coin":25}})", "1x75", {}},
@@ -186,11 +187,13 @@ TEST(RewardParser, MergeNeverChangesTheListPassedIn) {
 
 TEST(RewardParser, AliasesAreFixed) {
   const auto& aliases = RewardParser::Aliases();
-  EXPECT_EQ(aliases.size(), 4u);
+  EXPECT_EQ(aliases.size(), 6u);
   EXPECT_EQ(aliases.at("gold"), 1);
   EXPECT_EQ(aliases.at("coin"), 1);
   EXPECT_EQ(aliases.at("coins"), 1);
   EXPECT_EQ(aliases.at("magnet"), 100);
+  EXPECT_EQ(aliases.at("undo"), 101);
+  EXPECT_EQ(aliases.at("shuffle"), 102);
 }
 
 TEST(Reward, DescribeJoinsItemAndAmount) {

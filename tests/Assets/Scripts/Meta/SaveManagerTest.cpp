@@ -20,7 +20,7 @@ using testing::WriteText;
 constexpr const char* kNewRecordText =
     "{\"version\":1,\"updatedAtUnixMs\":1734450000000,\"coins\":0,\"magnets\":0,\"unlockedLevels\":1,"
     "\"bestBeatenLevel\":-1,\"grantedTransactions\":[],\"pendingPurchases\":[],\"pendingRedeems\":[],"
-    "\"soundOn\":true}";
+    "\"soundOn\":true,\"undos\":0,\"shuffles\":0}";
 
 class SaveManagerTest : public testing::PlayerDataFixture {
  protected:
@@ -91,6 +91,8 @@ TEST_F(SaveManagerTest, WritesTheFileFormatByteForByte) {
   data.pendingRedeems.push_back({"key-9", "player-1", "[{\"itemId\":100,\"amount\":2}]", 42});
   data.grantedTransactions = {"t1", "t\"2"};
   data.soundOn = false;
+  data.undos = 2;
+  data.shuffles = 7;
   engine::WallClock::Set([] { return 9007199254740993; });  // not representable as a double
   ASSERT_TRUE(SaveManager::Save("x"));
   EXPECT_EQ(ReadText(SaveManager::PathMain()),
@@ -99,7 +101,8 @@ TEST_F(SaveManagerTest, WritesTheFileFormatByteForByte) {
             "{\"clientPurchaseId\":\"0123456789abcdef0123456789abcdef\",\"accountId\":\"player-1\","
             "\"productId\":\"pack-1\",\"rewards\":[{\"itemId\":1,\"amount\":500}],\"createdAtUnixMs\":1734450000000}],"
             "\"pendingRedeems\":[{\"transactionKey\":\"key-9\",\"accountId\":\"player-1\","
-            "\"rewardJson\":\"[{\\\"itemId\\\":100,\\\"amount\\\":2}]\",\"createdAtUnixMs\":42}],\"soundOn\":false}");
+            "\"rewardJson\":\"[{\\\"itemId\\\":100,\\\"amount\\\":2}]\",\"createdAtUnixMs\":42}],\"soundOn\":false,"
+            "\"undos\":2,\"shuffles\":7}");
   EXPECT_EQ(SaveManager::ToJson(), *ReadText(SaveManager::PathMain()));
 
   const SaveData written = data;
@@ -196,6 +199,18 @@ TEST_F(SaveManagerTest, LoadFallsBackFromMainToBackupToNewAndMigrates) {
     EXPECT_EQ(Warnings(), row.warnings);
     EXPECT_EQ(ReadText(SaveManager::PathMain()), row.main) << "loading never writes";
   }
+}
+
+TEST_F(SaveManagerTest, SavesFromBeforeUndoAndShuffleReadNoneAndNegativeCountsBecomeZero) {
+  const auto old = SaveManager::FromJson("{\"version\":1,\"coins\":12,\"magnets\":3,\"soundOn\":true}");
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->magnets, 3);
+  EXPECT_EQ(old->undos, 0);
+  EXPECT_EQ(old->shuffles, 0);
+  const auto negative = SaveManager::FromJson("{\"undos\":-4,\"shuffles\":-1}");
+  ASSERT_TRUE(negative);
+  EXPECT_EQ(negative->undos, 0);
+  EXPECT_EQ(negative->shuffles, 0);
 }
 
 TEST_F(SaveManagerTest, UnreadableMainFileIsReportedAndTheBackupUsed) {
@@ -372,6 +387,8 @@ TEST_F(SaveManagerTest, HasProgress) {
       {"new record", [](SaveData&) {}, false},
       {"coins", [](SaveData& d) { d.coins = 1; }, true},
       {"magnets", [](SaveData& d) { d.magnets = 1; }, true},
+      {"undos", [](SaveData& d) { d.undos = 1; }, true},
+      {"shuffles", [](SaveData& d) { d.shuffles = 1; }, true},
       {"unlocked", [](SaveData& d) { d.unlockedLevels = 2; }, true},
       {"beaten", [](SaveData& d) { d.bestBeatenLevel = 0; }, true},
       {"granted key", [](SaveData& d) { d.grantedTransactions = {"k"}; }, true},

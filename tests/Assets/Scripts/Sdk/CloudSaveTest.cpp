@@ -33,8 +33,27 @@ TEST_F(CloudSaveTest, SnapshotOfANewRecordIsTheSaveJsonInTheEnvelope) {
   SaveManager::ReplaceAll(SaveData{}, "test");
   const std::string snapshot = CloudSave::BuildSnapshot();
   EXPECT_EQ(snapshot.rfind("{\"schemaVersion\":1,\"save\":{\"version\":1,", 0), 0u) << snapshot;
-  EXPECT_TRUE(snapshot.ends_with("\"soundOn\":true}}")) << snapshot;
+  EXPECT_TRUE(snapshot.ends_with("\"soundOn\":true,\"undos\":0,\"shuffles\":0}}")) << snapshot;
   EXPECT_EQ(snapshot, CloudSave::BuildSnapshot());
+}
+
+TEST_F(CloudSaveTest, TheSnapshotCarriesUndosAndShufflesAndAnOlderOneReadsNone) {
+  SaveData local;
+  local.undos = 3;
+  local.shuffles = 2;
+  SaveManager::ReplaceAll(local, "test");
+  const std::string snapshot = CloudSave::BuildSnapshot();
+  EXPECT_NE(snapshot.find("\"undos\":3,\"shuffles\":2"), std::string::npos) << snapshot;
+  EXPECT_TRUE(CloudSave::HasPersistableData("{\"schemaVersion\":1,\"save\":{\"shuffles\":1}}"));
+
+  SaveManager::ReplaceAll(SaveData{}, "test");
+  CloudSave::ApplySnapshot(snapshot);
+  EXPECT_EQ(SaveManager::Data()->undos, 3);
+  EXPECT_EQ(SaveManager::Data()->shuffles, 2);
+  CloudSave::ApplySnapshot("{\"schemaVersion\":1,\"save\":{\"coins\":5,\"magnets\":1}}");
+  EXPECT_EQ(SaveManager::Data()->undos, 0);
+  EXPECT_EQ(SaveManager::Data()->shuffles, 0);
+  EXPECT_EQ(SaveManager::Data()->magnets, 1);
 }
 
 TEST_F(CloudSaveTest, EnvelopesAreCheckedWithTheirMessages) {

@@ -251,6 +251,41 @@ TEST_F(ShopPanelTest, MagnetsCostCoinsAndQuickBuysMergeIntoOneToast) {
   EXPECT_EQ(toasts[0].options->mergeText(10), "Magnet +10");
 }
 
+TEST_F(ShopPanelTest, UndoAndShuffleSellForTheirOwnPricesIntoTheirOwnBalances) {
+  UiModal& modal = OpenShop();
+  const struct {
+    const char* card;
+    std::int32_t itemId;
+    int price;
+    const char* key;
+    const char* toast;
+  } offers[] = {{"Item_Undo1", ItemIds::Undo, 40, "shop_undo", "Undo +1"},
+                {"Item_Shuffle1", ItemIds::Shuffle, 60, "shop_shuffle", "Shuffle +1"}};
+  for (const auto& offer : offers) {
+    SCOPED_TRACE(offer.card);
+    engine::SceneObject& buy = At(modal.Content().Owner(), std::string(offer.card) + "/Buy");
+    EXPECT_EQ(TextOf(buy), std::to_string(offer.price));
+    Inventory::Add(ItemIds::Coin, offer.price - 1, "test");
+    Toast::TakeRequests();
+    Tap(buy);
+    std::vector<ToastRequest> toasts = Toast::TakeRequests();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].text, "Not enough coins");
+    EXPECT_EQ(toasts[0].options->mergeKey, std::string(offer.key) + "_fail");
+    EXPECT_EQ(Inventory::Get(offer.itemId), 0);
+
+    Inventory::Add(ItemIds::Coin, 1, "test");
+    Tap(buy);
+    EXPECT_EQ(Inventory::Get(ItemIds::Coin), 0);
+    EXPECT_EQ(Inventory::Get(offer.itemId), 1);
+    EXPECT_EQ(Inventory::Get(ItemIds::Magnet), 0);
+    toasts = Toast::TakeRequests();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].text, offer.toast);
+    EXPECT_EQ(toasts[0].options->mergeKey, offer.key);
+  }
+}
+
 TEST_F(ShopPanelTest, TheOpenShopIsVisibleToTheRefreshUntilItIsGone) {
   UiModal& modal = OpenShop();
   EXPECT_TRUE(StoreRemote::ShopVisible);

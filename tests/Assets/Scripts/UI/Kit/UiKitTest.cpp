@@ -45,9 +45,9 @@ TEST_F(UiKitTest, TheShippedSkinProvidesEveryField) {
   const auto skin = LoadUiSkin(UiSkin::ResourcePath, &problems);
   ASSERT_NE(skin, nullptr);
   EXPECT_TRUE(problems.empty()) << problems.front();
-  for (const auto& sprite :
-       {skin->panel, skin->buttonPrimary, skin->buttonRound, skin->iconPlus, skin->iconClose, skin->iconCoin,
-        skin->iconMagnet, skin->iconCheck, skin->toastBackground, skin->titleRibbon, skin->card, skin->levelCurrent})
+  for (const auto& sprite : {skin->panel, skin->buttonPrimary, skin->buttonRound, skin->iconPlus, skin->iconClose,
+                             skin->iconCoin, skin->iconMagnet, skin->iconUndo, skin->iconShuffle, skin->iconCheck,
+                             skin->toastBackground, skin->titleRibbon, skin->card, skin->levelCurrent})
     ASSERT_TRUE(sprite && sprite->texture);
   // What is drawn sliced stretches cleanly.
   for (const auto& sliced : {skin->panel, skin->buttonPrimary, skin->toastBackground, skin->card})
