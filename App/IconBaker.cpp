@@ -55,7 +55,7 @@ std::vector<Kind> LoadKinds(std::string& error) {
   }
   std::vector<Kind> kinds;
   for (const auto& entry : library->Matchers) {
-    const auto recipe = quarvel::LoadMeshRecipe(entry.recipe, &error);
+    const auto recipe = quarvel::LoadMeshRecipe(entry.recipe, error);
     if (!recipe) return {};
     const auto view = quarvel::IconView(*recipe);
     kinds.push_back({entry.name, std::make_shared<const engine::Mesh>(quarvel::BuildRecipeMesh(*recipe, entry.recipe)),

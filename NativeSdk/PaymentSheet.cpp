@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/Log.h"
 #include "core/SceneObject.h"
 #include "resources/Resources.h"
 #include "text/Font.h"
@@ -18,7 +19,11 @@ namespace {
 std::shared_ptr<const engine::FontAsset> SheetFont() {
   static const std::shared_ptr<const engine::FontAsset> font = [] {
     const auto file = engine::Resources::FontFile("Fonts/DejaVuSans");
-    return file ? std::shared_ptr<const engine::FontAsset>(engine::FontAsset::Load(*file)) : nullptr;
+    if (!file) return std::shared_ptr<const engine::FontAsset>();
+    std::string error;
+    std::shared_ptr<const engine::FontAsset> loaded = engine::FontAsset::Load(*file, error);
+    if (!loaded) engine::Log::Warning(error);
+    return loaded;
   }();
   return font;
 }

@@ -13,7 +13,8 @@ inline std::filesystem::path DefaultFontFile() {
 
 // Loaded once per program; null when the file cannot be read.
 inline std::shared_ptr<const engine::FontAsset> DefaultFont() {
-  static const std::shared_ptr<const engine::FontAsset> font = engine::FontAsset::Load(DefaultFontFile());
+  static std::string error;
+  static const std::shared_ptr<const engine::FontAsset> font = engine::FontAsset::Load(DefaultFontFile(), error);
   return font;
 }
 

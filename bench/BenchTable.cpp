@@ -131,6 +131,16 @@ int main(int argc, char** argv) {
         figure ? std::optional<double>(b.goal / std::max(*figure, 1e-9)) : std::nullopt);
   }
 
+  // Every authored level's heap must still fall asleep after its load.
+  if (const auto unsettled = Figure(runs, "BM_AuthoredLevelsSettle", "unsettled")) {
+    const double levels = Figure(runs, "BM_AuthoredLevelsSettle", "levels").value_or(0);
+    char figure[64];
+    std::snprintf(figure, sizeof figure, "%.0f of %.0f; slowest %.1f s", levels - *unsettled, levels,
+                  Figure(runs, "BM_AuthoredLevelsSettle", "settle_max_s").value_or(0));
+    Row("authored levels whose heap sleeps within 30 s of the load", figure, "every level",
+        *unsettled == 0 ? 1.0 : 0.0);
+  }
+
   // How the awake heap's frame grows with its objects: the slope of log frame over log objects,
   // fitted through every size measured.
   {
@@ -191,8 +201,9 @@ int main(int argc, char** argv) {
               std::string(18, '-').c_str());
   for (const auto& [name, run] : runs) {
     if (name.rfind("BM_LevelFrame", 0) == 0 || name.rfind("BM_HeapScale", 0) == 0 ||
-        name.find("/stock:") != std::string::npos || name.find("/MiniJson") != std::string::npos ||
-        name.find("/RapidJSON") != std::string::npos || name.find("/nlohmann") != std::string::npos)
+        name.rfind("BM_AuthoredLevelsSettle", 0) == 0 || name.find("/stock:") != std::string::npos ||
+        name.find("/MiniJson") != std::string::npos || name.find("/RapidJSON") != std::string::npos ||
+        name.find("/nlohmann") != std::string::npos)
       continue;
     std::string figure = Ms(*Figure(runs, name, "time_ms"));
     if (run.contains("p99_ms")) figure = "p99 " + Ms(run["p99_ms"].get<double>());

@@ -156,7 +156,8 @@ BENCHMARK(BM_RasterizeAsciiAt60);
 
 void BM_FontLoad(benchmark::State& state) {
   const auto file = bench::DefaultFontFile();
-  for (auto _ : state) benchmark::DoNotOptimize(FontAsset::Load(file));
+  std::string error;
+  for (auto _ : state) benchmark::DoNotOptimize(FontAsset::Load(file, error));
 }
 BENCHMARK(BM_FontLoad);
 

@@ -1,17 +1,28 @@
-# cmake -DROOT=<folder> -DLAYERS=<layer>|<layer>|... -P QuarvelIncludeCheck.cmake
+# cmake -DROOT=<folder> (-DLAYERS=<layer>|<layer>|... | -DLAYERS_FILE=<file>) [-DGRAPH=<file.dot>]
+#       -P QuarvelIncludeCheck.cmake
 #
 # Fails when a source under ROOT includes a header of a higher layer. LAYERS lists the layers
 # bottom first, separated by "|"; a layer is one folder or several separated by spaces, and the
-# folders of one layer may include each other. A file belongs to the longest listed folder its
+# folders of one layer may include each other. LAYERS_FILE is a CMake file that sets
+# QUARVEL_LAYERS to the same as a list, one layer per entry. A file belongs to the longest listed folder its
 # path starts with (so UI/Kit/X.h is in UI/Kit, not UI); a source in no listed folder fails too,
 # so a new folder has to be given its place. Only quoted includes that name a file under ROOT
 # (or beside the including file) are checked: everything else belongs to other targets.
+#
+# With GRAPH it reports instead of failing: it writes the folders' include graph in Graphviz form
+# (layers bottom to top, includes against the order in red, each edge labelled with its count) and
+# prints how many includes run against the order and which folder pairs include each other.
 cmake_minimum_required(VERSION 3.25)
 
+if(LAYERS_FILE)
+  include("${LAYERS_FILE}")
+  string(JOIN "|" LAYERS ${QUARVEL_LAYERS})
+endif()
 if(NOT ROOT OR NOT LAYERS)
   message(FATAL_ERROR "usage: cmake -DROOT=<folder> -DLAYERS=<a>|<b c>|... -P ${CMAKE_CURRENT_LIST_FILE}")
 endif()
 
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 string(REPLACE "|" ";" layer_list "${LAYERS}")
 set(folders "")
 set(index 0)
@@ -44,6 +55,7 @@ endfunction()
 file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.hpp" "${ROOT}/*.cpp")
 list(SORT sources)
 set(problems "")
+set(edges "")
 foreach(source IN LISTS sources)
   _folder_of("${source}" from)
   if(from STREQUAL "")
@@ -66,11 +78,68 @@ foreach(source IN LISTS sources)
     if(to STREQUAL "" OR to STREQUAL from)
       continue()
     endif()
+    set(edge "${from}>${to}")
+    list(APPEND edges "${edge}")
     if(layer_of_${to} GREATER layer_of_${from})
       list(APPEND problems "${source} includes \"${included}\": ${to} is above ${from}")
     endif()
   endforeach()
 endforeach()
+
+if(GRAPH)
+  set(dot "digraph includes {\n  node [shape=box, fontname=Helvetica];\n  edge [fontname=Helvetica, fontsize=10];\n")
+  set(index 0)
+  set(below "")
+  foreach(layer IN LISTS layer_list)
+    string(REGEX REPLACE "[ \t]+" ";" members "${layer}")
+    string(APPEND dot "  subgraph cluster_${index} {\n    label=\"layer ${index}\"; style=rounded; color=grey;\n")
+    foreach(folder IN LISTS members)
+      if(NOT folder STREQUAL "")
+        string(APPEND dot "    \"${folder}\";\n")
+      endif()
+    endforeach()
+    string(APPEND dot "  }\n")
+    # Invisible edges keep every layer drawn above the one below it.
+    foreach(upper IN LISTS members)
+      foreach(lower IN LISTS below)
+        if(NOT upper STREQUAL "" AND NOT lower STREQUAL "")
+          string(APPEND dot "  \"${upper}\" -> \"${lower}\" [style=invis];\n")
+        endif()
+      endforeach()
+    endforeach()
+    set(below ${members})
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(distinct ${edges})
+  list(REMOVE_DUPLICATES distinct)
+  set(pairs "")
+  foreach(edge IN LISTS distinct)
+    string(REPLACE ">" ";" ends "${edge}")
+    list(GET ends 0 from)
+    list(GET ends 1 to)
+    set(count 0)
+    foreach(other IN LISTS edges)
+      if(other STREQUAL edge)
+        math(EXPR count "${count} + 1")
+      endif()
+    endforeach()
+    set(style "")
+    if(layer_of_${to} GREATER layer_of_${from})
+      set(style ", color=red, fontcolor=red")
+    endif()
+    string(APPEND dot "  \"${from}\" -> \"${to}\" [label=\"${count}\"${style}];\n")
+    if("${to}>${from}" IN_LIST distinct AND from STRLESS to)
+      list(APPEND pairs "${from}<->${to}")
+    endif()
+  endforeach()
+  string(APPEND dot "}\n")
+  file(WRITE "${GRAPH}" "${dot}")
+  list(LENGTH problems against)
+  list(LENGTH pairs mutual)
+  list(JOIN pairs ", " pair_text)
+  message(STATUS "${against} include(s) against the order; ${mutual} folder pair(s) include each other: ${pair_text}")
+  return()
+endif()
 
 if(problems)
   list(LENGTH problems count)

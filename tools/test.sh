@@ -30,6 +30,7 @@ ctest --test-dir build-tsan -j"$jobs" --output-on-failure -L threads --no-tests=
 echo "== Fuzzers"
 bash tools/run-fuzzers.sh "${QUARVEL_FUZZ_SECONDS:-20}"
 
-# One closing line for the whole run (every step above stops the script on a failure).
+# One closing line for the whole run (every step above stops the script on a failure). The ASan
+# run holds every test; the TSan run repeats the threaded ones, so they are counted once.
 count() { local n; n=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$1" | tail -n 1); echo "${n:-0}"; }
-echo "suite: $(( $(count build-asan/ctest.log) + $(count build-tsan/ctest.log) )) passed, 0 failed"
+echo "suite: $(count build-asan/ctest.log) passed, 0 failed ($(count build-tsan/ctest.log) threaded of them also under TSan)"

@@ -98,7 +98,7 @@ std::shared_ptr<const engine::FontAsset> LevelFont() {
   static std::shared_ptr<const engine::FontAsset> font = [] {
     std::string error;
     const auto file = engine::Resources::FontFile("Fonts/DejaVuSans-Bold");
-    auto loaded = file ? engine::FontAsset::Load(*file, &error) : nullptr;
+    auto loaded = file ? engine::FontAsset::Load(*file, error) : nullptr;
     if (!loaded)
       engine::Log::Warning("[Level] No font for the level screen: " + (file ? error : "Fonts/DejaVuSans-Bold missing"));
     return std::shared_ptr<const engine::FontAsset>(std::move(loaded));

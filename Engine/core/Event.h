@@ -8,10 +8,14 @@
 //
 // Event::Raise calls a copy of the handler list, so handlers may add or remove handlers (their
 // own included) while it runs; the change takes effect from the next raise.
+//
+// An owner keeps its Event and hands out an EventSink: the subscribe-only side, which can add and
+// remove handlers but never raise or clear them, so only the owner decides when listeners run.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -110,21 +114,40 @@ class Event {
   std::vector<Handler> handlers_;
 };
 
+// The subscribe-only view of an event. It converts from the event, so an owner returns its
+// event as a sink; the event must outlive the sink.
+template <class... Args>
+class EventSink {
+ public:
+  using Handler = typename Event<Args...>::Handler;
+
+  EventSink(Event<Args...>& event) : event_(&event) {}  // NOLINT(google-explicit-constructor): the owner's hand-out
+
+  void Add(Handler handler) const { event_->Add(std::move(handler)); }
+  void Remove(const Handler& handler) const { event_->Remove(handler); }
+  void Resubscribe(const Handler& handler) const { event_->Resubscribe(handler); }
+  std::size_t Count() const { return event_->Count(); }
+  bool Empty() const { return event_->Empty(); }
+
+ private:
+  Event<Args...>* event_;
+};
+
 // Removes its handler from its event when destroyed, so a screen that is gone can never be
 // called back. The event must outlive the subscription.
 template <class... Args>
 class ScopedSubscription {
  public:
   ScopedSubscription() = default;
-  ScopedSubscription(Event<Args...>& event, typename Event<Args...>::Handler handler)
-      : event_(&event), handler_(std::move(handler)) {
-    event_->Add(handler_);
+  ScopedSubscription(EventSink<Args...> sink, typename Event<Args...>::Handler handler)
+      : sink_(sink), handler_(std::move(handler)) {
+    sink_->Add(handler_);
   }
   ScopedSubscription(ScopedSubscription&& other) noexcept { *this = std::move(other); }
   ScopedSubscription& operator=(ScopedSubscription&& other) noexcept {
     if (this != &other) {
       Reset();
-      event_ = std::exchange(other.event_, nullptr);
+      sink_ = std::exchange(other.sink_, std::nullopt);
       handler_ = std::move(other.handler_);
     }
     return *this;
@@ -134,12 +157,12 @@ class ScopedSubscription {
   ~ScopedSubscription() { Reset(); }
 
   void Reset() {
-    if (event_) event_->Remove(handler_);
-    event_ = nullptr;
+    if (sink_) sink_->Remove(handler_);
+    sink_.reset();
   }
 
  private:
-  Event<Args...>* event_ = nullptr;
+  std::optional<EventSink<Args...>> sink_;
   typename Event<Args...>::Handler handler_;
 };
 

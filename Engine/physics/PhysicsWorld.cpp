@@ -1,5 +1,7 @@
 #include "physics/PhysicsWorld.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
 #include <algorithm>
 
 #include "core/Runtime.h"
@@ -11,6 +13,12 @@
 #include "physics/internal/PhysicsWorldImpl.h"
 
 namespace engine {
+namespace {
+
+// Bullet's own broadphase margin (a global of Bullet's, set by each world as it is made).
+constexpr btScalar StockBroadphaseMargin = 0.05f;
+
+}  // namespace
 
 Vector3 ToVector(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btVector3 ToBullet(Vector3 v) { return {v.x, v.y, v.z}; }
@@ -70,6 +78,7 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Im
   solver.m_splitImpulsePenetrationThreshold = 0;
   solver.m_solverMode |= SOLVER_USE_WARMSTARTING;
   gDeactivationTime = settings.sleepTime;
+  gDbvtMargin = tuned ? settings.broadphaseMargin : StockBroadphaseMargin;
 }
 
 PhysicsWorld::~PhysicsWorld() = default;

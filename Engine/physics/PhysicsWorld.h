@@ -60,6 +60,11 @@ struct PhysicsSettings {
   float linearSleepThreshold = 0.5f;
   float angularSleepThreshold = 0.8f;
   float sleepTime = 0.6f;
+  // How far the broadphase grows each moving body's box, so that it need not refile a body that
+  // moves less than that (the tuned backend; the stock one keeps Bullet's 0.05). Two bodies are a
+  // pair, and cost a narrow-phase call each substep, while their grown boxes overlap: in a heap of
+  // 999 small objects 0.05 keeps 17k pairs for 4.4k touching ones, 0.02 13k.
+  float broadphaseMargin = 0.02f;
 };
 
 class PhysicsWorld final : public RuntimeSystem {

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <stdexcept>
 
 #include "core/Assert.h"
 
@@ -68,7 +67,7 @@ std::filesystem::path PersistentFolder::Path() {
 }
 
 void PersistentFolder::Override(std::filesystem::path folder) {
-  if (folder.empty()) throw std::invalid_argument("persistent folder: empty path");
+  ENGINE_ASSERT(!folder.empty(), "persistent folder: empty path");
   std::lock_guard lock(FolderMutex());
   Chosen() = std::filesystem::absolute(folder);
 }

@@ -106,12 +106,12 @@ std::vector<std::uint8_t> DecodePng(std::string_view png, int& width, int& heigh
 
 }  // namespace
 
-std::shared_ptr<Texture> LoadPngFile(const std::filesystem::path& file, std::string* error) {
+std::shared_ptr<Texture> LoadPngFile(const std::filesystem::path& file, std::string& error) {
   std::optional<std::string> bytes;
   try {
     bytes = FileIo::ReadAll(file);
   } catch (const FileError& e) {
-    if (error) *error = e.what();
+    error = e.what();
     return nullptr;
   }
   auto texture = std::make_shared<Texture>();
@@ -119,7 +119,7 @@ std::shared_ptr<Texture> LoadPngFile(const std::filesystem::path& file, std::str
   std::string why;
   texture->pixels = DecodePng(*bytes, texture->width, texture->height, why);
   if (texture->pixels.empty()) {
-    if (error) *error = file.string() + " is not a PNG image (" + why + ")";
+    error = file.string() + " is not a PNG image (" + why + ")";
     return nullptr;
   }
   return texture;

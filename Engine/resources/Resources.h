@@ -6,7 +6,7 @@
 //   auto level = Resources::Load<Level>("Levels/Level01");      // a plain record from JSON
 //   auto text  = Resources::LoadText("Store/store_fallback");   // raw text of .txt or .json
 //   auto tex   = Resources::LoadTexture("Sprites/apple");       // PNG, kept encoded (Texture.h)
-//   auto font  = FontAsset::Load(*Resources::FontFile("Fonts/DejaVuSans"));
+//   auto font  = FontAsset::Load(*Resources::FontFile("Fonts/DejaVuSans"), error);
 //
 // A missing or unreadable resource gives null, never an exception; a file that exists but cannot
 // be decoded also logs a warning naming it. Loaded assets are cached by (path, type) and shared,
@@ -73,7 +73,7 @@ struct ResourceLoader<Texture> {
 };
 
 // Decodes a PNG file to RGBA8; null (and `error` set when given) if it is missing or not a PNG.
-std::shared_ptr<Texture> LoadPngFile(const std::filesystem::path& file, std::string* error = nullptr);
+std::shared_ptr<Texture> LoadPngFile(const std::filesystem::path& file, std::string& error);
 
 // The RGBA8 pixels of a texture, decoded from its PNG when it is kept encoded; empty when that
 // fails.

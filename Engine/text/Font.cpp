@@ -38,9 +38,7 @@ hb_buffer_t* ShapingBuffer() {
   return buffer.buffer;
 }
 
-void SetError(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-}
+void SetError(std::string& error, std::string message) { error = std::move(message); }
 
 }  // namespace
 
@@ -96,7 +94,7 @@ struct FontAsset::Impl {
 FontAsset::FontAsset(std::unique_ptr<Impl> impl_) : impl(std::move(impl_)) {}
 FontAsset::~FontAsset() = default;
 
-std::shared_ptr<FontAsset> FontAsset::Load(const std::filesystem::path& file, std::string* error) {
+std::shared_ptr<FontAsset> FontAsset::Load(const std::filesystem::path& file, std::string& error) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     SetError(error, "Font file not found: " + file.string());
@@ -112,7 +110,7 @@ std::shared_ptr<FontAsset> FontAsset::Load(const std::filesystem::path& file, st
 }
 
 std::shared_ptr<FontAsset> FontAsset::FromMemory(std::vector<unsigned char> bytes, std::string_view name,
-                                                 std::string* error) {
+                                                 std::string& error) {
   auto impl = std::make_unique<Impl>();
   impl->bytes = std::move(bytes);
   impl->blob = hb_blob_create(reinterpret_cast<const char*>(impl->bytes.data()),
@@ -120,7 +118,7 @@ std::shared_ptr<FontAsset> FontAsset::FromMemory(std::vector<unsigned char> byte
   return FromBlob(std::move(impl), name, error);
 }
 
-std::shared_ptr<FontAsset> FontAsset::FromBlob(std::unique_ptr<Impl> impl, std::string_view name, std::string* error) {
+std::shared_ptr<FontAsset> FontAsset::FromBlob(std::unique_ptr<Impl> impl, std::string_view name, std::string& error) {
   const std::string label(name);
   unsigned length = 0;
   const char* data = hb_blob_get_data(impl->blob, &length);

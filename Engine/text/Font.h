@@ -40,12 +40,12 @@ struct GlyphBitmap {
 
 class FontAsset {
  public:
-  // Loads a font file. Returns null and sets `error` (when given) to a message naming the file if
-  // it is missing, unreadable, not a font or has no scalable outlines. Never throws for bad files.
-  static std::shared_ptr<FontAsset> Load(const std::filesystem::path& file, std::string* error = nullptr);
+  // Loads a font file. Returns null and sets `error` to a message naming the file if it is
+  // missing, unreadable, not a font or has no scalable outlines. Never throws for bad files.
+  static std::shared_ptr<FontAsset> Load(const std::filesystem::path& file, std::string& error);
   // The same from bytes already in memory (a packaged resource); `name` is used in messages.
   static std::shared_ptr<FontAsset> FromMemory(std::vector<unsigned char> bytes, std::string_view name,
-                                               std::string* error = nullptr);
+                                               std::string& error);
 
   ~FontAsset();
   FontAsset(const FontAsset&) = delete;
@@ -89,7 +89,7 @@ class FontAsset {
   struct Impl;
   explicit FontAsset(std::unique_ptr<Impl> impl);
   // Opens the font in impl->blob.
-  static std::shared_ptr<FontAsset> FromBlob(std::unique_ptr<Impl> impl, std::string_view name, std::string* error);
+  static std::shared_ptr<FontAsset> FromBlob(std::unique_ptr<Impl> impl, std::string_view name, std::string& error);
   std::unique_ptr<Impl> impl;
 };
 

@@ -6,6 +6,10 @@
 
 namespace engine {
 
+namespace {
+Event<> anyClicked;
+}  // namespace
+
 int Button::AddSceneListener(Listener listener) {
   sceneListeners_.push_back({std::move(listener), true});
   return static_cast<int>(sceneListeners_.size()) - 1;
@@ -59,10 +63,7 @@ void Button::PointerDown() {
   RefreshLook();
 }
 
-Event<>& Button::AnyClicked() {
-  static Event<> event;
-  return event;
-}
+EventSink<> Button::AnyClicked() { return anyClicked; }
 
 void Button::PointerCancel() {
   if (!pressed_) return;
@@ -78,7 +79,7 @@ void Button::PointerClick() {
   // Copies, so that a listener may re-bind the button while the click runs.
   const std::vector<SceneListener> scene = sceneListeners_;
   Ref<Button> self(this);
-  if (!scene.empty() || !clicked_.Empty()) AnyClicked().Raise();
+  if (!scene.empty() || !clicked_.Empty()) anyClicked.Raise();
   if (!self) return;
   for (const auto& l : scene)
     if (l.enabled && l.call) l.call();

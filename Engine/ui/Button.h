@@ -31,10 +31,10 @@ class Button : public Component {
  public:
   using Listener = Delegate<void()>;
 
-  Event<>& Clicked() { return clicked_; }
-  // Raised for every click of any button that does something (one with a listener), before its
-  // listeners run: for what goes with every press alike, such as its sound.
-  static Event<>& AnyClicked();
+  EventSink<> Clicked() { return clicked_; }
+  // Every click of any button that does something (one with a listener), before its listeners
+  // run: for what goes with every press alike, such as its sound.
+  static EventSink<> AnyClicked();
 
   // Returns the listener's index.
   int AddSceneListener(Listener listener);

@@ -61,8 +61,8 @@ class TextInputField : public Component {
   void DeleteBackward();
   void Submit() { DeactivateInputField(); }
 
-  Event<const std::string&>& ValueChanged() { return valueChanged_; }
-  Event<const std::string&>& EndEdit() { return endEdit_; }
+  EventSink<const std::string&> ValueChanged() { return valueChanged_; }
+  EventSink<const std::string&> EndEdit() { return endEdit_; }
 
   void RefreshLook();
 

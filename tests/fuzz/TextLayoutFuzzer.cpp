@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   quarvel::fuzz::SilenceLog();
   std::string error;
   Font() = engine::FontAsset::Load(std::filesystem::path(QUARVEL_SOURCE_DIR) / "Assets/Resources/Fonts/DejaVuSans.ttf",
-                                   &error);
+                                   error);
   if (!Font()) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::abort();

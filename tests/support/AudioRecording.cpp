@@ -25,7 +25,7 @@ AudioRecording::AudioRecording(engine::Runtime& runtime, int maxVoices) {
   system->AddOutput(std::make_unique<RecordingOutput>(heard_));
   // The log shares the recording's state, not the recording: the runtime (and its mixer) may
   // outlive this object or die before it.
-  system->GetMixer().Started.Add(engine::Event<const engine::VoiceStart&>::Handler::Lambda(
+  system->GetMixer().Started().Add(engine::Event<const engine::VoiceStart&>::Handler::Lambda(
       [heard = heard_](const engine::VoiceStart& start) { heard->started.push_back(start); }));
   system_ = &runtime.AddSystem(engine::FrameStage::Render, std::move(system));
 }

@@ -23,36 +23,36 @@ float LevelSounds::TapPitch(int kind, int chance) {
 void LevelSounds::OnCreate() {
   const engine::Ref<LevelSounds> self(this);
   if (controller) {
-    controller->ObjectTaken.Add(engine::Delegate<void(MatchingType)>::Lambda([self](MatchingType kind) {
+    controller->ObjectTaken().Add(engine::Delegate<void(MatchingType)>::Lambda([self](MatchingType kind) {
       if (!self) return;
       RandomSource random;
       GameSounds::Play(Sfx::Tap, TapPitch(static_cast<int>(kind), random.Range(-3, 4)));
     }));
-    controller->TrayInDanger.Add(engine::Delegate<void(int)>::Lambda([self](int) {
+    controller->TrayInDanger().Add(engine::Delegate<void(int)>::Lambda([self](int) {
       if (self) GameSounds::Play(Sfx::Danger);
     }));
-    controller->MagnetPulled.Add(engine::Delegate<void()>::Lambda([self] {
+    controller->MagnetPulled().Add(engine::Delegate<void()>::Lambda([self] {
       if (self) GameSounds::Play(Sfx::Magnet);
     }));
   }
   if (pad)
-    pad->ThreeMatched.Add(engine::Delegate<void(int)>::Lambda([self](int combo) {
+    pad->ThreeMatched().Add(engine::Delegate<void(int)>::Lambda([self](int combo) {
       if (!self) return;
       const int step = std::min(combo, MaxComboStep);
       GameSounds::Play(Sfx::Match, std::pow(2.0f, static_cast<float>(step * ComboSemitones) / 12.0f));
     }));
   if (goals)
-    goals->GoalCompleted.Add(engine::Delegate<void(MatchingType)>::Lambda([self](MatchingType) {
+    goals->GoalCompleted().Add(engine::Delegate<void(MatchingType)>::Lambda([self](MatchingType) {
       if (self) GameSounds::Play(Sfx::Goal);
     }));
   if (alarm)
-    alarm->Beat.Add(engine::Delegate<void(int)>::Lambda([self](int secondsLeft) {
+    alarm->Beat().Add(engine::Delegate<void(int)>::Lambda([self](int secondsLeft) {
       if (!self) return;
       const float counted = std::max(0.0f, UITimerAlarm::AlarmSeconds - static_cast<float>(secondsLeft));
       GameSounds::Play(Sfx::Alarm, 1.0f + AlarmRisePerSecond * counted);
     }));
   if (endScreen)
-    endScreen->Opened.Add(engine::Delegate<void(bool)>::Lambda([self](bool won) {
+    endScreen->Opened().Add(engine::Delegate<void(bool)>::Lambda([self](bool won) {
       if (self) GameSounds::Play(won ? Sfx::Win : Sfx::Lose);
     }));
   MatchingFlyingIcon::AnyLanded().Add(engine::Delegate<void()>::Of<&LevelSounds::OnLanded>(this));

@@ -72,7 +72,7 @@ void LevelController::OnMatchingObjectClick(MatchingObject& spawner) {
   }
   engine::SceneObject::Destroy(&spawner.Owner());
   RememberArrival(*flyer);
-  ObjectTaken.Raise(flyer->type);
+  objectTaken.Raise(flyer->type);
   // Goals count at the tap, before the icon lands; the win test comes first, so the tap that
   // meets the last goal wins even when it fills the last cell.
   const bool anythingLeft = Goals ? Goals->UpdateAndTellIfThereIsAnythingLeft(flyer->type) : GoalsMissing();
@@ -91,7 +91,7 @@ void LevelController::OnMatchingObjectClick(MatchingObject& spawner) {
   // A three still in its squeeze leaves soon: its cells count as free.
   const int freeCells =
       MatchingPad->GetCellCountByType(MatchingType::EMPTY) + MatchingPad->GetCellCountByType(MatchingType::MATCHED);
-  if (freeCells <= DangerFreeCells) TrayInDanger.Raise(freeCells);
+  if (freeCells <= DangerFreeCells) trayInDanger.Raise(freeCells);
 }
 
 bool LevelController::GoalsMissing() {
@@ -161,7 +161,7 @@ bool LevelController::ActivateMagnet() {
     ShowToast(MagnetNoRoomText, "booster_magnet");
     return false;
   }
-  MagnetPulled.Raise();
+  magnetPulled.Raise();
   std::vector<engine::Ref<MatchingObject>> ofKind;
   for (MatchingObject* object : ObjectsInBowl())
     if (object->type == type) ofKind.emplace_back(object);

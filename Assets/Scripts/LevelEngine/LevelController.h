@@ -43,11 +43,11 @@ class LevelController : public engine::Component {
   quarvel::ObjectGenerator* Objects = nullptr;  // takes undone objects back and tosses the heap
 
   // Raised after the tray accepted a tapped (or magnet-pulled) object, with its kind.
-  engine::Event<MatchingType> ObjectTaken;
+  engine::EventSink<MatchingType> ObjectTaken() { return objectTaken; }
   // Raised when a tap leaves the tray at its last free cells (their number).
-  engine::Event<int> TrayInDanger;
+  engine::EventSink<int> TrayInDanger() { return trayInDanger; }
   // Raised when the magnet starts pulling its objects.
-  engine::Event<> MagnetPulled;
+  engine::EventSink<> MagnetPulled() { return magnetPulled; }
 
   bool IsGameOver() const { return isGameOver; }
   quarvel::LevelTimer* LevelTimer() const { return Timer; }
@@ -102,6 +102,9 @@ class LevelController : public engine::Component {
     bool countedGoal = false;
   };
   std::vector<Arrival> arrivals;
+  engine::Event<MatchingType> objectTaken;
+  engine::Event<int> trayInDanger;
+  engine::Event<> magnetPulled;
   bool isGameOver = false;
   bool missingGoalsLogged = false;
 };

@@ -19,7 +19,7 @@ bool LevelGoals::UpdateAndTellIfThereIsAnythingLeft(MatchingType clickedType) {
     it->second = std::max(it->second - 1, 0);
     if (UIGoalsPad) UIGoalsPad->UpdateGoal(clickedType, it->second);
   }
-  if (completed) GoalCompleted.Raise(clickedType);
+  if (completed) goalCompleted.Raise(clickedType);
   long long sum = 0;
   for (const auto& [kind, count] : goals) sum += count;
   return sum > 0;

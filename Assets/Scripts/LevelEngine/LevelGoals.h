@@ -19,7 +19,7 @@ class LevelGoals : public engine::Component {
   quarvel::UIGoalsPad* UIGoalsPad = nullptr;
 
   // Raised when a goal's count reaches zero, with its kind.
-  engine::Event<MatchingType> GoalCompleted;
+  engine::EventSink<MatchingType> GoalCompleted() { return goalCompleted; }
 
   // Guards the counts. Re-entrant; level play runs on the main thread only.
   inline static std::recursive_mutex goalsShiftLock;
@@ -38,6 +38,7 @@ class LevelGoals : public engine::Component {
   void GiveBack(MatchingType kind);
 
  private:
+  engine::Event<MatchingType> goalCompleted;
   GoalMap goals;
 };
 

@@ -48,7 +48,7 @@ class LevelProgress {
   // Spends LevelUnlockCost coins and unlocks that level; false when it cannot be bought.
   static bool TryBuyUnlock(std::int32_t index);
   // Raised after a bought unlock has been saved, with the level's index.
-  static engine::Event<std::int32_t>& Unlocked();
+  static engine::EventSink<std::int32_t> Unlocked();
 };
 
 }  // namespace quarvel

@@ -214,7 +214,7 @@ void MatchingPad::MatchThree(const MatchedThree& flyers) {
   const double now = engine::Time::GameTime();
   combo = lastMatchTime >= 0 && now - lastMatchTime <= ComboSeconds ? combo + 1 : 0;
   lastMatchTime = now;
-  ThreeMatched.Raise(combo);
+  threeMatched.Raise(combo);
   auto remove = [self = engine::Ref<MatchingPad>(this),
                  icons = std::array{engine::Ref<MatchingFlyingIcon>(flyers.left()),
                                     engine::Ref<MatchingFlyingIcon>(flyers.mid()),

@@ -42,7 +42,7 @@ class MatchingPad : public engine::Component {
   static constexpr float ComboSeconds = 2.5f;
   // Raised when a three starts its squeeze, with its place in a combo: 0 for a three on its
   // own, 1 for the second in quick succession, and so on.
-  engine::Event<int> ThreeMatched;
+  engine::EventSink<int> ThreeMatched() { return threeMatched; }
 
   // Places the icon after the last cell of its kind (else in the first free cell), shifting
   // the cells after it one to the right. False, changing nothing, when there is no room.
@@ -76,6 +76,7 @@ class MatchingPad : public engine::Component {
   }
 
  private:
+  engine::Event<int> threeMatched;
   int CellCount() const { return static_cast<int>(cells.size()); }
   int GetIndexFirstCellOfType(MatchingType type, int start) const;
   int GetIndexFirstFreeCell(int start) const;

@@ -347,14 +347,14 @@ int AddRecipeColliders(engine::SceneObject& root, const MeshRecipe& recipe) {
   return AddRecipeColliders(root, BuildRecipeColliders(recipe));
 }
 
-std::shared_ptr<const MeshRecipe> LoadMeshRecipe(std::string_view path, std::string* error) {
+std::shared_ptr<const MeshRecipe> LoadMeshRecipe(std::string_view path, std::string& error) {
   auto recipe = engine::Resources::Load<MeshRecipe>(path);
   if (!recipe) {
-    if (error) *error = "mesh recipe \"" + std::string(path) + "\" is missing or unreadable";
+    error = "mesh recipe \"" + std::string(path) + "\" is missing or unreadable";
     return nullptr;
   }
   if (std::string problems = ValidateRecipe(*recipe); !problems.empty()) {
-    if (error) *error = "mesh recipe \"" + std::string(path) + "\": " + problems;
+    error = "mesh recipe \"" + std::string(path) + "\": " + problems;
     return nullptr;
   }
   return recipe;

@@ -129,6 +129,6 @@ int AddRecipeColliders(engine::SceneObject& root, const MeshRecipe& recipe);
 
 // The recipe at a resource path ("Meshes/Apple"); null, with `error` set, when it is missing,
 // unreadable or invalid.
-std::shared_ptr<const MeshRecipe> LoadMeshRecipe(std::string_view path, std::string* error = nullptr);
+std::shared_ptr<const MeshRecipe> LoadMeshRecipe(std::string_view path, std::string& error);
 
 }  // namespace quarvel

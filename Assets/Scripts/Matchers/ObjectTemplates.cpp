@@ -61,7 +61,7 @@ std::shared_ptr<const MatchersLibrary> LoadMatchersLibrary(std::string_view path
       continue;
     }
     std::string error;
-    auto recipe = LoadMeshRecipe(entry.recipe, &error);
+    auto recipe = LoadMeshRecipe(entry.recipe, error);
     if (!recipe) {
       complain(label + ": " + error);
       continue;

@@ -18,7 +18,7 @@ engine::Event<const ItemChange&>& ChangedEvent() {
 
 }  // namespace
 
-engine::Event<const ItemChange&>& Inventory::Changed() { return ChangedEvent(); }
+engine::EventSink<const ItemChange&> Inventory::Changed() { return ChangedEvent(); }
 
 void Inventory::Reset() { ChangedEvent().Clear(); }
 

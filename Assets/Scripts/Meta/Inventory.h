@@ -45,7 +45,7 @@ class Inventory {
   static bool Grant(const std::vector<Reward>& rewards, std::string_view source,
                     const std::function<void(SaveData&)>& alsoInSameSave = nullptr);
 
-  static engine::Event<const ItemChange&>& Changed();
+  static engine::EventSink<const ItemChange&> Changed();
 
   // a + b, capped at the 32-bit maximum.
   static std::int32_t SafeAdd(std::int32_t a, std::int32_t b);

@@ -29,8 +29,8 @@ State& S() {
 }  // namespace
 
 SaveData* SaveManager::Data() { return S().data.get(); }
-engine::Event<const std::string&>& SaveManager::Saved() { return S().saved; }
-engine::Event<>& SaveManager::Replaced() { return S().replaced; }
+engine::EventSink<const std::string&> SaveManager::Saved() { return S().saved; }
+engine::EventSink<> SaveManager::Replaced() { return S().replaced; }
 
 std::filesystem::path SaveManager::PathMain() { return engine::PersistentFolder::Location() / FileName; }
 std::filesystem::path SaveManager::PathTemp() { return PathMain() += ".tmp"; }

@@ -59,9 +59,9 @@ class SaveManager {
   static void MarkTransactionGranted(std::string_view key);
 
   // After every successful write, with the reason tag.
-  static engine::Event<const std::string&>& Saved();
+  static engine::EventSink<const std::string&> Saved();
   // After Load and after ReplaceAll.
-  static engine::Event<>& Replaced();
+  static engine::EventSink<> Replaced();
 
   static std::filesystem::path PathMain();
   static std::filesystem::path PathTemp();

@@ -131,7 +131,7 @@ void GiftCodeService::EnsureInitialized() {
 
 bool GiftCodeService::Busy() { return S().busy; }
 bool GiftCodeService::TimedOut() { return S().timedOut; }
-engine::Event<RedeemOutcome>& GiftCodeService::Finished() { return S().finished; }
+engine::EventSink<RedeemOutcome> GiftCodeService::Finished() { return S().finished; }
 
 bool GiftCodeService::Redeem(std::string_view input) {
   EnsureInitialized();

@@ -55,7 +55,7 @@ class GiftCodeService {
   static bool Redeem(std::string_view input);
   static bool Busy();
   static bool TimedOut();
-  static engine::Event<RedeemOutcome>& Finished();
+  static engine::EventSink<RedeemOutcome> Finished();
 
   // Grants the receipts of the current account that an interrupted grant left in the save.
   static void ReplayPendingReceipts();

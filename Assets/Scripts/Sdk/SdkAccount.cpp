@@ -21,7 +21,7 @@ State& S() {
 bool SdkAccount::IsReady() { return S().ready; }
 const std::string& SdkAccount::UserId() { return S().userId; }
 const std::string& SdkAccount::DisplayName() { return S().displayName; }
-engine::Event<>& SdkAccount::Changed() { return S().changed; }
+engine::EventSink<> SdkAccount::Changed() { return S().changed; }
 
 void SdkAccount::SetReady(std::string_view userId, std::string_view displayName) {
   S().ready = true;

@@ -15,7 +15,7 @@ class SdkAccount {
   static const std::string& UserId();
   static const std::string& DisplayName();
   // Raised after every SetReady and Clear.
-  static engine::Event<>& Changed();
+  static engine::EventSink<> Changed();
 
   static void SetReady(std::string_view userId, std::string_view displayName);
   static void Clear();

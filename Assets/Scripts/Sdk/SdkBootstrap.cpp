@@ -53,7 +53,7 @@ bool ActiveSceneIsBoot() { return engine::Scenes::Active().name == SdkBootstrap:
 }  // namespace
 
 TrelvoSDK::SdkEventHandlerList& SdkBootstrap::EventReceived() { return S().eventReceived; }
-engine::Event<>& SdkBootstrap::Resumed() { return S().resumed; }
+engine::EventSink<> SdkBootstrap::Resumed() { return S().resumed; }
 SdkBootstrap* SdkBootstrap::Instance() { return S().instance.Get(); }
 bool SdkBootstrap::IsStarting() { return S().isStarting; }
 

@@ -47,7 +47,7 @@ class SdkBootstrap final : public engine::Component {
   // Every SDK event, after this component's own reaction. Safe to subscribe from any thread.
   static TrelvoSDK::SdkEventHandlerList& EventReceived();
   // The application came back to the foreground.
-  static engine::Event<>& Resumed();
+  static engine::EventSink<> Resumed();
 
   static SdkBootstrap* Instance();
   static bool IsStarting();

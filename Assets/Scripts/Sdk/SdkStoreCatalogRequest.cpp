@@ -22,6 +22,6 @@ void SdkStoreCatalogRequest::Send(std::function<void(const std::string& envelope
       });
 }
 
-engine::Event<>& SdkStoreCatalogRequest::Resumed() { return SdkBootstrap::Resumed(); }
+engine::EventSink<> SdkStoreCatalogRequest::Resumed() { return SdkBootstrap::Resumed(); }
 
 }  // namespace quarvel

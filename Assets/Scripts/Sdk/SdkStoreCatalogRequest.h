@@ -9,7 +9,7 @@ class SdkStoreCatalogRequest final : public StoreCatalogRequest {
  public:
   bool IsReady() const override;
   void Send(std::function<void(const std::string& envelopeJson)> completed) override;
-  engine::Event<>& Resumed() override;
+  engine::EventSink<> Resumed() override;
 };
 
 }  // namespace quarvel

@@ -67,7 +67,7 @@ void EraseSnapshots(SaveData& record, std::string_view clientPurchaseId) {
 const std::shared_ptr<IPurchaseBackend>& PurchaseService::Backend() { return S().backend; }
 void PurchaseService::SetBackend(std::shared_ptr<IPurchaseBackend> backend) { S().backend = std::move(backend); }
 bool PurchaseService::Busy() { return S().busy; }
-engine::Event<>& PurchaseService::BusyChanged() { return S().busyChanged; }
+engine::EventSink<> PurchaseService::BusyChanged() { return S().busyChanged; }
 
 bool PurchaseService::CanPurchase() { return S().backend && S().backend->CanPurchase() && !S().busy; }
 

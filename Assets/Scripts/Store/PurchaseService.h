@@ -42,7 +42,7 @@ class PurchaseService {
 
   // From a started payment until its first outcome, the payment screen closing or a reset.
   static bool Busy();
-  static engine::Event<>& BusyChanged();
+  static engine::EventSink<> BusyChanged();
   // A backend is set and can take a payment, and nothing is busy.
   static bool CanPurchase();
 

@@ -22,7 +22,7 @@ class StoreCatalogRequest {
   virtual void Send(std::function<void(const std::string& envelopeJson)> completed) = 0;
 
   // Raised on the main thread when the application returns to the foreground.
-  virtual engine::Event<>& Resumed() = 0;
+  virtual engine::EventSink<> Resumed() = 0;
 };
 
 }  // namespace quarvel

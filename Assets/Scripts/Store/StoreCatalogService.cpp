@@ -28,7 +28,7 @@ bool IsServerSource(const std::string& source) { return source == "cache" || sou
 
 const StoreCatalog& StoreCatalogService::Current() { return S().current; }
 const std::string& StoreCatalogService::Source() { return S().source; }
-engine::Event<>& StoreCatalogService::Changed() { return S().changed; }
+engine::EventSink<> StoreCatalogService::Changed() { return S().changed; }
 
 std::filesystem::path StoreCatalogService::CachePath() { return engine::PersistentFolder::Location() / CacheFile; }
 

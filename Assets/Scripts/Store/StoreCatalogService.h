@@ -30,7 +30,7 @@ class StoreCatalogService {
   static const StoreCatalog& Current();
   // "empty", "cache", "fallback" or "remote".
   static const std::string& Source();
-  static engine::Event<>& Changed();
+  static engine::EventSink<> Changed();
 
   static std::filesystem::path CachePath();
 

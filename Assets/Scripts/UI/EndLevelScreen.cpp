@@ -32,6 +32,13 @@ void Show(engine::SceneObject* object, bool shown) {
 void Show(engine::Component* part, bool shown) {
   if (part) part->Owner().SetActive(shown);
 }
+// Puts listener on the button in place of the one this screen bound there before (if any).
+void Rebind(engine::Button& button, engine::Delegate<void()>& bound, engine::Delegate<void()> listener) {
+  button.Clicked().Remove(bound);
+  bound = std::move(listener);
+  button.Clicked().Add(bound);
+}
+
 }  // namespace
 
 void EndLevelScreen::Deconstruct() {
@@ -65,7 +72,7 @@ void EndLevelScreen::InitWinScreen(const std::string& timeString) {
   Show(TimeLeft, true);
   if (TimeLeft_Text) TimeLeft_Text->SetText(timeString);
   BindContinue([] { LevelProgress::Play(LevelToLoad::index + 1); });
-  Opened.Raise(true);
+  opened.Raise(true);
 }
 
 void EndLevelScreen::InitLoseScreen(std::function<void()> keepPlaying) {
@@ -80,13 +87,13 @@ void EndLevelScreen::InitLoseScreen(std::function<void()> keepPlaying) {
   Show(keepPlayingButton, static_cast<bool>(keepPlaying));
   if (keepPlayingButton) {
     if (auto* button = keepPlayingButton->GetComponent<engine::Button>()) {
-      button->Clicked().Clear();
       // Stays pressable: a continue refused for lack of coins can be tried again.
-      if (keepPlaying) button->Clicked().Add(engine::Delegate<void()>::Lambda(keepPlaying));
+      Rebind(*button, keepPlayingClick,
+             keepPlaying ? engine::Delegate<void()>::Lambda(keepPlaying) : engine::Delegate<void()>());
     }
   }
   keepPlayingAction = std::move(keepPlaying);
-  Opened.Raise(false);
+  opened.Raise(false);
 }
 
 void EndLevelScreen::BindContinue(std::function<void()> action) {
@@ -94,12 +101,11 @@ void EndLevelScreen::BindContinue(std::function<void()> action) {
   auto* button = ContinueButton->Owner().GetComponent<engine::Button>();
   if (!button) return;
   button->SwitchOffSceneListeners();
-  button->Clicked().Clear();
-  button->Clicked().Add(
-      engine::Delegate<void()>::Lambda([button = engine::Ref<engine::Button>(button), action = std::move(action)] {
-        if (button) button->SetInteractable(false);
-        if (action) action();
-      }));
+  Rebind(*button, continueClick,
+         engine::Delegate<void()>::Lambda([button = engine::Ref<engine::Button>(button), action = std::move(action)] {
+           if (button) button->SetInteractable(false);
+           if (action) action();
+         }));
   button->SetInteractable(true);
 }
 

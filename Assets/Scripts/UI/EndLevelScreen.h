@@ -41,7 +41,7 @@ class EndLevelScreen : public engine::Component {
   engine::SceneObject* retryButton = nullptr;        // built on the first loss
 
   // Raised when the screen has opened: true for the win screen, false for the lose screen.
-  engine::Event<bool> Opened;
+  engine::EventSink<bool> Opened() { return opened; }
 
   // Hides the whole screen and all its parts.
   void Deconstruct();
@@ -54,12 +54,16 @@ class EndLevelScreen : public engine::Component {
   const std::function<void()>& KeepPlayingAction() const { return keepPlayingAction; }
 
  private:
+  engine::Event<bool> opened;
   void InitCommonParts();
   // The continue button acts once per binding, with every earlier listener switched off.
   void BindContinue(std::function<void()> action);
   void BuildLoseButtons();
 
   std::function<void()> keepPlayingAction;
+  // The listeners this screen put on its buttons, so that a new binding replaces only its own.
+  engine::Delegate<void()> continueClick;
+  engine::Delegate<void()> keepPlayingClick;
 };
 
 }  // namespace quarvel

@@ -29,7 +29,7 @@ class MatchingFlyingIcon : public UIFlyingIcon {
   engine::Event<> DyingEvent;
   // Raised with every landing of any icon, after its own LandingEvent: for what follows every
   // icon alike, such as the landing's sound.
-  static engine::Event<>& AnyLanded();
+  static engine::EventSink<> AnyLanded();
 
   bool IsFlying() const { return isFlying; }
   bool IsDying() const { return isDying; }

@@ -21,7 +21,7 @@ void UITimerAlarm::OnFrame() {
     const int shown = static_cast<int>(std::ceil(left));
     if (shown != lastBeat) {
       lastBeat = shown;
-      Beat.Raise(shown);
+      beatBegan.Raise(shown);
     }
   }
   Owner().GetTransform().SetLocalScale(engine::Vector3(scale, scale, 1));

@@ -25,12 +25,13 @@ class UITimerAlarm : public engine::Component {
   engine::Color alarmColor{0.86f, 0.16f, 0.16f, 1};
 
   // Raised as each second of the alarm begins while the clock runs, with the seconds shown.
-  engine::Event<int> Beat;
+  engine::EventSink<int> Beat() { return beatBegan; }
 
  protected:
   void OnFrame() override;
 
  private:
+  engine::Event<int> beatBegan;
   int lastBeat = -1;  // the second of the last beat; -1: none yet
 };
 

@@ -1,7 +1,8 @@
 #include "Runtime/Json.h"
 
 #include <charconv>
-#include <stdexcept>
+
+#include "core/Assert.h"
 
 namespace TrelvoSDK {
 namespace {
@@ -21,12 +22,12 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
 }  // namespace
 
 std::string Json::Object(std::initializer_list<Value> keyValuePairs) {
-  if (keyValuePairs.size() % 2 != 0) throw std::invalid_argument("Json.Object needs key/value pairs");
+  ENGINE_ASSERT(keyValuePairs.size() % 2 == 0, "Json.Object needs key/value pairs");
   std::string out = "{";
   bool first = true;
   for (auto it = keyValuePairs.begin(); it != keyValuePairs.end(); it += 2) {
     const auto* key = std::get_if<std::string>(&it->value_);
-    if (!key) throw std::invalid_argument("Json.Object keys must be text");
+    ENGINE_ASSERT(key, "Json.Object keys must be text");
     if (!first) out += ',';
     first = false;
     out += '"';

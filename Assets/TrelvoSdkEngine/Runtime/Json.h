@@ -31,8 +31,8 @@ class Json {
     std::variant<std::monostate, std::string, bool, std::int64_t, double> value_;
   };
 
-  // Alternating keys and values; throws std::invalid_argument for an odd count or a key that is
-  // not text.
+  // Alternating keys and values; an odd count or a key that is not text is a programmer error
+  // (it asserts).
   static std::string Object(std::initializer_list<Value> keyValuePairs);
   // Backslash, double quote, line feed and carriage return, in that order; nothing else.
   static std::string Escape(std::string_view s);

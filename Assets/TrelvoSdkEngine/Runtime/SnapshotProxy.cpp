@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "Runtime/TrelvoSdkSnapshotProvider.h"
+#include "core/Assert.h"
 
 namespace TrelvoSDK {
 namespace {
@@ -18,7 +19,7 @@ std::string TextArg(const engine::JavaArgs& args, std::size_t index) {
 
 SnapshotProxy::SnapshotProxy(std::shared_ptr<TrelvoSdkSnapshotProvider> provider, int timeoutMilliseconds)
     : engine::JavaProxy(std::string(InterfaceName)), provider_(std::move(provider)), timeoutMs_(timeoutMilliseconds) {
-  if (!provider_) throw std::invalid_argument("a snapshot proxy needs a provider");
+  ENGINE_ASSERT(provider_, "a snapshot proxy needs a provider");
   AddMethod("buildSnapshot", [this](const engine::JavaArgs&) { return engine::JavaValue(BuildSnapshot()); });
   AddMethod("migrateSnapshot",
             [this](const engine::JavaArgs& a) { return engine::JavaValue(MigrateSnapshot(TextArg(a, 0))); });

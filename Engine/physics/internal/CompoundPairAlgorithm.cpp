@@ -21,8 +21,7 @@ void CompoundPairAlgorithm::Register(btCollisionDispatcher& dispatcher, CreateFu
   dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &create);
 }
 
-std::vector<CompoundPairAlgorithm::Part> CompoundPairAlgorithm::PartsOf(const btCollisionShape& shape) {
-  std::vector<Part> parts;
+void CompoundPairAlgorithm::AddParts(const btCollisionShape& shape, std::vector<Part>& parts) {
   const auto add = [&parts](const btCollisionShape& part, const btTransform& pose) {
     btVector3 centre;
     btScalar radius;
@@ -36,31 +35,40 @@ std::vector<CompoundPairAlgorithm::Part> CompoundPairAlgorithm::PartsOf(const bt
   } else {
     add(shape, btTransform::getIdentity());
   }
-  return parts;
 }
+
+namespace {
+
+std::size_t PartCount(const btCollisionShape& shape) {
+  return shape.isCompound() ? static_cast<std::size_t>(static_cast<const btCompoundShape&>(shape).getNumChildShapes())
+                            : 1;
+}
+
+}  // namespace
 
 CompoundPairAlgorithm::CompoundPairAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
                                              const btCollisionObjectWrapper* body0,
                                              const btCollisionObjectWrapper* body1)
     : btActivatingCollisionAlgorithm(info, body0, body1),
-      partsA_(PartsOf(*body0->getCollisionShape())),
-      partsB_(PartsOf(*body1->getCollisionShape())),
+      countA_(PartCount(*body0->getCollisionShape())),
+      countB_(PartCount(*body1->getCollisionShape())),
       // The largest threshold any manifold of the pair can have (the parts' manifolds use the
       // bodies' shapes), so that no part pair within reach of a contact is skipped.
       slack_(std::max({body0->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
                        body1->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
                        gContactBreakingThreshold})),
-      pairs_(partsA_.size() * partsB_.size(), nullptr),
-      emptied_(pairs_.size(), false),
-      posesB_(partsB_.size()),
-      posedB_(partsB_.size()),
-      centresB_(partsB_.size()) {}
+      pairs_(countA_ * countB_),
+      placedB_(countB_) {
+  parts_.reserve(countA_ + countB_);
+  AddParts(*body0->getCollisionShape(), parts_);
+  AddParts(*body1->getCollisionShape(), parts_);
+}
 
 CompoundPairAlgorithm::~CompoundPairAlgorithm() {
-  for (btCollisionAlgorithm* pair : pairs_) {
-    if (!pair) continue;
-    pair->~btCollisionAlgorithm();
-    m_dispatcher->freeCollisionAlgorithm(pair);
+  for (PartPair& pair : pairs_) {
+    if (!pair.algorithm) continue;
+    pair.algorithm->~btCollisionAlgorithm();
+    m_dispatcher->freeCollisionAlgorithm(pair.algorithm);
   }
 }
 
@@ -74,49 +82,51 @@ void CompoundPairAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   const btScalar reach = slack_ + result->m_closestPointDistanceThreshold;
   const btTransform& worldA = body0->getWorldTransform();
   const btTransform& worldB = body1->getWorldTransform();
+  const Part* const partsB = parts_.data() + countA_;
   // Spheres first; a part's pose only once one of its pairs is within reach.
-  for (std::size_t j = 0; j < partsB_.size(); ++j) {
-    centresB_[j] = worldB(partsB_[j].centre);
-    posedB_[j] = false;
+  for (std::size_t j = 0; j < countB_; ++j) {
+    placedB_[j].centre = worldB(partsB[j].centre);
+    placedB_[j].posed = false;
   }
-  for (std::size_t i = 0; i < partsA_.size(); ++i) {
-    const Part& a = partsA_[i];
+  for (std::size_t i = 0; i < countA_; ++i) {
+    const Part& a = parts_[i];
     const btVector3 centreA = worldA(a.centre);
     btTransform poseA;
     bool posedA = false;
-    for (std::size_t j = 0; j < partsB_.size(); ++j) {
-      const Part& b = partsB_[j];
-      const std::size_t k = i * partsB_.size() + j;
-      btCollisionAlgorithm*& pair = pairs_[k];
+    for (std::size_t j = 0; j < countB_; ++j) {
+      const Part& b = partsB[j];
+      PlacedPart& placedB = placedB_[j];
+      PartPair& pair = pairs_[i * countB_ + j];
       const btScalar apart = a.radius + b.radius + reach;
-      if ((centresB_[j] - centreA).length2() > apart * apart) {
+      if ((placedB.centre - centreA).length2() > apart * apart) {
         // Too far apart for any contact: whatever the pair kept is gone.
-        if (pair && !emptied_[k]) {
+        if (pair.algorithm && !pair.emptied) {
           manifolds_.resize(0);
-          pair->getAllContactManifolds(manifolds_);
+          pair.algorithm->getAllContactManifolds(manifolds_);
           for (int m = 0; m < manifolds_.size(); ++m) manifolds_[m]->clearManifold();
-          emptied_[k] = true;
+          pair.emptied = true;
         }
         continue;
       }
-      emptied_[k] = false;
+      pair.emptied = false;
       if (!posedA) {
         poseA = worldA * a.pose;
         posedA = true;
       }
-      if (!posedB_[j]) {
-        posesB_[j] = worldB * b.pose;
-        posedB_[j] = true;
+      if (!placedB.posed) {
+        placedB.pose = worldB * b.pose;
+        placedB.posed = true;
       }
-      const btTransform& poseB = posesB_[j];
+      const btTransform& poseB = placedB.pose;
       const btCollisionObjectWrapper partA(body0, a.shape, body0->getCollisionObject(), poseA, -1, static_cast<int>(i));
       const btCollisionObjectWrapper partB(body1, b.shape, body1->getCollisionObject(), poseB, -1, static_cast<int>(j));
-      if (!pair) pair = m_dispatcher->findAlgorithm(&partA, &partB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+      if (!pair.algorithm)
+        pair.algorithm = m_dispatcher->findAlgorithm(&partA, &partB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
       result->setBody0Wrap(&partA);
       result->setBody1Wrap(&partB);
       result->setShapeIdentifiersA(-1, compound0 ? static_cast<int>(i) : -1);
       result->setShapeIdentifiersB(-1, compound1 ? static_cast<int>(j) : -1);
-      pair->processCollision(&partA, &partB, dispatchInfo, result);
+      pair.algorithm->processCollision(&partA, &partB, dispatchInfo, result);
     }
   }
   result->setBody0Wrap(wrap0);
@@ -124,8 +134,8 @@ void CompoundPairAlgorithm::processCollision(const btCollisionObjectWrapper* bod
 }
 
 void CompoundPairAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
-  for (btCollisionAlgorithm* pair : pairs_)
-    if (pair) pair->getAllContactManifolds(manifolds);
+  for (const PartPair& pair : pairs_)
+    if (pair.algorithm) pair.algorithm->getAllContactManifolds(manifolds);
 }
 
 }  // namespace engine

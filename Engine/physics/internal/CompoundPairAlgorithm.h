@@ -53,22 +53,32 @@ class CompoundPairAlgorithm final : public btActivatingCollisionAlgorithm {
     btVector3 centre;
     btScalar radius;
   };
-  static std::vector<Part> PartsOf(const btCollisionShape& shape);
+  // The second side's part in the world this substep: its pose only once one of its pairs is
+  // within reach.
+  struct PlacedPart {
+    btTransform pose;
+    btVector3 centre;
+    bool posed;
+  };
+  // One per pair of parts: its algorithm, made at the pair's first query, and whether its
+  // manifolds were emptied when it went out of reach and have stayed so (only its own queries
+  // add to them).
+  struct PartPair {
+    btCollisionAlgorithm* algorithm = nullptr;
+    bool emptied = false;
+  };
+  static void AddParts(const btCollisionShape& shape, std::vector<Part>& parts);
 
-  std::vector<Part> partsA_, partsB_;
+  // Every substep reads all of these for every pair of bodies, most of them a part each: they
+  // are held in three blocks, not one per field, for the sake of the cache in a large heap.
+  std::vector<Part> parts_;  // the first side's, then the second side's
+  std::size_t countA_, countB_;
   // Farther apart than this beyond their spheres, two parts have no contact to keep.
   btScalar slack_;
-  // One per pair of parts (first side's part × second side's count + second side's part), made
-  // at the pair's first query.
-  std::vector<btCollisionAlgorithm*> pairs_;
-  // Whether a pair's manifolds were emptied when it went out of reach and have stayed so (only
-  // its own queries add to them).
-  std::vector<bool> emptied_;
-  // Reused, so that a substep allocates nothing: the second side's parts in the world, and the
-  // manifolds of a pair whose contacts are dropped.
-  std::vector<btTransform> posesB_;
-  std::vector<bool> posedB_;  // whether posesB_ holds the part's pose for this substep
-  std::vector<btVector3> centresB_;
+  std::vector<PartPair> pairs_;  // first side's part × countB_ + second side's part
+  std::vector<PlacedPart> placedB_;
+  // Reused, so that a substep allocates nothing: the manifolds of a pair whose contacts are
+  // dropped.
   btManifoldArray manifolds_;
 };
 

@@ -90,4 +90,36 @@ TEST(Event, ScopedSubscriptionRemovesItsHandlerWhenDestroyed) {
   EXPECT_TRUE(event.Empty());
 }
 
+template <class T>
+concept Raisable = requires(T t) {
+  t.Raise(0);
+};
+template <class T>
+concept Clearable = requires(T t) {
+  t.Clear();
+};
+
+TEST(Event, ASinkSubscribesAndUnsubscribesButOnlyTheOwnerRaisesOrClears) {
+  static_assert(Raisable<Event<int>> && Clearable<Event<int>>);
+  static_assert(!Raisable<engine::EventSink<int>> && !Clearable<engine::EventSink<int>>);
+
+  Event<int> event;
+  const engine::EventSink<int> sink = event;
+  std::vector<int> seen;
+  const Handler handler = Handler::Lambda([&](int v) { seen.push_back(v); });
+  sink.Add(handler);
+  sink.Resubscribe(handler);
+  EXPECT_EQ(sink.Count(), 1u);
+  event.Raise(1);
+  sink.Remove(handler);
+  event.Raise(2);
+  {
+    engine::ScopedSubscription<int> sub(sink, handler);
+    event.Raise(3);
+  }
+  event.Raise(4);
+  EXPECT_EQ(seen, (std::vector<int>{1, 3}));
+  EXPECT_TRUE(sink.Empty());
+}
+
 }  // namespace

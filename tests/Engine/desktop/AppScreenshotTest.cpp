@@ -82,7 +82,7 @@ TEST_F(AppScreenshotTest, TheLastScriptedFrameIsWrittenAsAPngOfTheScene) {
   EXPECT_TRUE(log->Contains(LogLevel::Info, "Screenshot of frame 3 written to " + options.screenshot->string()));
 
   std::string error;
-  const auto png = LoadPngFile(*options.screenshot, &error);
+  const auto png = LoadPngFile(*options.screenshot, error);
   ASSERT_NE(png, nullptr) << error;
   ASSERT_EQ(png->width, Screen::DefaultWidth);
   ASSERT_EQ(png->height, Screen::DefaultHeight);

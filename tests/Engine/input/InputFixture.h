@@ -21,6 +21,7 @@ class InputFixture : public EngineFixture {
     engine::Button* button;
     engine::Image* image;
     int* clicks;
+    engine::Button::Listener counting;  // the listener that counts the clicks
     engine::RectangleTransform& Rect() const { return *engine::RectangleOf(button->Owner()); }
   };
 
@@ -36,8 +37,9 @@ class InputFixture : public EngineFixture {
     button.SetTargetGraphic(&image);
     clickCounts.push_back(std::make_unique<int>(0));
     int* counter = clickCounts.back().get();
-    button.Clicked().Add(engine::Delegate<void()>::Lambda([counter] { ++*counter; }));
-    return {&button, &image, counter};
+    auto counting = engine::Delegate<void()>::Lambda([counter] { ++*counter; });
+    button.Clicked().Add(counting);
+    return {&button, &image, counter, counting};
   }
 
   engine::Canvas& canvas = engine::CreateScreenCanvas("Canvas");

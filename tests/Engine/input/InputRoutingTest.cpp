@@ -145,7 +145,7 @@ TEST_F(InputRoutingTest, SceneListenersCanBeSwitchedOffOneByOne) {
   driver.TapCentreOf(button.Rect());
   EXPECT_EQ(calls, (std::vector<int>{1, 2, 2}));
   button.button->SwitchOffSceneListeners();
-  button.button->Clicked().Clear();
+  button.button->Clicked().Remove(button.counting);
   driver.TapCentreOf(button.Rect());
   EXPECT_EQ(calls.size(), 3u);
   EXPECT_EQ(*button.clicks, 2);

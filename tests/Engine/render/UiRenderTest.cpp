@@ -153,7 +153,7 @@ TEST_F(UiRenderTest, MasksClipWhatIsUnderThem) {
 
 TEST_F(UiRenderTest, TextIsDrawnFromTheGlyphAtlasInsideItsBox) {
   std::string error;
-  auto font = engine::FontAsset::Load(QUARVEL_SOURCE_DIR "/Assets/Resources/Fonts/DejaVuSans-Bold.ttf", &error);
+  auto font = engine::FontAsset::Load(QUARVEL_SOURCE_DIR "/Assets/Resources/Fonts/DejaVuSans-Bold.ttf", error);
   ASSERT_NE(font, nullptr) << error;
   auto& canvas = MakeCanvas("Canvas");
   auto& label = MakeRect("Label", canvas, 5, 100, 110, 40).AddComponent<engine::UiText>();

@@ -129,7 +129,10 @@ TEST_F(ResourcesTest, DecodesPngTexturesToRgba) {
   EXPECT_TRUE(texture->pixels.empty());
   const std::vector<std::uint8_t> expected = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
   EXPECT_EQ(DecodePixels(*texture), expected);
-  EXPECT_EQ(LoadPngFile(folder.Path() / "Resources/Sprites/grid.png")->pixels, expected);
+  std::string error;
+  const auto file = LoadPngFile(folder.Path() / "Resources/Sprites/grid.png", error);
+  ASSERT_NE(file, nullptr) << error;
+  EXPECT_EQ(file->pixels, expected);
 }
 
 TEST_F(ResourcesTest, RegisteredAssetsHideFilesUntilUnregistered) {

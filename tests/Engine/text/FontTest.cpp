@@ -26,7 +26,7 @@ TEST(FontAssets, ShippedFontsLoadWithTheirNamesAndMetrics) {
   for (const auto& row : Data) {
     SCOPED_TRACE(row.name);
     std::string error;
-    auto font = FontAsset::Load(FontsFolder / row.file, &error);
+    auto font = FontAsset::Load(FontsFolder / row.file, error);
     ASSERT_NE(font, nullptr) << error;
     EXPECT_TRUE(error.empty());
     EXPECT_EQ(font->Name(), row.expectedName);
@@ -59,10 +59,9 @@ TEST(FontAssets, BadFontFilesGiveAnErrorNamingTheFile) {
   for (const auto& row : Data) {
     SCOPED_TRACE(row.name);
     std::string error;
-    EXPECT_EQ(FontAsset::Load(row.file, &error), nullptr);
+    EXPECT_EQ(FontAsset::Load(row.file, error), nullptr);
     EXPECT_EQ(error.rfind(row.expectedMessage, 0), 0u) << error;
     EXPECT_NE(error.find(row.file.string()), std::string::npos) << error;
-    EXPECT_EQ(FontAsset::Load(row.file), nullptr);  // no error sink: still just null
   }
 }
 
@@ -71,8 +70,9 @@ TEST(FontAssets, FromMemoryMatchesTheFile) {
   std::vector<unsigned char> bytes(std::filesystem::file_size(file));
   std::ifstream(file, std::ios::binary)
       .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  auto font = FontAsset::FromMemory(std::move(bytes), "Fonts/DejaVuSans");
-  ASSERT_NE(font, nullptr);
+  std::string error;
+  auto font = FontAsset::FromMemory(std::move(bytes), "Fonts/DejaVuSans", error);
+  ASSERT_NE(font, nullptr) << error;
   EXPECT_EQ(font->GlyphFor(U'Q'), DefaultFont()->GlyphFor(U'Q'));
 }
 

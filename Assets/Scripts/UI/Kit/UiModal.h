@@ -41,8 +41,8 @@ class UiModal : public engine::Component {
   // modal below nor a screen's own back-key handling reacts to it as well.
   static bool BackKeyTaken();
   // Raised when any modal starts opening, and when any starts closing.
-  static engine::Event<>& AnyOpened();
-  static engine::Event<>& AnyClosing();
+  static engine::EventSink<> AnyOpened();
+  static engine::EventSink<> AnyClosing();
 
   // Starts closing; does nothing when closing already.
   void Close();
@@ -50,7 +50,7 @@ class UiModal : public engine::Component {
 
   engine::RectangleTransform& Content() const { return *content; }
   engine::RectangleTransform& Panel() const { return *panel; }
-  engine::Event<>& Closed() { return closed; }
+  engine::EventSink<> Closed() { return closed; }
 
  protected:
   void OnFrame() override;

@@ -55,7 +55,7 @@ class SkinReader {
     if (path.empty()) return nullptr;
     const auto file = engine::Resources::FontFile(path);
     std::string error;
-    auto font = file ? engine::FontAsset::Load(*file, &error) : nullptr;
+    auto font = file ? engine::FontAsset::Load(*file, error) : nullptr;
     if (!font) Complain(std::string(field) + ": font \"" + path + "\" " + (file ? error : "is missing"));
     return font;
   }

@@ -147,7 +147,8 @@ TEST_F(AnimationControllerTest, TheWinScreensContinueButtonActsOnce) {
   ASSERT_NE(button, nullptr);
   EXPECT_TRUE(button->Interactable());
   EXPECT_EQ(button->Clicked().Count(), 1u);
-  button->Clicked().Raise();
+  button->PointerDown();
+  button->PointerClick();
   EXPECT_FALSE(button->Interactable()) << "acts once per binding";
   endScreen->InitWinScreen("1:00");
   EXPECT_TRUE(button->Interactable());

@@ -170,8 +170,9 @@ TEST_F(ObjectContent, EveryPartOfEveryRecipeFacesOutwards) {
   const auto library = engine::Resources::Load<MatchersLibraryAsset>("MatchersLibrary");
   ASSERT_NE(library, nullptr);
   for (const auto& entry : library->Matchers) {
-    const auto recipe = LoadMeshRecipe(entry.recipe);
-    ASSERT_NE(recipe, nullptr) << entry.recipe;
+    std::string error;
+    const auto recipe = LoadMeshRecipe(entry.recipe, error);
+    ASSERT_NE(recipe, nullptr) << error;
     for (std::size_t i = 0; i < recipe->parts.size(); ++i) {
       MeshRecipe single;
       single.parts = {recipe->parts[i]};

@@ -20,7 +20,7 @@ class FakeCatalogRequest final : public StoreCatalogRequest {
     ++sent;
     waiting.push_back(std::move(completed));
   }
-  engine::Event<>& Resumed() override { return resumed; }
+  engine::EventSink<> Resumed() override { return resumed; }
 
   // Completes the oldest waiting request with envelope.
   void Answer(const std::string& envelope) {

@@ -73,7 +73,7 @@ class ShopScreenshotTest : public ::testing::Test {
     }
     EXPECT_EQ(code, 0) << ::testing::PrintToString(log->Lines(engine::LogLevel::Error));
     std::string error;
-    auto png = engine::LoadPngFile(*options.screenshot, &error);
+    auto png = engine::LoadPngFile(*options.screenshot, error);
     EXPECT_NE(png, nullptr) << error;
     return png;
   }

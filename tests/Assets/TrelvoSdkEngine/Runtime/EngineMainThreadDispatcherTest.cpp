@@ -155,22 +155,21 @@ TEST_F(DispatcherTest, BlockingFromAWorkerWaitsForTheMainThreadAndCarriesFailure
   EXPECT_EQ(inner, "provider broke");
 }
 
+// The limit is the caller's (the proxies pass MainThreadDispatchTimeoutMs, 10 s); a short one
+// shows the same path without the wait.
 TEST_F(DispatcherTest, BlockingWithTheMainLoopStoppedTimesOutAtTheLimitAndTheItemIsSkippedOnResume) {
   ASSERT_TRUE(EngineMainThreadDispatcher::InitializeOnMainThread());
+  constexpr int limitMs = 40;
   std::atomic<bool> ran{false};
   bool returned = true;
   const auto started = std::chrono::steady_clock::now();
-  OnNativeThread([&] {
-    returned = EngineMainThreadDispatcher::TryEnqueueBlocking([&] { ran = true; },
-                                                              EngineMainThreadDispatcher::MainThreadDispatchTimeoutMs);
-  });
+  OnNativeThread([&] { returned = EngineMainThreadDispatcher::TryEnqueueBlocking([&] { ran = true; }, limitMs); });
   const auto waited = std::chrono::steady_clock::now() - started;
   EXPECT_FALSE(returned);
-  EXPECT_GE(waited, std::chrono::milliseconds(10000));
-  EXPECT_TRUE(
-      log().Contains(engine::LogLevel::Warning,
-                     "[TrelvoSDK] main-thread dispatch timed out after 10000ms (the engine main loop is probably "
-                     "paused); the queued work is discarded on resume"));
+  EXPECT_GE(waited, std::chrono::milliseconds(limitMs));
+  EXPECT_TRUE(log().Contains(engine::LogLevel::Warning,
+                             "[TrelvoSDK] main-thread dispatch timed out after 40ms (the engine main loop is probably "
+                             "paused); the queued work is discarded on resume"));
   Step();
   EXPECT_FALSE(ran);
 }

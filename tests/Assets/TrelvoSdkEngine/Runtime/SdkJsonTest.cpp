@@ -14,7 +14,7 @@ TEST(SdkJsonTest, ObjectWritesFlatPairsWithoutSpacesAndEscapesOnlyTextValues) {
   EXPECT_EQ(Json::Object({"a", nullptr, "n", 42, "d", 1.5, "t", true}), "{\"a\":null,\"n\":42,\"d\":1.5,\"t\":true}");
   EXPECT_EQ(Json::Object({"k\"", "say \"hi\"\\\n\r"}), "{\"k\"\":\"say \\\"hi\\\"\\\\\\n\\r\"}");
   EXPECT_EQ(Json::Object({}), "{}");
-  EXPECT_THROW(Json::Object({"odd"}), std::invalid_argument);
+  EXPECT_DEATH(Json::Object({"odd"}), "Json.Object needs key/value pairs");
 }
 
 TEST(SdkJsonTest, EscapeTouchesOnlyBackslashQuoteAndLineBreaks) {
