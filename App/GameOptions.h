@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/App.h"
 #include "app/LaunchOptions.h"
-#include "desktop/App.h"
 
 namespace quarvel {
 

@@ -16,11 +16,11 @@
 #include "Sdk/SdkBootstrap.h"
 #include "Startup/GameApp.h"
 #include "Util/RandomSource.h"
+#include "app/App.h"
 #include "app/LaunchOptions.h"
 #include "core/FolderLock.h"
 #include "core/Log.h"
 #include "core/Scenes.h"
-#include "desktop/App.h"
 #include "resources/PersistentFolder.h"
 
 namespace {

@@ -139,6 +139,9 @@ int main(int argc, char** argv) {
                   Figure(runs, "BM_AuthoredLevelsSettle", "settle_max_s").value_or(0));
     Row("authored levels whose heap sleeps within 30 s of the load", figure, "every level",
         *unsettled == 0 ? 1.0 : 0.0);
+    const double lost = Figure(runs, "BM_AuthoredLevelsSettle", "lost").value_or(0);
+    std::snprintf(figure, sizeof figure, "%.0f", lost);
+    Row("authored levels: objects lost below the floor after the load", figure, "0", lost == 0 ? 1.0 : 0.0);
   }
 
   // How the awake heap's frame grows with its objects: the slope of log frame over log objects,

@@ -8,8 +8,8 @@
 // physics (stock:0) and the larger ones on Bullet's own code (stock:1) as well.
 //
 // BM_AuthoredLevelsSettle loads every authored level in turn and reports the seconds until its
-// heap sleeps: the slowest (settle_max_s), the median, and how many levels are still awake after
-// 30 s (unsettled).
+// heap sleeps: the slowest (settle_max_s), the median, how many levels are still awake after
+// 30 s (unsettled), and how many objects all the levels lost below the floor (lost).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -107,19 +107,22 @@ BENCHMARK(BM_HeapScale)
 
 void BM_AuthoredLevelsSettle(benchmark::State& state) {
   std::vector<double> settle;
-  int unsettled = 0;
+  int unsettled = 0, lost = 0;
   for (auto _ : state) {
     settle.clear();
-    unsettled = 0;
+    unsettled = lost = 0;
     double sum = 0;
     for (int index = 0; index < quarvel::LevelProgress::AuthoredLevelCount; ++index) {
       bench::LevelSceneRun run(quarvel::LevelProgress::BuildLevel(index), index);
       run.Step();
+      int lostHere = 0;
       const double seconds = RunUntilAsleep(run, [&](int frame, double ms, const HeapState& heap) {
         sum += ms;
+        lostHere = heap.lost;
         return heap.awake > 0 || frame < 60;  // asleep for good once nothing moves after the load
       });
       settle.push_back(seconds);
+      lost += lostHere;
       unsettled += seconds >= Seconds;
     }
     state.SetIterationTime(sum / 1000.0);
@@ -129,6 +132,7 @@ void BM_AuthoredLevelsSettle(benchmark::State& state) {
   state.counters["settle_max_s"] = settle.empty() ? 0.0 : settle.back();
   state.counters["settle_median_s"] = settle.empty() ? 0.0 : settle[settle.size() / 2];
   state.counters["unsettled"] = unsettled;
+  state.counters["lost"] = lost;
 }
 BENCHMARK(BM_AuthoredLevelsSettle)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

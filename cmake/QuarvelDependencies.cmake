@@ -1,4 +1,9 @@
 # Every dependency is a Debian package (tools/setup-deps.sh installs them); nothing is downloaded.
+# The web build takes the same libraries built for WebAssembly (QuarvelWebDependencies.cmake).
+if(EMSCRIPTEN)
+  include(QuarvelWebDependencies)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(fmt REQUIRED)

@@ -127,7 +127,7 @@ void AutoPlayer::OnFrame() {
   const double now = engine::Time::GameTime();
   if (releasePending) {
     // Down in one frame, up in the next, like a quick finger.
-    engine::Input::QueuePointerUp(pressPoint);
+    engine::Input::ScriptPointerUp(pressPoint);
     releasePending = false;
   }
   switch (phase) {
@@ -264,7 +264,7 @@ void AutoPlayer::StartFromMenu() {
 
 void AutoPlayer::PressAt(engine::Vector2 point) {
   pressPoint = point;
-  engine::Input::QueuePointerDown(pressPoint);
+  engine::Input::ScriptPointerDown(pressPoint);
   releasePending = true;
 }
 

@@ -71,6 +71,10 @@ using engine::Vector3;
 constexpr float WallHeight = 1.6f;
 constexpr float WallThickness = 0.25f;
 constexpr float MaxHeightToFall = 6.0f;
+// A small object that lands lying flat, fast, can sink past its middle into a floor as thin as
+// the walls within one substep and be pushed on through it: 7 of the 69 levels lost an object so
+// at their load. A collider a unit deep below the drawn floor pushes such an object back up.
+constexpr float FloorColliderDepth = 1.0f;
 // The generator keeps 1.5 from each marker; markers this far outside the walls let the heap
 // pour over the whole floor, a little clear of the walls.
 constexpr float SpawnMarkerOutset = 1.5f - 0.35f;
@@ -167,7 +171,7 @@ SceneObject& BuildBowl() {
   auto& bowl = SceneObject::Create("Bowl");
   const float spanX = 2 * (BowlInnerHalfWidth + WallThickness);
   const float spanZ = 2 * (BowlInnerHalfLength + WallThickness);
-  const auto part = [&](const char* name, Vector3 position, Vector3 size, bool calming) {
+  const auto part = [&](const char* name, Vector3 position, Vector3 size, bool calming) -> SceneObject& {
     auto& p = SceneObject::Create(name, &bowl);
     p.GetTransform().SetLocalPosition(position);
     p.AddComponent<engine::BoxCollider>().SetSize(size);
@@ -177,9 +181,13 @@ SceneObject& BuildBowl() {
         engine::MeshCache::GetOrBuild(recipe, [size] { return engine::MeshPrimitives::Box(size); }),
         calming ? Palette::Wall : Palette::Floor);
     if (calming) p.AddComponent<CalmingWall>();
+    return p;
   };
   const float h = WallHeight, t = WallThickness, w = BowlInnerHalfWidth, l = BowlInnerHalfLength;
-  part("Floor", {0, -t / 2, 0}, {spanX, t, spanZ}, false);
+  // The floor's collider reaches FloorColliderDepth down, its top where the drawn floor's is.
+  auto* floor = part("Floor", {0, -t / 2, 0}, {spanX, t, spanZ}, false).GetComponent<engine::BoxCollider>();
+  floor->SetSize({spanX, FloorColliderDepth, spanZ});
+  floor->SetCenter({0, (t - FloorColliderDepth) / 2, 0});
   part("NorthWall", {0, h / 2, l + t / 2}, {spanX, h, t}, true);
   part("SouthWall", {0, h / 2, -l - t / 2}, {spanX, h, t}, true);
   part("EastWall", {w + t / 2, h / 2, 0}, {t, h, 2 * l}, true);

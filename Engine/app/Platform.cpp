@@ -36,7 +36,7 @@ bool InstallAudio(Platform& platform, Runtime& runtime) {
 
 }  // namespace
 
-int RunOnPlatform(Platform& platform, const std::function<void()>& start) {
+std::unique_ptr<FrameHost> StartOnPlatform(Platform& platform, const std::function<void()>& start) {
   if (auto sink = platform.LogSink()) Log::SetSink(std::move(sink));
   PersistentFolder::Override(platform.PersistentDataFolder());
   AssetPaths::SetStreamingAssetsFolder(platform.PackagedAssetsFolder());
@@ -46,17 +46,23 @@ int RunOnPlatform(Platform& platform, const std::function<void()>& start) {
   std::unique_ptr<RuntimeSystem> surface = platform.OpenSurface(error);
   if (!surface && !error.empty()) {
     Log::Error("Cannot start the renderer: " + error);
-    return 1;
+    return nullptr;
   }
   if (!surface) Screen::SetSize(Screen::DefaultWidth, Screen::DefaultHeight);
   const engine::SafeAreaInsets insets = platform.SafeAreaInsets();
   Screen::SetSafeAreaInsets(insets.left, insets.bottom, insets.right, insets.top);
 
-  FrameHost host(std::move(surface));
-  if (!InstallAudio(platform, host.GetRuntime())) return 1;
+  auto host = std::make_unique<FrameHost>(std::move(surface));
+  if (!InstallAudio(platform, host->GetRuntime())) return nullptr;
   start();
-  const int exitCode = platform.DriveFrames(host);
-  host.Finish();
+  return host;
+}
+
+int RunOnPlatform(Platform& platform, const std::function<void()>& start) {
+  const std::unique_ptr<FrameHost> host = StartOnPlatform(platform, start);
+  if (!host) return 1;
+  const int exitCode = platform.DriveFrames(*host);
+  host->Finish();
   return exitCode;
 }
 

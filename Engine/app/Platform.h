@@ -71,4 +71,9 @@ class Platform {
 // goes to the log).
 int RunOnPlatform(Platform& platform, const std::function<void()>& start);
 
+// The part of RunOnPlatform before the frames, for a platform whose frames go on after the call
+// that started them returns (a browser's): the frame host with `start` done, or null when the
+// surface could not be opened (the reason goes to the log).
+std::unique_ptr<FrameHost> StartOnPlatform(Platform& platform, const std::function<void()>& start);
+
 }  // namespace engine

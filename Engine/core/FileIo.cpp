@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
 namespace engine {
 
 namespace {
+
+std::atomic<FileIo::FolderSyncedListener> folderSyncedListener{nullptr};
 
 [[noreturn]] void Fail(int error, const char* step, const std::filesystem::path& file) {
   throw FileError(error, step, file);
@@ -81,9 +84,14 @@ void FileIo::Rename(const std::filesystem::path& from, const std::filesystem::pa
 }
 
 void FileIo::SyncFolder(const std::filesystem::path& folder) {
-  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.Get() >= 0) ::fsync(fd.Get());
+  {
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Get() >= 0) ::fsync(fd.Get());
+  }
+  if (const FolderSyncedListener listener = folderSyncedListener.load()) listener(folder);
 }
+
+void FileIo::SetFolderSyncedListener(FolderSyncedListener listener) { folderSyncedListener = listener; }
 
 void FileIo::LinkOrCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::unlink(to.c_str()) != 0 && errno != ENOENT) Fail(errno, "cannot remove", to);

@@ -47,6 +47,12 @@ class FileIo {
   // some file systems cannot sync a folder, and by then the data itself is already safe.
   static void SyncFolder(const std::filesystem::path& folder);
 
+  // Called after every SyncFolder, on the thread that synced, for a platform whose disk is not
+  // the last step (a browser keeps files in memory until it stores them); null for none. Set it
+  // before any thread writes.
+  using FolderSyncedListener = void (*)(const std::filesystem::path& folder);
+  static void SetFolderSyncedListener(FolderSyncedListener listener);
+
   // Makes `to` hold what `from` holds without touching `from` (a hard link where the file system
   // has them, else a copy flushed to the disk), replacing any older `to`. So `from` can then be
   // replaced by a rename while a copy of its old contents stays, and `from` exists throughout.

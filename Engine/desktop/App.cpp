@@ -1,4 +1,4 @@
-#include "desktop/App.h"
+#include "app/App.h"
 
 #include "core/Application.h"
 #include "desktop/DesktopPlatform.h"

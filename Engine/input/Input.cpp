@@ -216,6 +216,29 @@ void Input::QueueKeyDown(Key key) { Queue(KeyDownEvent{key}); }
 void Input::QueueKeyUp(Key key) { Queue(KeyUpEvent{key}); }
 void Input::QueueText(std::string utf8) { Queue(TextEvent{std::move(utf8)}); }
 
+namespace {
+Input::ScriptedPointerRoute& ScriptedRoute() {
+  static Input::ScriptedPointerRoute route;
+  return route;
+}
+}  // namespace
+
+void Input::SetScriptedPointerRoute(ScriptedPointerRoute route) { ScriptedRoute() = std::move(route); }
+
+void Input::ScriptPointerDown(Vector2 p) {
+  if (ScriptedRoute())
+    ScriptedRoute()(ScriptedPhase::Down, p);
+  else
+    QueuePointerDown(p);
+}
+
+void Input::ScriptPointerUp(Vector2 p) {
+  if (ScriptedRoute())
+    ScriptedRoute()(ScriptedPhase::Up, p);
+  else
+    QueuePointerUp(p);
+}
+
 Vector2 Input::FromWindowPixel(Vector2 windowPixel) {
   return {windowPixel.x, static_cast<float>(Screen::Height()) - windowPixel.y};
 }

@@ -53,6 +53,16 @@ class Input {
   static void QueueText(std::string utf8);
   static Vector2 FromWindowPixel(Vector2 windowPixel);
 
+  // A scripted finger (the bot) presses and releases through these. They go into the queue like
+  // the platform's own events unless the platform routes them through its real input path (the
+  // browser dispatches them as touch events), so that a scripted run takes a finger's way in.
+  enum class ScriptedPhase { Down, Up };
+  using ScriptedPointerRoute = std::function<void(ScriptedPhase phase, Vector2 screenPoint)>;
+  // Null goes back to the queue.
+  static void SetScriptedPointerRoute(ScriptedPointerRoute route);
+  static void ScriptPointerDown(Vector2 screenPoint);
+  static void ScriptPointerUp(Vector2 screenPoint);
+
   // Handles the queued events now (the input stage calls this).
   static void ProcessEvents();
 

@@ -43,7 +43,7 @@ class QuietStandardError {
   QuietStandardError& operator=(const QuietStandardError&) = delete;
 
  private:
-  int saved_ = -1;
+  [[maybe_unused]] int saved_ = -1;  // unused where stderr is left alone (the browser)
 };
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace engine::render_detail {
 namespace {
 
 // One triangle over the whole screen, from the vertex index alone.
-const char* VertexShader = R"(#version 330 core
+const char* VertexShader = R"(
 out vec2 vUv;
 void main() {
   vec2 corner = vec2(gl_VertexID == 1 ? 2.0 : 0.0, gl_VertexID == 2 ? 2.0 : 0.0);
@@ -19,7 +19,7 @@ void main() {
 // degrees, stretched so that its shorter side is a pixel and clamped to eight; two taps along it
 // at ±1/6 give a narrow blend, two more at ±1/2 a wide one. The wide one is taken unless it leaves
 // the range of the neighbourhood, which means it reached across into another edge.
-const char* FragmentShader = R"(#version 330 core
+const char* FragmentShader = R"(
 in vec2 vUv;
 uniform sampler2D uPicture;
 uniform vec2 uTexel;

@@ -6,7 +6,7 @@
 // Where the luminance of the 2 × 2 neighbourhood changes, the pixel is blended along the edge's
 // direction (across at most eight pixels); where it does not, the pixel is kept as it is, so flat
 // colour and soft gradients come out unchanged.
-#include <epoxy/gl.h>
+#include "render/Gl.h"
 
 #include <memory>
 #include <string>

@@ -3,8 +3,13 @@
 namespace engine::render_detail {
 namespace {
 
+#if QUARVEL_GLES
+// WebGL lets no page block on the GPU (its longest client wait is 0): the browser paces the frames.
+constexpr GLuint64 WaitLimitNanoseconds = 0;
+#else
 // A lost or wedged driver must not hang the game for ever; a second is far beyond any frame.
 constexpr GLuint64 WaitLimitNanoseconds = 1'000'000'000;
+#endif
 
 bool Signalled(GLsync fence, GLuint64 timeout) {
   const GLenum status = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, timeout);

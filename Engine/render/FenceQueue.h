@@ -6,7 +6,7 @@
 // threaded software rasterizer then keeps every queued frame's (or scene's) commands and buffers,
 // and memory grows with the work queued. A fence goes in after each piece of work is submitted;
 // before the next one starts, the oldest fence is waited on whenever MaxQueued() are pending.
-#include <epoxy/gl.h>
+#include "render/Gl.h"
 
 #include <algorithm>
 #include <deque>

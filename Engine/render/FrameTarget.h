@@ -13,7 +13,7 @@
 // Screenshots read the single-sample framebuffer, never the window's, which keeps them the same
 // on every window system the context comes from; the window needs no depth buffer of its own.
 // Only when not even a single-sample framebuffer can be made are frames drawn into the window.
-#include <epoxy/gl.h>
+#include "render/Gl.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Shared GL plumbing of the renderer's passes (internal to Engine/render).
-#include <epoxy/gl.h>
+#include "render/Gl.h"
 
 #include <cstdint>
 #include <string>

@@ -35,12 +35,12 @@ enum Attribute : GLuint { Position, Normal, Uv, VertexColor, ModelColumn0, Insta
   "layout(location = 4) in mat4 aModel;\n"    \
   "layout(location = 8) in vec4 aTint;\n"
 
-const char* ShadowVertexShader = "#version 330 core\n" QUARVEL_INSTANCE_INPUTS R"(
+const char* ShadowVertexShader = QUARVEL_INSTANCE_INPUTS R"(
 uniform mat4 uLightViewProjection;
 void main() { gl_Position = uLightViewProjection * (aModel * vec4(aPosition, 1.0)); }
 )";
 
-const char* ShadowFragmentShader = R"(#version 330 core
+const char* ShadowFragmentShader = R"(
 void main() {}
 )";
 
@@ -48,7 +48,7 @@ void main() {}
 // times the determinant, so it needs no inverse, and normalising (after the determinant's sign)
 // removes the factor. Receivers look up the shadow map from a point pushed out along the normal
 // by a few texels, which keeps lit faces free of self-shadowing stripes.
-const char* MeshVertexShader = "#version 330 core\n" QUARVEL_INSTANCE_INPUTS R"(
+const char* MeshVertexShader = QUARVEL_INSTANCE_INPUTS R"(
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;
@@ -75,7 +75,7 @@ void main() {
 // fill light from the other side, a sky-to-ground ambient, and silhouettes darkened where the
 // surface turns away from the eye, so that light objects keep an edge against light neighbours.
 // Faces seen from behind (the inside of a bowl) are lit as their front.
-const char* MeshFragmentShader = R"(#version 330 core
+const char* MeshFragmentShader = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;

@@ -6,10 +6,9 @@
 
 namespace engine {
 
-std::unique_ptr<RenderSystem> RenderSystem::Create(const WindowSettings& settings, std::string& error) {
+std::unique_ptr<RenderSystem> RenderSystem::Create(std::unique_ptr<Surface> surface, std::string& error) {
   std::unique_ptr<RenderSystem> system(new RenderSystem());
-  system->window_ = Window::Create(settings, error);
-  if (!system->window_) return nullptr;
+  system->surface_ = std::move(surface);
   system->renderer_ = Renderer::Create(error);
   if (!system->renderer_) return nullptr;
   system->SyncScreenSize();
@@ -19,7 +18,7 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const WindowSettings& setting
 RenderSystem::~RenderSystem() {
   // GL objects go before the context that owns them.
   renderer_.reset();
-  window_.reset();
+  surface_.reset();
 }
 
 RenderSystem& RenderSystem::Install(Runtime& runtime, std::unique_ptr<RenderSystem> system) {
@@ -29,7 +28,7 @@ RenderSystem& RenderSystem::Install(Runtime& runtime, std::unique_ptr<RenderSyst
 void RenderSystem::RunStage() { DrawAndPresent(); }
 
 void RenderSystem::SyncScreenSize() {
-  const int w = window_->DrawableWidth(), h = window_->DrawableHeight();
+  const int w = surface_->DrawableWidth(), h = surface_->DrawableHeight();
   if (w > 0 && h > 0 && (w != Screen::Width() || h != Screen::Height())) Screen::SetSize(w, h);
 }
 
@@ -39,7 +38,7 @@ void RenderSystem::RequestCapture(std::filesystem::path file) { pendingCapture_ 
 
 void RenderSystem::DrawAndPresent() {
   SyncScreenSize();
-  const int w = window_->DrawableWidth(), h = window_->DrawableHeight();
+  const int w = surface_->DrawableWidth(), h = surface_->DrawableHeight();
   renderer_->DrawFrame(w, h);
   if (pendingCapture_) {
     CaptureResult result;
@@ -49,7 +48,7 @@ void RenderSystem::DrawAndPresent() {
     if (!result.file.empty()) result.written = WritePng(result.file, result.image, result.error);
     lastCapture_ = std::move(result);
   }
-  window_->SwapBuffers();
+  surface_->SwapBuffers();
   renderer_->FramePresented();
 }
 

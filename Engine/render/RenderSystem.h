@@ -1,7 +1,7 @@
 #pragma once
-// The renderer as a system of the runtime: one window, one renderer, and a render stage that
-// keeps the screen size in step with the window, draws the frame, takes a requested
-// screenshot and presents.
+// The renderer as a system of the runtime: one surface (the desktop window, or a browser canvas),
+// one renderer, and a render stage that keeps the screen size in step with the surface, draws the
+// frame, takes a requested screenshot and presents.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -9,6 +9,7 @@
 
 #include "core/Runtime.h"
 #include "render/Renderer.h"
+#include "render/Surface.h"
 #include "render/Window.h"
 
 namespace engine {
@@ -22,8 +23,10 @@ struct CaptureResult {
 
 class RenderSystem final : public RuntimeSystem {
  public:
-  // Opens the window and prepares the renderer. Null with `error` set when either fails.
+  // Opens the desktop window and prepares the renderer. Null with `error` set when either fails.
   static std::unique_ptr<RenderSystem> Create(const WindowSettings& settings, std::string& error);
+  // Prepares the renderer on a surface whose context is current. Null with `error` set on failure.
+  static std::unique_ptr<RenderSystem> Create(std::unique_ptr<Surface> surface, std::string& error);
   ~RenderSystem() override;
   RenderSystem(const RenderSystem&) = delete;
   RenderSystem& operator=(const RenderSystem&) = delete;
@@ -43,7 +46,9 @@ class RenderSystem final : public RuntimeSystem {
   // The outcome of the last capture, once taken.
   const std::optional<CaptureResult>& LastCapture() const { return lastCapture_; }
 
-  Window& GetWindow() { return *window_; }
+  // The desktop window; only for a system made from window settings.
+  Window& GetWindow();
+  Surface& GetSurface() { return *surface_; }
   Renderer& GetRenderer() { return *renderer_; }
 
  private:
@@ -51,7 +56,8 @@ class RenderSystem final : public RuntimeSystem {
   void RunStage() override;
   void DrawAndPresent();
 
-  std::unique_ptr<Window> window_;
+  std::unique_ptr<Surface> surface_;
+  Window* window_ = nullptr;  // surface_ when it is the desktop window
   std::unique_ptr<Renderer> renderer_;
   std::optional<std::filesystem::path> pendingCapture_;
   std::optional<CaptureResult> lastCapture_;

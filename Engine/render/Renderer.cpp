@@ -1,6 +1,6 @@
 #include "render/Renderer.h"
 
-#include <epoxy/gl.h>
+#include "render/Gl.h"
 
 #include <algorithm>
 #include <vector>
@@ -68,7 +68,7 @@ void Renderer::DrawFrame(int width, int height) {
   const Camera* camera = Camera::Main();
   const Color clear = camera ? camera->BackgroundColor() : RenderSettings::ClearColor();
   glClearColor(clear.r, clear.g, clear.b, clear.a);
-  glClearDepth(1.0);
+  render_detail::ClearDepthToFar();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (camera && Runtime::HasCurrent())
     r.meshes->Draw(*camera, r.target.DrawFramebuffer(), width, height, r.frame, r.stats);

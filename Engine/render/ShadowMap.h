@@ -1,7 +1,7 @@
 #pragma once
 // The key light's shadow map (internal to Engine/render): a depth texture drawn from the light
 // with an orthographic projection that covers the bounds of what casts shadows.
-#include <epoxy/gl.h>
+#include "render/Gl.h"
 
 #include "core/Math.h"
 

@@ -21,7 +21,7 @@ namespace {
 float TextScale(const Matrix4& m) { return std::max(glm::length(Vector3(m[0])), 1e-4f); }
 
 // Positions in screen pixels from the bottom left; the shader maps them to clip space.
-const char* UiVertexShader = R"(#version 330 core
+const char* UiVertexShader = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -37,7 +37,7 @@ void main() {
 
 // Images sample RGBA; text samples the glyph atlas, whose single channel is coverage and whose
 // uvs come in atlas pixels (so that growing the atlas never invalidates them).
-const char* UiFragmentShader = R"(#version 330 core
+const char* UiFragmentShader = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "render/Surface.h"
+
 struct SDL_Window;
 
 namespace engine {
@@ -28,7 +30,7 @@ struct WindowSettings {
   bool fitDisplay = true;
 };
 
-class Window {
+class Window final : public Surface {
  public:
   // Opens the window and makes its context current. Null with `error` set when there is no video
   // driver, no window or no OpenGL 3.3 core context.
@@ -36,14 +38,14 @@ class Window {
   // For tools and tests that must render anywhere: chooses the offscreen driver when no video
   // driver is asked for and there is no display to open a window on.
   static void PreferOffscreenWithoutDisplay();
-  ~Window();
+  ~Window() override;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  void SwapBuffers();
+  void SwapBuffers() override;
   // Size of the GL drawable in pixels (differs from the window size on high-density displays).
-  int DrawableWidth() const;
-  int DrawableHeight() const;
+  int DrawableWidth() const override;
+  int DrawableHeight() const override;
   // Window coordinates to drawable pixels, for pointer positions.
   float PixelScaleX() const;
   float PixelScaleY() const;

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "app/App.h"
 #include "core/Application.h"
 #include "core/SceneObject.h"
 #include "core/Scenes.h"
 #include "core/Screen.h"
 #include "core/Time.h"
-#include "desktop/App.h"
 #include "resources/PersistentFolder.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "app/App.h"
 #include "core/Application.h"
 #include "core/SceneObject.h"
 #include "core/Scenes.h"
 #include "core/Screen.h"
-#include "desktop/App.h"
 #include "render/Window.h"
 #include "resources/Resources.h"
 #include "scene/RenderSettings.h"

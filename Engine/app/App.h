@@ -1,6 +1,7 @@
 #pragma once
-// The desktop program's main loop: runs the game on the desktop platform (DesktopPlatform.h)
-// with the engine's share of the command line, and returns the process exit code.
+// The program's main loop: runs the game with the engine's share of the command line on the
+// platform it is built for (desktop/App.cpp: the desktop's; web/WebApp.cpp: the browser's) and
+// returns the process exit code.
 #include <functional>
 #include <string>
 

@@ -1,0 +1,52 @@
+#pragma once
+// The browser's events to the engine, through emscripten's html5 callbacks:
+//   - touch: one finger is the pointer, from its press to its release (or cancel); other fingers
+//     meanwhile are ignored. The mouse is the pointer too, for desktop browsers;
+//   - keys: Escape and the editing keys, and typed characters for input fields;
+//   - back: the browser's back gesture or history back (the page keeps one history entry of its
+//     own to catch it) is the back key, as Android's back button is;
+//   - visibility: a hidden page pauses the application, a shown one resumes it, as focus does on
+//     a desktop.
+// Pointer positions go in as drawable pixels from the bottom-left corner, the screen's own.
+// The scripted finger (Input::ScriptPointerDown) is dispatched to the canvas as touch events, so
+// that the bot's taps take the same way in as a player's.
+#include "core/Math.h"
+
+namespace engine {
+
+class FrameHost;
+class WebCanvas;
+
+class WebEvents {
+ public:
+  WebEvents(FrameHost& host, WebCanvas& canvas);
+  ~WebEvents();
+  WebEvents(const WebEvents&) = delete;
+  WebEvents& operator=(const WebEvents&) = delete;
+
+  bool Hidden() const { return hidden_; }
+  // True once after the page was shown again: the frame clock must not count the hidden time.
+  bool TakeResumed();
+
+  // For the callbacks.
+  void PointerDown(double cssX, double cssY);
+  void PointerMove(double cssX, double cssY);
+  void PointerUp(double cssX, double cssY);
+  void SetHidden(bool hidden);
+  void Back();
+
+  static constexpr int NoFinger = -1;
+  int finger = NoFinger;  // the touch identifier that is the pointer
+  bool mouseHeld = false;
+
+ private:
+  Vector2 ScreenPoint(double cssX, double cssY) const;
+
+  FrameHost& host_;
+  WebCanvas& canvas_;
+  bool hidden_ = false;
+  bool resumed_ = false;
+  Vector2 lastPoint_{};
+};
+
+}  // namespace engine
