@@ -3,7 +3,8 @@
 //
 //   quarvel-shots SHOT DATA_DIR OUT.png
 //
-// SHOT is one of: menu, menu-progress, toasts, quit, lose, magnet, boosters, shop. DATA_DIR should be a fresh
+// SHOT is one of: menu, menu-progress, toasts, quit, lose, magnet, boosters, shop, burst, warning,
+// win-coins, guide. DATA_DIR should be a fresh
 // folder: the shots that need progress or coins write them into its save file.
 #include <cstdio>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "LevelEngine/LevelController.h"
 #include "LevelEngine/LevelProgress.h"
+#include "Matchers/MatchingObject.h"
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
 #include "Scenes/MainMenuScene.h"
@@ -47,6 +49,16 @@ engine::Vector2 pendingRelease{-1, -1};
 void Tap(const engine::RectangleTransform& rect) {
   pendingRelease = rect.WorldCenter();
   engine::Input::QueuePointerDown(pendingRelease);
+}
+
+// Presses n objects of a kind where they lie, as the world press does (staging only: some may
+// be out of a finger's reach under others).
+void PressKind(quarvel::MatchingType kind, int n) {
+  for (quarvel::MatchingObject* object : engine::Runtime::Current().FindComponents<quarvel::MatchingObject>())
+    if (n > 0 && object->type == kind && !object->Owner().IsDestroying() && !object->isClicked) {
+      object->DeliverPress();
+      --n;
+    }
 }
 
 void TapLevel(int index) {
@@ -133,6 +145,30 @@ const std::map<std::string, Shot>& Shots() {
             if (auto* pad = Find<quarvel::UIBoostersPad>())
               Tap(*engine::RectangleOf(pad->Cells().at(quarvel::BoosterType::SHUFFLE)->Owner()));
           }}}}},
+      {"burst",
+       {243,
+        [] {},
+        {{10, [] { quarvel::LevelProgress::Play(0); }},
+         {170, [] { PressKind(quarvel::MatchingType::APPLE, 3); }},
+         {185, [] { PressKind(quarvel::MatchingType::CUP, 3); }}}}},
+      {"warning",
+       {290,
+        [] {},
+        {{10, [] { quarvel::LevelProgress::Play(0); }},
+         {170,
+          [] {
+            PressKind(quarvel::MatchingType::APPLE, 2);
+            PressKind(quarvel::MatchingType::CUP, 2);
+            PressKind(quarvel::MatchingType::DONUT, 1);
+          }}}}},
+      {"win-coins",
+       {376,
+        [] { quarvel::Inventory::Add(quarvel::ItemIds::Coin, 120, "test"); },
+        {{10, [] { quarvel::LevelProgress::Play(0); }},
+         {170, [] { PressKind(quarvel::MatchingType::APPLE, 3); }},
+         {180, [] { PressKind(quarvel::MatchingType::CUP, 3); }},
+         {250, [] { PressKind(quarvel::MatchingType::DONUT, 3); }}}}},
+      {"guide", {260, [] {}, {{10, [] { quarvel::LevelProgress::Play(0); }}}}},
       {"shop",
        {60,
         [] {},
@@ -149,7 +185,9 @@ const std::map<std::string, Shot>& Shots() {
 int main(int argc, char** argv) {
   if (argc != 4 || !Shots().count(argv[1])) {
     std::fputs(
-        "usage: quarvel-shots menu|menu-progress|toasts|settings|quit|lose|magnet|boosters|shop DATA_DIR OUT.png\n",
+        "usage: quarvel-shots "
+        "menu|menu-progress|toasts|settings|quit|lose|magnet|boosters|shop|burst|warning|win-coins|guide "
+        "DATA_DIR OUT.png\n",
         stderr);
     return 2;
   }

@@ -28,7 +28,9 @@
 #include "UI/UI.h"
 #include "UI/UIBoostersPad.h"
 #include "UI/UIBoostersPadCell.h"
+#include "UI/UICoinFlight.h"
 #include "UI/UICurtain.h"
+#include "UI/UIFirstLevelGuide.h"
 #include "UI/UIGoal.h"
 #include "UI/UIGoalsPad.h"
 #include "UI/UIGoalsPadCell.h"
@@ -201,8 +203,8 @@ SceneObject& Marker(const char* name, Vector3 position) {
   return marker;
 }
 
-std::shared_ptr<engine::Template> FlyerTemplate(UIParticleBurst& burst) {
-  return std::make_shared<engine::Template>("FlyingIcon", [&burst](SceneObject& root) {
+std::shared_ptr<engine::Template> FlyerTemplate() {
+  return std::make_shared<engine::Template>("FlyingIcon", [](SceneObject& root) {
     root.SetLayer(SceneObject::UiLayer);
     root.ReplaceTransform<engine::RectangleTransform>().SetSizeDelta({TrayCellSize, TrayCellSize});
     auto& iconObject = engine::CreateUiObject("Icon", &root);
@@ -213,7 +215,6 @@ std::shared_ptr<engine::Template> FlyerTemplate(UIParticleBurst& burst) {
     flyer.Icon = &icon;
     auto& feedback = root.AddComponent<FlyingIconFeedback>();
     feedback.icon = &flyer;
-    feedback.burst = &burst;
   });
 }
 
@@ -240,7 +241,7 @@ std::shared_ptr<engine::Template> GoalTemplate() {
 
 MatchingPad& BuildTray(SceneObject& canvas) {
   const Vector2 traySize{TrayCellSpacing * TrayCells + 40, TrayCellSize + 40};
-  // Behind the tray, a red glow shows round its edge while one free cell is left.
+  // Behind the tray, a red glow pulses round its edge while the tray is in danger.
   auto& warningObject = engine::CreateUiObject("TrayWarning", &canvas);
   Place(warningObject, {0.5f, 0}, {0, 300}, traySize + Vector2(28, 28));
   auto& warning = warningObject.AddComponent<UITrayWarning>();
@@ -404,6 +405,30 @@ EndLevelScreen& BuildEndLevelScreen(SceneObject& canvas) {
   Stretch(continueLabel);
   Label(continueLabel, 80, Color::White()).SetText("Next Level");
 
+  // The player's coins above the ribbon; the win's coins fly in from the stars, counting it up.
+  const auto skin = UiSkin::Get();
+  auto& coins = engine::CreateUiObject("Coins", &screenObject);
+  Place(coins, {0.5f, 0.5f}, {0, 940}, {380, 130});
+  auto& coinsBox = Decoration(coins, Color::White());
+  coinsBox.SetSprite(skin->panel);
+  coinsBox.SetType(engine::ImageType::Sliced);
+  auto& coinIcon = engine::CreateUiObject("CoinIcon", &coins);
+  Place(coinIcon, {0, 0.5f}, {72, 2}, {96, 96});
+  Decoration(coinIcon, Color::White()).SetSprite(skin->iconCoin);
+  auto& amount = engine::CreateUiObject("Amount", &coins);
+  Place(amount, {0.5f, 0.5f}, {40, 4}, {250, 110});
+  screen.Coins = &coins;
+  auto& flightObject = engine::CreateUiObject("CoinFlight", &screenObject);
+  Stretch(flightObject);
+  auto& flight = flightObject.AddComponent<UICoinFlight>();
+  flight.coinSprite = skin->iconCoin;
+  flight.target = engine::RectangleOf(coinIcon);
+  flight.counter = &Label(amount, 72);
+  flight.FollowCoinGains([](const ItemChange& change) { return change.source == "level_win"; },
+                         [star = engine::Ref<engine::SceneObject>(&screen.StarMid->Owner())] {
+                           return star ? star->GetTransform().Position() : engine::Vector3(0);
+                         });
+
   auto& boosterChoice = engine::CreateUiObject("Booster_Choice", &screenObject);
   Place(boosterChoice, {0.5f, 0.5f}, {0, -700}, {800, 200});
   screen.Booster_Choice = &boosterChoice;
@@ -438,6 +463,13 @@ void BuildTripleMatchLumo() {
   auto& burstObject = engine::CreateUiObject("Bursts", &canvasObject);
   Stretch(burstObject);
   auto& burst = burstObject.AddComponent<UIParticleBurst>();
+  burst.SpriteLibrary = sprites;
+  burst.Follow(tray);
+  // Over the bowl and under the curtain: the first level's pointing hand.
+  auto& guideObject = engine::CreateUiObject("FirstLevelGuide", &canvasObject);
+  Stretch(guideObject);
+  auto& guide = guideObject.AddComponent<UIFirstLevelGuide>();
+  guide.handSprite = ScreenSprite("Sprites/Icons/Hand");
   UICurtain& curtain = BuildCurtain(canvasObject);
   EndLevelScreen& endScreen = BuildEndLevelScreen(canvasObject);
   auto& returnToMenu = canvasObject.AddComponent<ReturnToMenu>();
@@ -452,7 +484,7 @@ void BuildTripleMatchLumo() {
   animation.UI = &ui;
   animation.UICurtain = &curtain;
   animation.EndLevelScreen = &endScreen;
-  animation.FlyerTemplate = FlyerTemplate(burst);
+  animation.FlyerTemplate = FlyerTemplate();
   animation.UIGoalTemplate = GoalTemplate();
   animation.SpriteLibrary = sprites;
   tray.AnimationController = &animation;
@@ -467,6 +499,7 @@ void BuildTripleMatchLumo() {
   boosters.UIBoostersPad = &boostersPad;
   auto& controller = level.AddComponent<LevelController>();
   boosters.controller = &controller;
+  guide.controller = &controller;
   controller.animationController = &animation;
   controller.MatchingPad = &tray;
   controller.Goals = &goals;

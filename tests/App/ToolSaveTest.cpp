@@ -24,7 +24,7 @@ TEST(ToolSaveTest, PrintsTheRecordAsTheGameLoadsItOrTheWarning) {
        0,
        "{\"version\":1,\"updatedAtUnixMs\":17,\"coins\":0,\"magnets\":0,\"unlockedLevels\":1,\"bestBeatenLevel\":0,"
        "\"grantedTransactions\":[],\"pendingPurchases\":[],\"pendingRedeems\":[],\"soundOn\":true,\"undos\":0,"
-       "\"shuffles\":0}\n",
+       "\"shuffles\":0,\"firstLevelGuideShown\":false}\n",
        ""},
       {"unreadable", "{\"coins\":1.5}", 1, "", "warning: [Save] parse failed: member \"coins\": expected an integer\n"},
       {"empty", "", 1, "", "error: @FILE holds no save record\n"},

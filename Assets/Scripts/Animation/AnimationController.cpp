@@ -160,7 +160,12 @@ std::shared_ptr<engine::Sequence> AnimationController::ShowUIGoals(const std::ve
 
 std::shared_ptr<engine::Sequence> AnimationController::DissapearGoal(UIGoal& goal) {
   auto seq = engine::Tweens::Sequence();
-  seq->AppendInterval(AnimationSettings::SnailSlowTime);
+  // The met goal's badge pops with its tick while it waits, then shrinks away.
+  const float pop = AnimationSettings::GoalPopTime;
+  seq->Append(
+      engine::Tweens::Scale(goal.GetTransform(), AnimationSettings::GoalPopScale, pop)->SetEase(engine::Ease::OutBack));
+  seq->Append(engine::Tweens::Scale(goal.GetTransform(), 1.0f, pop));
+  seq->AppendInterval(AnimationSettings::SnailSlowTime - 2 * pop);
   seq->Append(engine::Tweens::Scale(goal.GetTransform(), 0.0f, AnimationSettings::SlowTime));
   seq->AppendCallback([object = engine::Ref<engine::SceneObject>(&goal.Owner())] {
     if (object) ObjectPooler::Return(object.Get());

@@ -8,6 +8,8 @@ struct AnimationSettings {
   static constexpr float SlowTime = 0.32f;                   // badge shrink
   static constexpr float SnailSlowTime = 0.64f;              // wait before a badge shrinks
   static constexpr float FlyingIconScaleCoefficient = 1.3f;  // scale of the middle icon of a match
+  static constexpr float GoalPopTime = 0.14f;                // a met goal's badge swells, then settles, in this each
+  static constexpr float GoalPopScale = 1.35f;               // within the wait before it shrinks
 
   static constexpr float DefaultFlyingIconSpeed = 2000.0f;
   // Canvas units per second; the level canvas sets it to its own height when it starts, so an

@@ -28,21 +28,23 @@ void LevelSounds::OnCreate() {
       RandomSource random;
       GameSounds::Play(Sfx::Tap, TapPitch(static_cast<int>(kind), random.Range(-3, 4)));
     }));
-    controller->TrayInDanger().Add(engine::Delegate<void(int)>::Lambda([self](int) {
-      if (self) GameSounds::Play(Sfx::Danger);
-    }));
     controller->MagnetPulled().Add(engine::Delegate<void()>::Lambda([self] {
       if (self) GameSounds::Play(Sfx::Magnet);
     }));
   }
-  if (pad)
-    pad->ThreeMatched().Add(engine::Delegate<void(int)>::Lambda([self](int combo) {
-      if (!self) return;
-      const int step = std::min(combo, MaxComboStep);
-      GameSounds::Play(Sfx::Match, std::pow(2.0f, static_cast<float>(step * ComboSemitones) / 12.0f));
+  if (pad) {
+    pad->ThreeCleared.Add(engine::Delegate<void(const MatchingPad::ClearedThree&)>::Lambda(
+        [self](const MatchingPad::ClearedThree& three) {
+          if (!self) return;
+          const int step = std::min(three.combo - 1, MaxComboStep);
+          GameSounds::Play(Sfx::Match, std::pow(2.0f, static_cast<float>(step * ComboSemitones) / 12.0f));
+        }));
+    pad->DangerChanged.Add(engine::Delegate<void(bool)>::Lambda([self](bool inDanger) {
+      if (self && inDanger) GameSounds::Play(Sfx::Danger);
     }));
+  }
   if (goals)
-    goals->GoalCompleted().Add(engine::Delegate<void(MatchingType)>::Lambda([self](MatchingType) {
+    goals->GoalMet.Add(engine::Delegate<void(MatchingType)>::Lambda([self](MatchingType) {
       if (self) GameSounds::Play(Sfx::Goal);
     }));
   if (alarm)

@@ -1,8 +1,8 @@
 #pragma once
 // The sounds of level play, started by the level's own events: a pop for each object taken
 // (pitched by its kind, with a little chance, so a fast run of taps does not sound mechanical),
-// a tick as an icon lands, a chime for a three that rises with each three of a combo, a warning
-// when the tray reaches its last free cells, a ding for a goal met, an alarm for each of the
+// a tick as an icon lands, a chime as a three leaves that rises with each three of a combo, a
+// warning as the tray comes into danger (its last free cells), a ding for a goal met, an alarm for each of the
 // timer's last seconds rising as they run out, the magnet's pull, and the win or lose sting when
 // the end screen opens.
 //

@@ -84,14 +84,7 @@ void LevelController::OnMatchingObjectClick(MatchingObject& spawner) {
   // A tap that completes a three is never a loss.
   if (areMatched) return;
   isGameOver = MatchingPad->CheckIfGameOver();
-  if (isGameOver) {
-    OnLevelFailed(false);
-    return;
-  }
-  // A three still in its squeeze leaves soon: its cells count as free.
-  const int freeCells =
-      MatchingPad->GetCellCountByType(MatchingType::EMPTY) + MatchingPad->GetCellCountByType(MatchingType::MATCHED);
-  if (freeCells <= DangerFreeCells) trayInDanger.Raise(freeCells);
+  if (isGameOver) OnLevelFailed(false);
 }
 
 bool LevelController::GoalsMissing() {

@@ -32,9 +32,6 @@ class LevelController : public engine::Component {
   static constexpr std::string_view NotEnoughCoinsText = "Not enough coins";
   static constexpr std::string_view NothingToUndoText = "Nothing to undo";
   static constexpr std::string_view NothingToShuffleText = "Nothing to shuffle";
-  // A tap that leaves this many free cells or fewer, and neither wins, loses nor completes a
-  // three, puts the tray in danger.
-  static constexpr int DangerFreeCells = 2;
 
   quarvel::AnimationController* animationController = nullptr;
   quarvel::MatchingPad* MatchingPad = nullptr;
@@ -44,8 +41,6 @@ class LevelController : public engine::Component {
 
   // Raised after the tray accepted a tapped (or magnet-pulled) object, with its kind.
   engine::EventSink<MatchingType> ObjectTaken() { return objectTaken; }
-  // Raised when a tap leaves the tray at its last free cells (their number).
-  engine::EventSink<int> TrayInDanger() { return trayInDanger; }
   // Raised when the magnet starts pulling its objects.
   engine::EventSink<> MagnetPulled() { return magnetPulled; }
 
@@ -103,7 +98,6 @@ class LevelController : public engine::Component {
   };
   std::vector<Arrival> arrivals;
   engine::Event<MatchingType> objectTaken;
-  engine::Event<int> trayInDanger;
   engine::Event<> magnetPulled;
   bool isGameOver = false;
   bool missingGoalsLogged = false;

@@ -13,13 +13,13 @@ void LevelGoals::InitGoals(const GoalMap& newGoals) {
 
 bool LevelGoals::UpdateAndTellIfThereIsAnythingLeft(MatchingType clickedType) {
   std::lock_guard lock(goalsShiftLock);
-  bool completed = false;
+  bool met = false;
   if (auto it = goals.find(clickedType); it != goals.end()) {
-    completed = it->second == 1;
+    met = it->second == 1;
     it->second = std::max(it->second - 1, 0);
     if (UIGoalsPad) UIGoalsPad->UpdateGoal(clickedType, it->second);
   }
-  if (completed) goalCompleted.Raise(clickedType);
+  if (met) GoalMet.Raise(clickedType);
   long long sum = 0;
   for (const auto& [kind, count] : goals) sum += count;
   return sum > 0;

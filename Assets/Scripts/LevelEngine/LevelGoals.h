@@ -18,9 +18,6 @@ class LevelGoals : public engine::Component {
 
   quarvel::UIGoalsPad* UIGoalsPad = nullptr;
 
-  // Raised when a goal's count reaches zero, with its kind.
-  engine::EventSink<MatchingType> GoalCompleted() { return goalCompleted; }
-
   // Guards the counts. Re-entrant; level play runs on the main thread only.
   inline static std::recursive_mutex goalsShiftLock;
 
@@ -29,6 +26,9 @@ class LevelGoals : public engine::Component {
 
   // Replaces the goals and builds the goals pad.
   void InitGoals(const GoalMap& newGoals);
+  // Raised with the kind when a tap meets its goal (its count reaches zero).
+  engine::Event<MatchingType> GoalMet;
+
   // Counts one accepted object of that kind (never below zero) and tells whether any goal is
   // still open.
   bool UpdateAndTellIfThereIsAnythingLeft(MatchingType clickedType);
@@ -38,7 +38,6 @@ class LevelGoals : public engine::Component {
   void GiveBack(MatchingType kind);
 
  private:
-  engine::Event<MatchingType> goalCompleted;
   GoalMap goals;
 };
 

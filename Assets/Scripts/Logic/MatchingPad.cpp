@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "core/SceneObject.h"
 #include "core/Time.h"
+#include "ui/Image.h"
 #include "ui/RectangleTransform.h"
 
 namespace quarvel {
@@ -159,6 +160,7 @@ bool MatchingPad::InsertNewObject(MatchingFlyingIcon& flyer, bool& areMatched) {
     };
   }
   flyer.SendFlying(AnchoredPositionOf(cell), std::move(landingCallback));
+  UpdateDanger();
   return true;
 }
 
@@ -211,16 +213,17 @@ bool MatchingPad::CheckAndMarkIfThreeMatched(int lastIndex, MatchingType type,
 }
 
 void MatchingPad::MatchThree(const MatchedThree& flyers) {
-  const double now = engine::Time::GameTime();
-  combo = lastMatchTime >= 0 && now - lastMatchTime <= ComboSeconds ? combo + 1 : 0;
-  lastMatchTime = now;
-  threeMatched.Raise(combo);
   auto remove = [self = engine::Ref<MatchingPad>(this),
                  icons = std::array{engine::Ref<MatchingFlyingIcon>(flyers.left()),
                                     engine::Ref<MatchingFlyingIcon>(flyers.mid()),
                                     engine::Ref<MatchingFlyingIcon>(flyers.right())}] {
     if (!self) return;
-    std::lock_guard lock(self->cellShiftLock);
+    std::unique_lock lock(self->cellShiftLock);
+    ClearedThree cleared;
+    if (MatchingFlyingIcon* mid = icons[1].Get()) {
+      cleared.kind = mid->type;
+      cleared.where = mid->Icon ? mid->Icon->GetTransform().Position() : mid->GetTransform().Position();
+    }
     for (const auto& ref : icons) {
       MatchingFlyingIcon* icon = ref.Get();
       if (!icon) continue;
@@ -230,6 +233,11 @@ void MatchingPad::MatchThree(const MatchedThree& flyers) {
       icon->ResetAndReturn();
     }
     self->DensifyCellsLeft();
+    cleared.combo = self->NextCombo();
+    lock.unlock();
+    // Outside the lock: listeners may read the tray.
+    self->ThreeCleared.Raise(cleared);
+    self->UpdateDanger();
   };
   if (!AnimationController) {
     remove();
@@ -263,7 +271,29 @@ bool MatchingPad::TryTakeBack(MatchingFlyingIcon& flyer) {
   flyer.motherCell->Empty();
   flyer.ResetAndReturn();
   DensifyCellsLeft();
+  UpdateDanger();
   return true;
+}
+
+bool MatchingPad::IsInDanger() const {
+  const int free = GetCellCountByType(MatchingType::EMPTY);
+  // A tray full of kinds is over; one whose last cells are a three waiting to leave is not.
+  const bool over = free == 0 && GetCellCountByType(MatchingType::MATCHED) == 0;
+  return free <= DangerFreeCells && !over && CellCount() > DangerFreeCells;
+}
+
+void MatchingPad::UpdateDanger() {
+  const bool now = IsInDanger();
+  if (now == inDanger) return;
+  inDanger = now;
+  DangerChanged.Raise(now);
+}
+
+int MatchingPad::NextCombo() {
+  const double now = engine::Time::GameTime();
+  combo = now - lastClearedAt <= ComboSeconds ? combo + 1 : 1;
+  lastClearedAt = now;
+  return combo;
 }
 
 bool MatchingPad::CheckIfGameOver() {

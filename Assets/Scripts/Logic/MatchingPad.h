@@ -12,6 +12,9 @@
 //
 // Icons move by flying, frame by frame, so most operations end while icons are on their way;
 // the tray counts landing and dying events to know when a set of icons has arrived or gone.
+//
+// It also announces what a player should feel, where it decides it: a three leaving the tray
+// (with its place in a combo), and the tray coming into danger and out of it.
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -21,6 +24,7 @@
 #include "Logic/MatchingType.h"
 #include "core/Component.h"
 #include "core/Event.h"
+#include "core/Math.h"
 
 namespace quarvel {
 
@@ -30,19 +34,23 @@ class MatchingPadCell;
 
 class MatchingPad : public engine::Component {
  public:
+  // A three that has just left the tray.
+  struct ClearedThree {
+    MatchingType kind = MatchingType::EMPTY;
+    engine::Vector3 where{0, 0, 0};  // world point where its icons met
+    int combo = 1;                   // 1, or one more than the three before it when that left soon before
+  };
+  // A three that leaves within this many game seconds of the one before continues its combo.
+  static constexpr float ComboSeconds = 2.5f;
+  // In danger while this many cells or fewer are free (a tray full of kinds is over instead).
+  static constexpr int DangerFreeCells = 2;
+
   std::vector<MatchingPadCell*> cells;  // left to right, direct children of the tray rectangle
   quarvel::AnimationController* AnimationController = nullptr;
 
   // Re-entrant: the removal of a three runs inside it and densifies under it again. Level play
   // runs on the main thread only; the lock keeps shifts from interleaving with each other.
   inline static std::recursive_mutex cellShiftLock;
-
-  // A three that starts its squeeze within this much game time of the one before continues a
-  // combo.
-  static constexpr float ComboSeconds = 2.5f;
-  // Raised when a three starts its squeeze, with its place in a combo: 0 for a three on its
-  // own, 1 for the second in quick succession, and so on.
-  engine::EventSink<int> ThreeMatched() { return threeMatched; }
 
   // Places the icon after the last cell of its kind (else in the first free cell), shifting
   // the cells after it one to the right. False, changing nothing, when there is no room.
@@ -57,6 +65,14 @@ class MatchingPad : public engine::Component {
   // cells do not count: their three is about to be removed.
   bool CheckIfGameOver();
   int GetCellCountByType(MatchingType type) const;
+  // Two free cells or fewer and not over: the next icons that make no three fill the tray. A
+  // three waiting for removal keeps its cells, and the danger, until it has left.
+  bool IsInDanger() const;
+
+  // Raised after a three's icons have been removed and the row closed up.
+  engine::Event<const ClearedThree&> ThreeCleared;
+  // Raised with the new state each time IsInDanger changes.
+  engine::Event<bool> DangerChanged;
   // Every active icon anywhere under the tray rectangle, flying or landed, in hierarchy order.
   std::vector<MatchingFlyingIcon*> GetAllFlyers() const;
 
@@ -76,7 +92,6 @@ class MatchingPad : public engine::Component {
   }
 
  private:
-  engine::Event<int> threeMatched;
   int CellCount() const { return static_cast<int>(cells.size()); }
   int GetIndexFirstCellOfType(MatchingType type, int start) const;
   int GetIndexFirstFreeCell(int start) const;
@@ -89,9 +104,14 @@ class MatchingPad : public engine::Component {
   void SwapCellsAndSendFlyer(MatchingPadCell& from, MatchingPadCell& to);
   // Moves the icon under the tray rectangle, keeping where it is on screen.
   void AdoptFlyer(MatchingFlyingIcon& flyer);
+  // Raises DangerChanged when the danger has come or gone since the last call.
+  void UpdateDanger();
+  // The combo level of a three leaving now.
+  int NextCombo();
 
+  bool inDanger = false;
+  double lastClearedAt = -1e9;  // game time
   int combo = 0;
-  double lastMatchTime = -1;  // game time of the last three's squeeze; negative: none yet
 };
 
 }  // namespace quarvel

@@ -63,6 +63,7 @@ struct SaveData {
   // Added after the first release: files written before them read 0 and false.
   std::int32_t undos = 0;
   std::int32_t shuffles = 0;
+  bool firstLevelGuideShown = false;  // the first level's pointing hand has been seen and followed
 
   bool HasProgress() const {
     return coins > 0 || magnets > 0 || undos > 0 || shuffles > 0 || unlockedLevels > 1 || bestBeatenLevel >= 0 ||
@@ -83,6 +84,7 @@ struct SaveData {
     v("soundOn", soundOn);
     v("undos", undos);
     v("shuffles", shuffles);
+    v("firstLevelGuideShown", firstLevelGuideShown);
   }
   friend bool operator==(const SaveData&, const SaveData&) = default;
 };

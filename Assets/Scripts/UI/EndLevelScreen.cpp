@@ -48,11 +48,13 @@ void EndLevelScreen::Deconstruct() {
   Show(TimeLeft, false);
   Show(ContinueButton, false);
   Show(Booster_Choice, false);
+  Show(Coins, false);
   Show(retryButton, false);
   Show(keepPlayingButton, false);
   if (RibbonText) RibbonText->SetText("");
   if (TimeLeft_Text) TimeLeft_Text->SetText("");
   keepPlayingAction = nullptr;
+  toastLane.reset();
   Owner().SetActive(false);
 }
 
@@ -60,6 +62,7 @@ void EndLevelScreen::InitCommonParts() {
   Show(CloseButton, true);
   Show(Ribbon, true);
   Show(ContinueButton, true);
+  toastLane.emplace(ToastLaneOffset);
 }
 
 void EndLevelScreen::InitWinScreen(const std::string& timeString) {
@@ -70,6 +73,7 @@ void EndLevelScreen::InitWinScreen(const std::string& timeString) {
   if (RibbonText) RibbonText->SetText(RibbonTextPositive);
   Show(Stars, true);
   Show(TimeLeft, true);
+  Show(Coins, true);
   if (TimeLeft_Text) TimeLeft_Text->SetText(timeString);
   BindContinue([] { LevelProgress::Play(LevelToLoad::index + 1); });
   opened.Raise(true);

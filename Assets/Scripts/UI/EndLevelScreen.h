@@ -6,8 +6,10 @@
 // sits: "Retry" and the paid "Keep Playing +60s" above it; later losses reuse them.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "UI/Toast/ToastLane.h"
 #include "core/Component.h"
 #include "core/Event.h"
 #include "ui/Sprite.h"
@@ -22,6 +24,9 @@ namespace quarvel {
 
 class EndLevelScreen : public engine::Component {
  public:
+  // Toasts go above the ribbon, clear of the stars, the time and the buttons.
+  static inline const engine::Vector2 ToastLaneOffset{0, 780};
+
   engine::Image* CloseButton = nullptr;
   engine::Image* Ribbon = nullptr;
   engine::UiText* RibbonText = nullptr;
@@ -33,6 +38,7 @@ class EndLevelScreen : public engine::Component {
   engine::UiText* TimeLeft_Text = nullptr;
   engine::Image* ContinueButton = nullptr;
   engine::SceneObject* Booster_Choice = nullptr;
+  engine::SceneObject* Coins = nullptr;  // the coin counter the win's coins fly into
   std::shared_ptr<const engine::Sprite> RibbonPositive;
   std::shared_ptr<const engine::Sprite> RibbonNegative;
   std::string RibbonTextPositive = "Level complete";
@@ -64,6 +70,7 @@ class EndLevelScreen : public engine::Component {
   // The listeners this screen put on its buttons, so that a new binding replaces only its own.
   engine::Delegate<void()> continueClick;
   engine::Delegate<void()> keepPlayingClick;
+  std::optional<ToastLane> toastLane;
 };
 
 }  // namespace quarvel

@@ -4,10 +4,8 @@
 #include <numbers>
 
 #include "UI/MatchingFlyingIcon.h"
-#include "UI/UIParticleBurst.h"
 #include "core/SceneObject.h"
 #include "core/Time.h"
-#include "ui/Image.h"
 
 namespace quarvel {
 
@@ -24,10 +22,9 @@ float FlyingIconFeedback::CurrentScale() const {
 
 void FlyingIconFeedback::OnCreate() {
   if (!icon) return;
-  // The icon lives and dies with this component on one object, so the listeners are never
-  // removed (and an object torn down destroys its components in any order).
+  // The icon lives and dies with this component on one object, so the listener is never removed
+  // (and an object torn down destroys its components in any order).
   icon->LandingEvent.Add(engine::Delegate<void()>::Of<&FlyingIconFeedback::OnLanded>(this));
-  icon->DyingEvent.Add(engine::Delegate<void()>::Of<&FlyingIconFeedback::OnDied>(this));
 }
 
 void FlyingIconFeedback::OnActivated() {
@@ -50,11 +47,6 @@ void FlyingIconFeedback::OnFrame() {
 }
 
 void FlyingIconFeedback::OnLanded() { settleAge_ = 0; }
-
-void FlyingIconFeedback::OnDied() {
-  // After the squeeze the three images sit on the middle one: the burst goes where they met.
-  if (burst && icon && icon->Icon) burst->Play(icon->Icon->GetTransform().Position());
-}
 
 void FlyingIconFeedback::Apply() {
   const float s = CurrentScale();

@@ -1,14 +1,13 @@
 #pragma once
 // What a player feels of a flying icon, on top of what the icon does: a short pop when it appears
-// over the tapped object, a small settle when it lands in a cell, and a burst of particles where
-// its three was squeezed away. It only scales the icon's own rectangle while these play; it never
+// over the tapped object and a small settle when it lands in a cell (the burst of its three is the
+// tray's, UIParticleBurst). It only scales the icon's own rectangle while these play; it never
 // changes when or where the icon flies, lands or dies.
 #include "core/Component.h"
 
 namespace quarvel {
 
 class MatchingFlyingIcon;
-class UIParticleBurst;
 
 class FlyingIconFeedback : public engine::Component {
  public:
@@ -18,7 +17,6 @@ class FlyingIconFeedback : public engine::Component {
   static constexpr float SettleDip = 0.12f;  // the deepest squash of a landing, as a share
 
   MatchingFlyingIcon* icon = nullptr;  // on the same object
-  UIParticleBurst* burst = nullptr;    // none: no burst
 
   // The scale the feedback gives the icon now: 1 when nothing plays.
   float CurrentScale() const;
@@ -33,7 +31,6 @@ class FlyingIconFeedback : public engine::Component {
 
  private:
   void OnLanded();
-  void OnDied();
   void Apply();
 
   float popAge_ = PopTime;  // seconds since the pop began; PopTime or more: none plays

@@ -55,6 +55,7 @@ void GiftCodePanel::OnCreate() {
     if (self) self->Close();
   }));
   input->SetCharacterLimit(static_cast<int>(GiftCodeService::MaxLength));
+  toastLane.emplace(ToastLaneOffset);
   finished = engine::ScopedSubscription<RedeemOutcome>(
       GiftCodeService::Finished(), engine::Event<RedeemOutcome>::Handler::Of<&GiftCodePanel::OnFinished>(this));
 }
@@ -71,6 +72,7 @@ void GiftCodePanel::OnFrame() {
 
 void GiftCodePanel::OnDestroyed() {
   finished.Reset();
+  toastLane.reset();
   if (OpenPanel().Get() == this) OpenPanel() = nullptr;
 }
 

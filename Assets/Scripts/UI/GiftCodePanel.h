@@ -7,9 +7,13 @@
 // After a time-out the field and the close button work again, but claim stays refused until the
 // late answer has been processed. At most one panel exists at a time; it is not on the modal
 // stack (the back key closes it directly).
+#include <optional>
+
 #include "Sdk/GiftCodeService.h"
+#include "UI/Toast/ToastLane.h"
 #include "core/Component.h"
 #include "core/Event.h"
+#include "core/Math.h"
 
 namespace engine {
 class Button;
@@ -20,6 +24,9 @@ namespace quarvel {
 
 class GiftCodePanel final : public engine::Component {
  public:
+  // Its answers go below the panel, clear of the field they answer and of the buttons.
+  static inline const engine::Vector2 ToastLaneOffset{0, -480};
+
   // Opens the panel unless one is open already.
   static void Open();
   static GiftCodePanel* Current();
@@ -46,6 +53,7 @@ class GiftCodePanel final : public engine::Component {
   engine::Button* claim = nullptr;
   engine::Button* close = nullptr;
   engine::ScopedSubscription<RedeemOutcome> finished;
+  std::optional<ToastLane> toastLane;
 };
 
 }  // namespace quarvel

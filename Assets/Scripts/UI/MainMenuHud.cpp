@@ -14,6 +14,7 @@
 #include "UI/MainMenu.h"
 #include "UI/SettingsPanel.h"
 #include "UI/ShopPanel.h"
+#include "UI/UICoinFlight.h"
 #include "core/Application.h"
 #include "core/SceneObject.h"
 #include "tween/Tweens.h"
@@ -65,6 +66,7 @@ void MainMenuHud::OnDestroyed() {
   StopPulse();
   inventoryChanged.Reset();
   saveReplaced.Reset();
+  toastLane.reset();
 }
 
 void MainMenuHud::OpenGiftCode() { GiftCodePanel::Open(); }
@@ -87,9 +89,21 @@ void MainMenuHud::Build() {
   auto& coinBarButton = coinBar.Owner().AddComponent<engine::Button>();
   coinBarButton.SetTargetGraphic(&coinBar);
   coinBarButton.Clicked().Add(engine::Delegate<void()>::Lambda(open(&MainMenuHud::OpenShop)));
-  UiKit::Place(Picture(coinBar.Rectangle(), "CoinIcon", skin->iconCoin).Rectangle(), {0, 0.5f}, {78, 4}, {104, 104});
+  auto& coinIcon = Picture(coinBar.Rectangle(), "CoinIcon", skin->iconCoin).Rectangle();
   coinText = &UiKit::Text(coinBar.Rectangle(), "Amount", "0", 72, false);
+  UiKit::Place(coinIcon, {0, 0.5f}, {78, 4}, {104, 104});
   UiKit::Place(coinText->Rectangle(), {0.5f, 0.5f}, {-6, 8}, {260, 110});
+  // Coins gained here (a pack, a gift code) fly from the middle of the screen into the bar.
+  auto& flightLayer = UiKit::Rect("CoinFlight", Owner());
+  UiKit::Stretch(flightLayer);
+  coinFlight = &flightLayer.Owner().AddComponent<UICoinFlight>();
+  coinFlight->coinSprite = skin->iconCoin;
+  coinFlight->target = &coinIcon;
+  coinFlight->counter = coinText;
+  coinFlight->FollowCoinGains(nullptr, [layer = engine::Ref<engine::SceneObject>(&flightLayer.Owner())] {
+    return layer ? layer->GetTransform().Position() : engine::Vector3(0);
+  });
+  toastLane.emplace(ToastLaneOffset);
   auto& add =
       UiKit::IconButton(coinBar.Rectangle(), "Add", skin->buttonRound, skin->iconPlus, open(&MainMenuHud::OpenShop));
   UiKit::Place(RectOf(add), {1, 0.5f}, {-72, 2}, {116, 116});
@@ -184,7 +198,8 @@ void MainMenuHud::Refresh() {
   if (!built) return;
   const auto skin = UiSkin::Get();
   const int frontier = LevelProgress::FrontierIndex();
-  coinText->SetText(UiKit::FormatCoins(Inventory::Get(ItemIds::Coin)));
+  // While coins fly in, the bar counts up to the balance on its own.
+  if (!coinFlight || !coinFlight->Flying()) coinText->SetText(UiKit::FormatCoins(Inventory::Get(ItemIds::Coin)));
   playLabel->SetText("Play " + LevelProgress::DisplayName(frontier));
   StopPulse();
   for (int i = 0; i < LevelProgress::AuthoredLevelCount; ++i) {

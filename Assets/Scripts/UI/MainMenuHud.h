@@ -8,9 +8,11 @@
 // with its price) and locked (dimmed, tinted).
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "LevelEngine/LevelProgress.h"
 #include "Meta/ItemChange.h"
+#include "UI/Toast/ToastLane.h"
 #include "core/Component.h"
 #include "core/Event.h"
 #include "core/Math.h"
@@ -27,9 +29,13 @@ class UiText;
 namespace quarvel {
 
 class MainMenu;
+class UICoinFlight;
 
 class MainMenuHud : public engine::Component {
  public:
+  // Toasts go between the title and the play button, clear of the coin bar and the levels.
+  static inline const engine::Vector2 ToastLaneOffset{0, 717};
+
   struct LevelButton {
     engine::Image* background = nullptr;
     engine::UiText* label = nullptr;
@@ -81,6 +87,8 @@ class MainMenuHud : public engine::Component {
   bool built = false;
   engine::ScopedSubscription<const ItemChange&> inventoryChanged;
   engine::ScopedSubscription<> saveReplaced;
+  UICoinFlight* coinFlight = nullptr;
+  std::optional<ToastLane> toastLane;
 };
 
 }  // namespace quarvel

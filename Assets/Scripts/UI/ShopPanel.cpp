@@ -97,12 +97,14 @@ void ShopPanel::Build(UiModal& owner) {
   busyChanged = engine::ScopedSubscription<>(PurchaseService::BusyChanged(),
                                              engine::Delegate<void()>::Of<&ShopPanel::RefreshButtons>(this));
   RebuildPacks();
+  toastLane.emplace(ToastLaneOffset);
   StoreRemote::ShopVisible = true;
   StoreRemote::OnShopOpened();
 }
 
 void ShopPanel::OnDestroyed() {
   StoreRemote::ShopVisible = false;
+  toastLane.reset();
   catalogChanged.Reset();
   busyChanged.Reset();
 }

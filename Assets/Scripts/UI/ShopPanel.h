@@ -7,10 +7,12 @@
 // while a purchase is under way. The booster buttons never grey: they spend coins, not money.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Store/StoreCatalog.h"
+#include "UI/Toast/ToastLane.h"
 #include "core/Component.h"
 #include "core/Event.h"
 #include "core/Math.h"
@@ -36,6 +38,7 @@ class ShopPanel : public engine::Component {
   static inline const engine::Vector2 PanelSize{1060, 1940};
   static constexpr const char* TextEmpty = "No coin packs are available right now.";
   static constexpr const char* TextNotEnoughCoins = "Not enough coins";
+  static inline const engine::Vector2 ToastLaneOffset{0, -1070};
 
   // Opens the shop's modal under canvas, builds the panel on it and returns the modal.
   static UiModal& Open(engine::RectangleTransform& canvas);
@@ -72,6 +75,7 @@ class ShopPanel : public engine::Component {
   engine::UiText* emptyText = nullptr;
   engine::ScopedSubscription<> catalogChanged;
   engine::ScopedSubscription<> busyChanged;
+  std::optional<ToastLane> toastLane;
 };
 
 }  // namespace quarvel

@@ -11,7 +11,7 @@ namespace quarvel {
 
 void UITrayWarning::OnFrame() {
   if (!tray || !glow) return;
-  warning_ = tray->GetCellCountByType(MatchingType::EMPTY) == 1;
+  warning_ = tray->IsInDanger();
   phase_ = warning_ ? phase_ + engine::Time::DeltaTime() * PulsesPerSecond : 0.0f;
   engine::Color color = glow->GetColor();
   color.a = warning_ ? 0.55f + 0.4f * std::sin(2.0f * std::numbers::pi_v<float> * phase_) : 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
-// A warning glow behind the tray while only one free cell is left: the next icon that makes no
-// three fills the tray. It reads the tray's cells and shows or hides its glow, nothing else.
+// A warning glow behind the tray, pulsing while the tray is in danger (one or two free cells):
+// the next icons that make no three fill it. It goes once a three has left and freed its cells.
+// It reads the tray's danger and shows or hides its glow, nothing else.
 #include "core/Component.h"
 
 namespace engine {

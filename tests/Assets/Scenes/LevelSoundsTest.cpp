@@ -83,7 +83,7 @@ TEST_F(LevelSoundsTest, AFillingTrayWarnsAtItsLastFreeCellsAndTheLossStings) {
   const std::size_t mark = audio.Started().size();
   for (int kind = 3; kind < 3 + 7; ++kind) TapKind(static_cast<MatchingType>(kind), 1);
   StepFor(3.0);
-  EXPECT_EQ(Events(mark), (std::vector<std::string>{"danger", "danger", "lose"}));
+  EXPECT_EQ(Events(mark), (std::vector<std::string>{"danger", "lose"})) << "one warning as the danger begins";
   EXPECT_TRUE(Last("lose").ducksMusic);
 }
 

@@ -111,9 +111,13 @@ TEST_F(MainMenuTest, ProgressShowsEveryLookAndScrollsToTheFrontierRow) {
   const auto view = hud->LevelScroll()->Viewport()->WorldRect();
   EXPECT_NEAR(Button(30).background->Rectangle().WorldCenter().y, view.y + view.height / 2, 2.0f);
 
-  // Coins changed elsewhere show at once.
+  // Coins gained fly into the bar, which counts up to the new balance; coins spent show at once.
   Inventory::Add(ItemIds::Coin, 3, "test");
+  EXPECT_EQ(hud->CoinText()->Text(), "1,234,567");
+  StepFor(1.5);
   EXPECT_EQ(hud->CoinText()->Text(), "1,234,570");
+  ASSERT_TRUE(Inventory::TrySpend(ItemIds::Coin, 70, "test"));
+  EXPECT_EQ(hud->CoinText()->Text(), "1,234,500");
 }
 
 TEST_F(MainMenuTest, PastTheLastGridLevelNothingPulsesAndTheScrollClamps) {

@@ -8,6 +8,7 @@
 #include "UI/Kit/UiKit.h"
 #include "UI/Kit/UiSkin.h"
 #include "UI/Toast/ToastConfig.h"
+#include "UI/Toast/ToastLane.h"
 #include "core/SceneObject.h"
 #include "core/Scenes.h"
 #include "core/Time.h"
@@ -27,7 +28,13 @@ ToastHost* ToastHost::instance = nullptr;
 
 namespace {
 
-engine::Vector2 OffsetOf(const ToastOptions& o) { return o.offset.value_or(ToastConfig::DefaultOffset(o.anchor)); }
+// An offset of its own, else the screen's lane for a toast at the centre, else the default.
+engine::Vector2 OffsetOf(const ToastOptions& o) {
+  if (o.offset) return *o.offset;
+  if (o.anchor == ToastAnchor::Center)
+    if (const auto lane = ToastLane::Current()) return *lane;
+  return ToastConfig::DefaultOffset(o.anchor);
+}
 
 engine::Vector2 AnchorPointOf(ToastAnchor anchor) {
   switch (anchor) {

@@ -20,7 +20,7 @@ using testing::WriteText;
 constexpr const char* kNewRecordText =
     "{\"version\":1,\"updatedAtUnixMs\":1734450000000,\"coins\":0,\"magnets\":0,\"unlockedLevels\":1,"
     "\"bestBeatenLevel\":-1,\"grantedTransactions\":[],\"pendingPurchases\":[],\"pendingRedeems\":[],"
-    "\"soundOn\":true,\"undos\":0,\"shuffles\":0}";
+    "\"soundOn\":true,\"undos\":0,\"shuffles\":0,\"firstLevelGuideShown\":false}";
 
 class SaveManagerTest : public testing::PlayerDataFixture {
  protected:
@@ -93,6 +93,7 @@ TEST_F(SaveManagerTest, WritesTheFileFormatByteForByte) {
   data.soundOn = false;
   data.undos = 2;
   data.shuffles = 7;
+  data.firstLevelGuideShown = true;
   engine::WallClock::Set([] { return 9007199254740993; });  // not representable as a double
   ASSERT_TRUE(SaveManager::Save("x"));
   EXPECT_EQ(ReadText(SaveManager::PathMain()),
@@ -102,7 +103,7 @@ TEST_F(SaveManagerTest, WritesTheFileFormatByteForByte) {
             "\"productId\":\"pack-1\",\"rewards\":[{\"itemId\":1,\"amount\":500}],\"createdAtUnixMs\":1734450000000}],"
             "\"pendingRedeems\":[{\"transactionKey\":\"key-9\",\"accountId\":\"player-1\","
             "\"rewardJson\":\"[{\\\"itemId\\\":100,\\\"amount\\\":2}]\",\"createdAtUnixMs\":42}],\"soundOn\":false,"
-            "\"undos\":2,\"shuffles\":7}");
+            "\"undos\":2,\"shuffles\":7,\"firstLevelGuideShown\":true}");
   EXPECT_EQ(SaveManager::ToJson(), *ReadText(SaveManager::PathMain()));
 
   const SaveData written = data;
@@ -201,12 +202,13 @@ TEST_F(SaveManagerTest, LoadFallsBackFromMainToBackupToNewAndMigrates) {
   }
 }
 
-TEST_F(SaveManagerTest, SavesFromBeforeUndoAndShuffleReadNoneAndNegativeCountsBecomeZero) {
+TEST_F(SaveManagerTest, SavesFromBeforeUndoShuffleAndTheGuideReadNoneAndNegativeCountsBecomeZero) {
   const auto old = SaveManager::FromJson("{\"version\":1,\"coins\":12,\"magnets\":3,\"soundOn\":true}");
   ASSERT_TRUE(old);
   EXPECT_EQ(old->magnets, 3);
   EXPECT_EQ(old->undos, 0);
   EXPECT_EQ(old->shuffles, 0);
+  EXPECT_FALSE(old->firstLevelGuideShown) << "an older save has not seen the first level's guide";
   const auto negative = SaveManager::FromJson("{\"undos\":-4,\"shuffles\":-1}");
   ASSERT_TRUE(negative);
   EXPECT_EQ(negative->undos, 0);

@@ -33,7 +33,8 @@ TEST_F(CloudSaveTest, SnapshotOfANewRecordIsTheSaveJsonInTheEnvelope) {
   SaveManager::ReplaceAll(SaveData{}, "test");
   const std::string snapshot = CloudSave::BuildSnapshot();
   EXPECT_EQ(snapshot.rfind("{\"schemaVersion\":1,\"save\":{\"version\":1,", 0), 0u) << snapshot;
-  EXPECT_TRUE(snapshot.ends_with("\"soundOn\":true,\"undos\":0,\"shuffles\":0}}")) << snapshot;
+  EXPECT_TRUE(snapshot.ends_with("\"soundOn\":true,\"undos\":0,\"shuffles\":0,\"firstLevelGuideShown\":false}}"))
+      << snapshot;
   EXPECT_EQ(snapshot, CloudSave::BuildSnapshot());
 }
 

@@ -93,8 +93,10 @@ TEST_F(GoalsTest, AMetGoalShrinksAwayAndTheRowClosesUp) {
   EXPECT_TRUE(apple->isHidden);
   EXPECT_EQ(Cell(0).goal, cup) << "the cells are reassigned at once";
   EXPECT_EQ(Cell(1).goal, cup) << "a cell left without a visible badge keeps its old reference";
-  StepFor(0.6);
-  EXPECT_FLOAT_EQ(apple->GetTransform().LocalScale().x, 1.0f) << "waits 0.64 s before shrinking";
+  StepFor(0.15);
+  EXPECT_GT(apple->GetTransform().LocalScale().x, 1.2f) << "the met badge pops with its tick";
+  StepFor(0.45);
+  EXPECT_FLOAT_EQ(apple->GetTransform().LocalScale().x, 1.0f) << "and settles; it shrinks only after 0.64 s";
   EXPECT_TRUE(InCell(*cup, Cell(1)));
   StepFor(0.2);
   EXPECT_LT(apple->GetTransform().LocalScale().x, 1.0f);
@@ -114,7 +116,7 @@ TEST_F(GoalsTest, TwoGoalsMetInARowAnimateOneAfterTheOther) {
   EXPECT_EQ(Cell(0).goal, Badge(CUP));
   StepFor(1.1);  // the first sequence: 0.64 + 0.32 + the slide of 0.08
   EXPECT_FALSE(Badge(APPLE)->Owner().ActiveSelf());
-  EXPECT_FLOAT_EQ(Badge(BIRD)->GetTransform().LocalScale().x, 1.0f) << "the second has only just started waiting";
+  EXPECT_GE(Badge(BIRD)->GetTransform().LocalScale().x, 1.0f) << "the second has only just started its pop";
   StepFor(1.1);
   EXPECT_FALSE(Badge(BIRD)->Owner().ActiveSelf());
   EXPECT_TRUE(InCell(*Badge(CUP), Cell(0)));

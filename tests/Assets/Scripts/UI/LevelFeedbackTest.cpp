@@ -1,5 +1,5 @@
-// The level's feedback: the icon's pop and settle, the burst after a three, the timer's alarm,
-// the tray's warning. Each only shows; none moves a rule by a frame.
+// The level's feedback: the icon's pop and settle, the burst after a three and its combo, the
+// timer's alarm, the tray's warning. Each only shows; none moves a rule by a frame.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -20,6 +20,7 @@ class LevelFeedbackTest : public testing::LevelFixture {
   LevelFeedbackTest() {
     MakeTray(7);
     burst = &engine::CreateUiObject("Bursts", &canvas->Owner()).AddComponent<UIParticleBurst>();
+    burst->Follow(*tray);
   }
 
   // The fixture's icon with the feedback on it.
@@ -34,7 +35,6 @@ class LevelFeedbackTest : public testing::LevelFixture {
       icon.Icon = &image;
       auto& feedback = root.AddComponent<FlyingIconFeedback>();
       feedback.icon = &icon;
-      feedback.burst = burst;
     });
   }
 
@@ -144,25 +144,71 @@ TEST_F(LevelFeedbackTest, TheTimerTurnsRedAndBeatsInItsLastTenSeconds) {
   EXPECT_EQ(uiTimer->timer->GetColor(), alarm.normalColor);
 }
 
-TEST_F(LevelFeedbackTest, TheTrayWarnsWhileOneFreeCellIsLeft) {
+TEST_F(LevelFeedbackTest, TheTrayWarnsAtItsLastTwoFreeCellsUntilAThreeLeaves) {
   auto& glowObject = engine::CreateUiObject("Glow", &canvas->Owner());
   auto& warning = glowObject.AddComponent<UITrayWarning>();
   warning.tray = tray;
   warning.glow = &glowObject.AddComponent<engine::Image>();
-  const MatchingType kinds[] = {MatchingType::APPLE, MatchingType::BIRD, MatchingType::CUP, MatchingType::DONUT,
-                                MatchingType::CAN,   MatchingType::PIE,  MatchingType::BOW};
-  for (int filled = 0; filled < 7; ++filled) {
+  std::vector<bool> changes;
+  tray->DangerChanged.Add(engine::Delegate<void(bool)>::Lambda([&changes](bool danger) { changes.push_back(danger); }));
+  const MatchingType kinds[] = {MatchingType::APPLE, MatchingType::APPLE, MatchingType::BIRD,
+                                MatchingType::CUP,   MatchingType::DONUT, MatchingType::CAN};
+  for (int filled = 0; filled < 6; ++filled) {
     SCOPED_TRACE("free cells " + std::to_string(7 - filled));
     Step();
-    EXPECT_EQ(warning.IsWarning(), 7 - filled == 1);
-    if (7 - filled == 1)
+    const bool danger = 7 - filled <= 2;
+    EXPECT_EQ(warning.IsWarning(), danger);
+    if (danger)
       EXPECT_GT(warning.glow->GetColor().a, 0.1f);
     else
       EXPECT_EQ(warning.glow->GetColor().a, 0.0f);
     ASSERT_TRUE(Insert(kinds[filled]));
   }
+  EXPECT_EQ(changes, std::vector<bool>{true}) << "announced once, as the fifth cell filled";
+  // The third apple makes a three: the warning stays while it squeezes and goes once it has left.
+  ASSERT_TRUE(Insert(MatchingType::APPLE));
+  Step();
+  EXPECT_TRUE(warning.IsWarning());
+  for (int i = 0; i < 120 && Types()[0] == MatchingType::MATCHED; ++i) Step();
+  Step();
+  EXPECT_FALSE(warning.IsWarning());
+  EXPECT_EQ(warning.glow->GetColor().a, 0.0f);
+  EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+
+  for (const MatchingType kind : {MatchingType::PIE, MatchingType::BOW, MatchingType::CACTUS})
+    ASSERT_TRUE(Insert(kind));
   Step();
   EXPECT_FALSE(warning.IsWarning()) << "a full tray is over, not in danger";
+}
+
+TEST_F(LevelFeedbackTest, ASecondThreeSoonAfterBurstsBrighterAsACombo) {
+  // Threes one after another, each left to squeeze away; the last after a long pause.
+  const auto playThree = [&](MatchingType kind) {
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Insert(kind));
+    int mostPieces = 0;
+    bool comboShown = false;
+    for (int i = 0; i < 120 && Types()[0] != MatchingType::EMPTY; ++i, Step()) {
+      mostPieces = std::max(mostPieces, burst->ActivePieces());
+      comboShown = comboShown || burst->ComboShowing();
+    }
+    for (int i = 0; i < 3; ++i, Step()) {
+      mostPieces = std::max(mostPieces, burst->ActivePieces());
+      comboShown = comboShown || burst->ComboShowing();
+    }
+    return std::pair{mostPieces, comboShown};
+  };
+  std::vector<int> combos;
+  tray->ThreeCleared.Add(engine::Delegate<void(const MatchingPad::ClearedThree&)>::Lambda(
+      [&combos](const MatchingPad::ClearedThree& three) { combos.push_back(three.combo); }));
+  const auto first = playThree(MatchingType::APPLE);
+  EXPECT_EQ(first, std::pair(UIParticleBurst::Pieces, false));
+  const auto second = playThree(MatchingType::CUP);
+  EXPECT_GT(second.first, UIParticleBurst::Pieces) << "more confetti";
+  EXPECT_TRUE(second.second) << "and the combo line";
+  StepFor(MatchingPad::ComboSeconds + 0.5);
+  const auto later = playThree(MatchingType::PIE);
+  EXPECT_EQ(later, std::pair(UIParticleBurst::Pieces, false)) << "a pause ends the combo";
+  EXPECT_EQ(combos, (std::vector<int>{1, 2, 1}));
 }
 
 }  // namespace

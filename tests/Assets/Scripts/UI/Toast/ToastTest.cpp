@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "UI/Kit/UiKit.h"
 #include "UI/Toast/ToastConfig.h"
 #include "UI/Toast/ToastHost.h"
+#include "UI/Toast/ToastLane.h"
 #include "core/Scenes.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -183,6 +186,29 @@ TEST_F(ToastTest, TopToastsStackDownwardsAndOtherAnchorsStackApart) {
   // The bottom toast stands on its own offset, whatever the top stack holds.
   EXPECT_FLOAT_EQ(Box(below).AnchoredPosition().y, 240);
   EXPECT_EQ(Box(below).Pivot(), engine::Vector2(0.5f, 0));
+}
+
+TEST_F(ToastTest, CentredToastsGoToTheNewestLaneAScreenHolds) {
+  const auto centreOf = [&](const ToastHandle& h) { return Box(h).AnchoredPosition(); };
+  std::optional<ToastLane> screen(std::in_place, engine::Vector2(0, 780));
+  auto placed = Options();
+  placed->offset = engine::Vector2(10, -20);
+  const ToastHandle ownPlace = Toast::Show("Its own place", placed);
+  StepFor(1.0);
+  EXPECT_EQ(centreOf(ownPlace), engine::Vector2(10, -20)) << "an offset of its own wins";
+  const ToastHandle onScreen = Toast::Show("On the screen", Options());
+  StepFor(1.0);
+  EXPECT_EQ(centreOf(onScreen), engine::Vector2(0, 780));
+  {
+    const ToastLane panel(engine::Vector2(0, -480));
+    const ToastHandle onPanel = Toast::Show("On the panel", Options());
+    StepFor(1.0);
+    EXPECT_EQ(centreOf(onPanel), engine::Vector2(0, -480)) << "a panel over the screen wins while it is open";
+  }
+  screen.reset();
+  const ToastHandle later = Toast::Show("Later", Options());
+  StepFor(1.0);
+  EXPECT_EQ(centreOf(later).y, ToastConfig::DefaultOffset(ToastAnchor::Center).y) << "no lane held: the default";
 }
 
 TEST_F(ToastTest, ASceneChangeKeepsOnlyPersistingToasts) {
