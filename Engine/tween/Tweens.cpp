@@ -10,7 +10,7 @@ namespace engine {
 class TweenManager final : public RuntimeSystem {
  public:
   void Add(std::shared_ptr<Tween> tween) {
-    tween->createdFrame_ = Runtime::HasCurrent() ? Time::FrameCount() : -1;
+    tween->createdFrame_ = Time::FrameCount();
     tweens_.push_back(std::move(tween));
   }
 
@@ -19,7 +19,7 @@ class TweenManager final : public RuntimeSystem {
     const auto walking = tweens_;
     for (const auto& tween : walking) {
       if (tween->inSequence_ || !tween->IsActive()) continue;
-      if (tween->state_ == TweenState::Scheduled && frame >= 0 && tween->createdFrame_ >= frame) continue;
+      if (tween->state_ == TweenState::Scheduled && tween->createdFrame_ >= frame) continue;
       tween->Step(tween->unscaled_ ? unscaledDt : dt);
     }
     std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return t->inSequence_ || !t->IsActive(); });
@@ -50,18 +50,8 @@ class TweenManager final : public RuntimeSystem {
 
 namespace {
 
-// Tools without a runtime drive this one with Tweens::Update.
-TweenManager& StandaloneManager() {
-  static TweenManager manager;
-  return manager;
-}
-
-// The current runtime's manager, or the standalone one when it has none.
-TweenManager& Manager() {
-  if (Runtime::HasCurrent())
-    if (TweenManager* installed = Runtime::Current().FindSystem<TweenManager>()) return *installed;
-  return StandaloneManager();
-}
+// The current runtime's manager; null without a runtime or when none is installed.
+TweenManager* Installed() { return Runtime::HasCurrent() ? Runtime::Current().FindSystem<TweenManager>() : nullptr; }
 
 template <class T>
 std::shared_ptr<ValueTween<T>> Targeted(std::shared_ptr<ValueTween<T>> tween, Transform& transform) {
@@ -73,17 +63,21 @@ std::shared_ptr<ValueTween<T>> Targeted(std::shared_ptr<ValueTween<T>> tween, Tr
 
 void Tweens::Install(Runtime& runtime) { runtime.AddSystem(FrameStage::Animation, std::make_unique<TweenManager>()); }
 
-void Tweens::Add(std::shared_ptr<Tween> tween) { Manager().Add(std::move(tween)); }
+void Tweens::Add(std::shared_ptr<Tween> tween) {
+  if (TweenManager* manager = Installed()) manager->Add(std::move(tween));
+}
 
-void Tweens::Update(double dt, double unscaledDt) { Manager().Update(dt, unscaledDt, -1); }
+void Tweens::KillAll(bool complete) {
+  if (TweenManager* manager = Installed()) manager->KillAll(complete);
+}
 
-void Tweens::KillAll(bool complete) { Manager().KillAll(complete); }
-
-std::size_t Tweens::ActiveCount() { return Manager().ActiveCount(); }
+std::size_t Tweens::ActiveCount() {
+  const TweenManager* manager = Installed();
+  return manager ? manager->ActiveCount() : 0;
+}
 
 void Tweens::Reset() {
-  StandaloneManager().Clear();
-  Manager().Clear();
+  if (TweenManager* manager = Installed()) manager->Clear();
 }
 
 std::shared_ptr<ValueTween<Vector3>> Tweens::Move(Transform& transform, Vector3 to, double duration) {

@@ -14,6 +14,11 @@
 //
 // Shortcuts that write into a transform kill their tween when the transform's object is
 // destroyed, so a tween can never write into freed memory; SetLink does the same for any object.
+//
+// Like the runtime's other systems, a missing one does nothing: without a runtime, or in one
+// without a tween manager, a new tween is not driven (it never starts), ActiveCount is 0 and
+// KillAll and Reset have nothing to stop, as input then reads nothing pressed and physics has no
+// world.
 #include <functional>
 #include <memory>
 
@@ -59,8 +64,6 @@ class Tweens {
   // Calls `callback` after `seconds`, of real time unless realTime is false. Kill() cancels it.
   static std::shared_ptr<Tween> DelayedCall(double seconds, std::function<void()> callback, bool realTime = true);
 
-  // Advances every tween by hand (tools without a runtime): dt of game time, unscaledDt of real.
-  static void Update(double dt, double unscaledDt);
   static void KillAll(bool complete = false);
   // Tweens the manager is driving (sequence parts count with their sequence).
   static std::size_t ActiveCount();

@@ -13,6 +13,22 @@ using namespace engine;
 
 class TweenTest : public quarvel::testing::TweenFixture {};
 
+// A runtime without the tween manager, like one without input or physics: nothing is driven.
+class TweensWithoutManager : public quarvel::testing::EngineFixture {};
+
+TEST_F(TweensWithoutManager, ATweenIsNotDrivenAndNothingIsCounted) {
+  float value = 0;
+  bool called = false;
+  Tweens::To<float>([&value] { return value; }, [&value](float v) { value = v; }, 1, 0.1);
+  Tweens::DelayedCall(0.1, [&called] { called = true; });
+  StepFor(0.5);
+  EXPECT_EQ(value, 0);
+  EXPECT_FALSE(called);
+  EXPECT_EQ(Tweens::ActiveCount(), 0u);
+  Tweens::KillAll(true);
+  EXPECT_FALSE(called) << "nothing was kept to complete";
+}
+
 TEST_F(TweenTest, ValuesFollowTheEaseOverTheDuration) {
   // Steps of 0.25 s are exact in binary and below the per-frame cap of game time.
   const struct {
