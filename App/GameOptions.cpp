@@ -48,6 +48,17 @@ std::vector<engine::LaunchFlag> GameFlags(GameOptions& into) {
          into.autoplayLevels = *levels;
          return {};
        }},
+      {"--bot-skill", "SKILL", "how the bot plays: expert (the default) or casual",
+       [&into](std::string_view value) -> std::string {
+         if (value == "expert") {
+           into.botSkill = GameOptions::BotSkill::Expert;
+         } else if (value == "casual") {
+           into.botSkill = GameOptions::BotSkill::Casual;
+         } else {
+           return fmt::format("--bot-skill needs expert or casual, not '{}'", value);
+         }
+         return {};
+       }},
   };
 }
 

@@ -4,6 +4,7 @@
 //
 //   --seed N            seed of the game's random choices (unsigned 64-bit)
 //   --autoplay LEVELS   levels for the bot to play, e.g. "1-5,8": numbers and ranges from 1 up
+//   --bot-skill SKILL   how the bot plays: "expert" (the default) or "casual" (as a person would)
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,8 +17,11 @@
 namespace quarvel {
 
 struct GameOptions {
+  enum class BotSkill { Expert, Casual };
+
   std::optional<std::uint64_t> seed;
   std::vector<int> autoplayLevels;  // in the order given, repeats kept
+  BotSkill botSkill = BotSkill::Expert;
 
   bool Autoplay() const { return !autoplayLevels.empty(); }
 };

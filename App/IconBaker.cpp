@@ -4,8 +4,8 @@
 //
 //   quarvel-icons bake [DIR]     write <Name>.png (256 x 256) for every kind of the object library
 //                                into DIR (default: the resources' Sprites/Icons)
-//   quarvel-icons sheet FILE     write a contact sheet: each kind as it lies in the bowl, beside
-//                                its icon as the tray shows it
+//   quarvel-icons sheet FILE     write a contact sheet: each kind as it lies in the bowl, face up
+//                                and face down, beside its icon as the tray shows it
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -86,11 +86,12 @@ class Studio {
     return true;
   }
 
-  // The kind seen from `elevation` degrees above its front, turned by `yaw`, filling the view.
-  engine::Texture Render(const Kind& kind, float elevation, float yaw) {
+  // The kind seen from `elevation` degrees above its front, turned by `yaw` (and rolled over onto
+  // its top when face down), filling the view.
+  engine::Texture Render(const Kind& kind, float elevation, float yaw, bool faceDown = false) {
     auto& object = engine::SceneObject::Create(kind.name);
     object.AddComponent<engine::MeshRenderer>(kind.mesh);
-    const engine::Quaternion turn = engine::EulerDegrees(0, yaw, 0);
+    const engine::Quaternion turn = engine::EulerDegrees(0, yaw, faceDown ? 180.0f : 0.0f);
     const Vector3 centre = (kind.mesh->bounds.min + kind.mesh->bounds.max) * 0.5f;
     const float radius = glm::length(kind.mesh->bounds.max - kind.mesh->bounds.min) * 0.5f;
     object.GetTransform().SetPositionAndRotation(-(turn * centre), turn);
@@ -149,7 +150,7 @@ int Bake(Studio& studio, const std::vector<Kind>& kinds, const fs::path& folder)
 int Sheet(Studio& studio, const std::vector<Kind>& kinds, const fs::path& file) {
   constexpr int Cell = 200, Gap = 12, Columns = 3;
   const int rows = (static_cast<int>(kinds.size()) + Columns - 1) / Columns;
-  const int pairWidth = 2 * Cell + 3 * Gap;
+  const int pairWidth = 3 * Cell + 4 * Gap;
   engine::Texture sheet = quarvel::icons::OverBackground(
       engine::Texture{
           "sheet",
@@ -164,24 +165,27 @@ int Sheet(Studio& studio, const std::vector<Kind>& kinds, const fs::path& file) 
     const Kind& kind = kinds[i];
     const int x = static_cast<int>(i % Columns) * pairWidth + Gap,
               y = static_cast<int>(i / Columns) * (Cell + Gap) + Gap;
-    // As the bowl shows it: the game's light, seen from the bowl's camera.
+    // As the bowl shows it, face up and face down: the game's light, seen from the bowl's camera.
     engine::RenderSettings::Reset();
-    std::string error;
-    const engine::Texture inBowl =
-        quarvel::icons::CutOutIcon(studio.Render(kind, BowlViewElevation, kind.yaw), plain, error);
-    if (!inBowl.IsValid()) {
-      std::fprintf(stderr, "quarvel-icons: %s: %s\n", kind.name.c_str(), error.c_str());
-      return 1;
+    for (const bool faceDown : {false, true}) {
+      std::string error;
+      const engine::Texture inBowl =
+          quarvel::icons::CutOutIcon(studio.Render(kind, BowlViewElevation, kind.yaw, faceDown), plain, error);
+      if (!inBowl.IsValid()) {
+        std::fprintf(stderr, "quarvel-icons: %s: %s\n", kind.name.c_str(), error.c_str());
+        return 1;
+      }
+      quarvel::icons::Paste(sheet, quarvel::icons::OverBackground(inBowl, quarvel::Palette::Floor),
+                            faceDown ? x + Cell + Gap : x, y, Cell);
     }
-    quarvel::icons::Paste(sheet, quarvel::icons::OverBackground(inBowl, quarvel::Palette::Floor), x, y, Cell);
-    // Beside it the icon the tray shows, as committed.
+    // Beside them the icon the tray shows, as committed.
     const auto icon = engine::Resources::LoadTexture("Sprites/Icons/" + kind.name);
     const engine::Texture cell =
         quarvel::icons::OverBackground(engine::Texture{"cell", 1, 1, {0, 0, 0, 0}, {}}, quarvel::Palette::Cell);
-    quarvel::icons::Paste(sheet, cell, x + Cell + Gap, y, Cell);
+    quarvel::icons::Paste(sheet, cell, x + 2 * (Cell + Gap), y, Cell);
     if (icon) {
       const engine::Texture decoded{icon->name, icon->width, icon->height, engine::DecodePixels(*icon), {}};
-      quarvel::icons::Paste(sheet, decoded, x + Cell + Gap + 10, y + 10, Cell - 20);
+      quarvel::icons::Paste(sheet, decoded, x + 2 * (Cell + Gap) + 10, y + 10, Cell - 20);
     }
   }
   if (!Write(file, sheet)) return 1;

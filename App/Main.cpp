@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "App/GameOptions.h"
 #include "NativeSdk/LocalSdkBridge.h"
@@ -63,8 +65,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   // The console keeps to warnings, errors and the services' tagged lines unless asked for more;
-  // a level's objects log several untagged lines a second.
-  engine::Log::SetSink(std::make_shared<engine::StderrLogSink>(options->verbose));
+  // a level's objects log several untagged lines a second, and the platform SDK and the game's
+  // services on it report every step of a sign-in, a cloud save or a purchase.
+  engine::Log::SetSink(std::make_shared<engine::StderrLogSink>(
+      options->verbose,
+      std::vector<std::string>{"TrelvoSDK-local", "TrelvoSDK", "Boot", "Cloud", "Purchase", "Redeem"}));
   std::unique_ptr<engine::FolderLock> folderLock;
   const engine::AppIdentity identity = quarvel::GameIdentity();
   engine::PersistentFolder::SetDefaultName(identity.dataFolderName);
@@ -75,21 +80,25 @@ int main(int argc, char** argv) {
   const int status = engine::App::Run(*options, identity, [&] {
     // On a desktop the SDK's native side is the local stand-in, reached by its Java class name.
     nativesdk::LocalSdkBridge::Register();
-    if (game.seed) {
-      // The generators take 32-bit seeds; folding the high half in keeps every 64-bit seed
-      // distinct from its low half alone.
-      const std::uint64_t seed = *game.seed;
-      quarvel::RandomSource::SetSeedOverride(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
-    }
+    // The generators take 32-bit seeds; folding the high half in keeps every 64-bit seed
+    // distinct from its low half alone.
+    std::optional<std::uint32_t> seed;
+    if (game.seed) seed = static_cast<std::uint32_t>(*game.seed ^ (*game.seed >> 32));
+    quarvel::RandomSource::SetSeedOverride(seed);
     quarvel::GameApp::Boot();  // frame rate, the save file, the coin-gain toast
     quarvel::RegisterBoot();
     quarvel::RegisterTripleMatchLumo();
     quarvel::RegisterMainMenu();
     if (game.Autoplay()) {
-      quarvel::AutoPlayer::Start(game.autoplayLevels, [](const std::string& line) {
-        std::fputs((line + "\n").c_str(), stdout);
-        std::fflush(stdout);
-      });
+      const auto skill = game.botSkill == quarvel::GameOptions::BotSkill::Casual ? quarvel::AutoPlayer::Skill::Casual
+                                                                                 : quarvel::AutoPlayer::Skill::Expert;
+      quarvel::AutoPlayer::Start(
+          game.autoplayLevels,
+          [](const std::string& line) {
+            std::fputs((line + "\n").c_str(), stdout);
+            std::fflush(stdout);
+          },
+          skill, seed);
     }
     // The boot scene signs the player in and then opens the menu; the bot starts from there.
     engine::Scenes::LoadAsync(std::string(quarvel::SdkBootstrap::BootScene));

@@ -1,14 +1,16 @@
 // quarvel-shots: stages the screens of the game for the pictures in docs/, through the same
 // input path a finger takes, and saves the last frame as a PNG.
 //
-//   quarvel-shots SHOT DATA_DIR OUT.png
+//   quarvel-shots SHOT DATA_DIR OUT.png [WxH]
 //
-// SHOT is one of: menu, menu-progress, toasts, quit, lose, magnet, boosters, shop, burst, warning,
-// win-coins, guide. DATA_DIR should be a fresh
-// folder: the shots that need progress or coins write them into its save file.
+// SHOT is one of: menu, menu-progress, toasts, gift-code, settings, heap, quit, lose, win, magnet,
+// boosters, shop, burst, warning, win-coins, guide. DATA_DIR should be a fresh folder: the shots
+// that need progress or coins write them into its save file. WxH is the window's size in pixels
+// (the default phone size without it).
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "LevelEngine/LevelController.h"
@@ -51,6 +53,12 @@ void Tap(const engine::RectangleTransform& rect) {
   engine::Input::QueuePointerDown(pendingRelease);
 }
 
+// A button of the menu's frame by its name ("ShopButton").
+void TapMenuButton(const char* name) {
+  if (auto* hud = Find<quarvel::MainMenuHud>())
+    if (auto* button = hud->Owner().Find(std::string("Hud/") + name)) Tap(*engine::RectangleOf(*button));
+}
+
 // Presses n objects of a kind where they lie, as the world press does (staging only: some may
 // be out of a finger's reach under others).
 void PressKind(quarvel::MatchingType kind, int n) {
@@ -59,6 +67,10 @@ void PressKind(quarvel::MatchingType kind, int n) {
       object->DeliverPress();
       --n;
     }
+}
+
+void TapBooster(quarvel::BoosterType type) {
+  if (auto* pad = Find<quarvel::UIBoostersPad>()) Tap(*engine::RectangleOf(pad->Cells().at(type)->Owner()));
 }
 
 void TapLevel(int index) {
@@ -103,12 +115,17 @@ const std::map<std::string, Shot>& Shots() {
          {26, [] { TapLevel(1); }},
          {32, [] { TapLevel(4); }},
          {38, [] { quarvel::Inventory::Add(quarvel::ItemIds::Coin, 30, "level_win"); }}}}},
-      {"settings",
-       {50,
+      // The first level's heap as it has landed, some objects face down.
+      {"heap", {200, [] {}, {{10, [] { quarvel::LevelProgress::Play(0); }}}}},
+      {"gift-code", {50, [] {}, {{20, [] { TapMenuButton("GiftCodeButton"); }}}}},
+      {"settings", {50, [] {}, {{20, [] { TapMenuButton("SettingsButton"); }}}}},
+      {"win",
+       {330,
         [] {},
-        {{20,
+        {{10, [] { quarvel::LevelProgress::Play(0); }},
+         {170,
           [] {
-            if (auto* hud = Find<quarvel::MainMenuHud>()) hud->OpenSettings();
+            if (auto* controller = Find<quarvel::LevelController>()) controller->OnLevelBeaten();
           }}}}},
       {"quit",
        {200,
@@ -126,12 +143,7 @@ const std::map<std::string, Shot>& Shots() {
       {"magnet",
        {196,
         [] { quarvel::Inventory::Add(quarvel::ItemIds::Magnet, 3, "test"); },
-        {{10, [] { quarvel::LevelProgress::Play(0); }},
-         {180,
-          [] {
-            if (auto* pad = Find<quarvel::UIBoostersPad>())
-              Tap(*engine::RectangleOf(pad->Cells().at(quarvel::BoosterType::MAGNET)->Owner()));
-          }}}}},
+        {{10, [] { quarvel::LevelProgress::Play(0); }}, {180, [] { TapBooster(quarvel::BoosterType::MAGNET); }}}}},
       {"boosters",
        {200,
         [] {
@@ -139,12 +151,7 @@ const std::map<std::string, Shot>& Shots() {
           quarvel::Inventory::Add(quarvel::ItemIds::Undo, 2, "test");
           quarvel::Inventory::Add(quarvel::ItemIds::Shuffle, 1, "test");
         },
-        {{10, [] { quarvel::LevelProgress::Play(0); }},
-         {170,
-          [] {
-            if (auto* pad = Find<quarvel::UIBoostersPad>())
-              Tap(*engine::RectangleOf(pad->Cells().at(quarvel::BoosterType::SHUFFLE)->Owner()));
-          }}}}},
+        {{10, [] { quarvel::LevelProgress::Play(0); }}, {170, [] { TapBooster(quarvel::BoosterType::SHUFFLE); }}}}},
       {"burst",
        {243,
         [] {},
@@ -183,11 +190,16 @@ const std::map<std::string, Shot>& Shots() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || !Shots().count(argv[1])) {
+  std::optional<engine::LaunchOptions::Size> size;
+  if (argc == 5) {
+    int width = 0, height = 0;
+    if (std::sscanf(argv[4], "%dx%d", &width, &height) == 2 && width >= 64 && height >= 64) size = {width, height};
+  }
+  if ((argc != 4 && !size) || argc > 5 || !Shots().count(argv[1])) {
     std::fputs(
         "usage: quarvel-shots "
-        "menu|menu-progress|toasts|settings|quit|lose|magnet|boosters|shop|burst|warning|win-coins|guide "
-        "DATA_DIR OUT.png\n",
+        "menu|menu-progress|toasts|gift-code|settings|heap|quit|lose|win|magnet|boosters|shop|burst|warning|win-coins|"
+        "guide DATA_DIR OUT.png [WxH]\n",
         stderr);
     return 2;
   }
@@ -196,6 +208,7 @@ int main(int argc, char** argv) {
   options.dataDir = argv[2];
   options.frames = shot.frames;
   options.screenshot = argv[3];
+  options.windowSize = size;
   return engine::App::Run(options, engine::AppIdentity{}, [&] {
     quarvel::RandomSource::SetSeedOverride(1);
     quarvel::GameApp::Boot();

@@ -196,6 +196,45 @@ std::string LocalConfig::Summary() const {
       products.size(), giftCodes.size());
 }
 
+namespace {
+
+// A positive count with its thousands grouped by "," (1100 -> "1,100").
+std::string Grouped(std::int64_t value) {
+  const std::string digits = std::to_string(value);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// The item a reward key names, by id or by name as the server's lenient form allows.
+std::optional<bool> IsCoinKey(const std::string& key) {
+  if (key == "1" || key == "coin" || key == "coins") return true;
+  if (key == "100" || key == "magnet" || key == "magnets") return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string LocalProduct::Title() const {
+  const json reward = json::parse(rewardJson, nullptr, false);
+  std::int64_t coins = 0, magnets = 0;
+  if (reward.is_object()) {
+    for (const auto& [key, amount] : reward.items()) {
+      const auto coin = IsCoinKey(key);
+      if (!coin || !amount.is_number_integer()) continue;
+      (*coin ? coins : magnets) += amount.get<std::int64_t>();
+    }
+  }
+  std::vector<std::string> parts;
+  if (coins > 0) parts.push_back(Grouped(coins) + (coins == 1 ? " coin" : " coins"));
+  if (magnets > 0) parts.push_back(Grouped(magnets) + (magnets == 1 ? " magnet" : " magnets"));
+  if (parts.empty()) return productId;
+  return parts.size() == 1 ? parts[0] : parts[0] + " + " + parts[1];
+}
+
 const LocalProduct* LocalConfig::FindProduct(std::string_view productId) const {
   for (const auto& p : products)
     if (p.productId == productId) return &p;

@@ -23,6 +23,10 @@ struct LocalProduct {
   std::string productId;
   std::string priceUsd;
   std::string rewardJson;  // the server's reward for one purchase
+
+  // What the payment sheet calls the pack, from its reward ("1,100 coins", "500 coins + 2
+  // magnets"); the product id when the reward names nothing it knows.
+  std::string Title() const;
 };
 
 struct LocalGiftCode {

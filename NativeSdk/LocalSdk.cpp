@@ -3,6 +3,7 @@
 #include "EventJson.h"
 #include "LocalLog.h"
 #include "PaymentSheet.h"
+#include "SignInSheet.h"
 #include "core/SceneObject.h"
 #include "resources/PersistentFolder.h"
 
@@ -90,10 +91,16 @@ bool LocalSdk::InstallBuiltinUi() {
 void LocalSdk::Shutdown() {
   worker_.Stop();
   if (auto* sheet = sheet_.Get(); sheet && !sheet->IsDestroying()) engine::SceneObject::Destroy(&sheet->Owner());
+  if (auto* sheet = signInSheet_.Get(); sheet && !sheet->IsDestroying()) engine::SceneObject::Destroy(&sheet->Owner());
 }
 
 PaymentSheet* LocalSdk::OpenSheet() const {
   PaymentSheet* sheet = sheet_.Get();
+  return sheet && !sheet->IsDestroying() ? sheet : nullptr;
+}
+
+SignInSheet* LocalSdk::OpenSignInSheet() const {
+  SignInSheet* sheet = signInSheet_.Get();
   return sheet && !sheet->IsDestroying() ? sheet : nullptr;
 }
 

@@ -8,6 +8,7 @@
 // LocalSdkSignIn.cpp, LocalSdkPurchases.cpp, LocalSdkCloud.cpp, LocalSdkGiftCodes.cpp,
 // LocalSdkCatalog.cpp and LocalSdkHost.cpp (telemetry and the host's life cycle). The payment sheet
 // is PaymentSheet, the state on disk LocalServer.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,9 +23,19 @@
 namespace nativesdk {
 
 class PaymentSheet;
+class SignInSheet;
+
+// What the machine remembers across the SDK objects the game makes (it makes a new one after a
+// log-out): whether the player signed out, so that the next sign-in asks for the account.
+struct LocalDevice {
+  std::atomic<bool> signedOut{false};
+};
 
 class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
  public:
+  explicit LocalSdk(std::shared_ptr<LocalDevice> device = std::make_shared<LocalDevice>())
+      : device_(std::move(device)) {}
+
   void AttachEngine(std::shared_ptr<engine::JavaProxy> listener);
   // Throws ConfigError for a config that is not valid.
   void Initialize(const std::string& configJson);
@@ -70,6 +81,12 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
 
   // The open payment sheet, if any (main thread).
   PaymentSheet* OpenSheet() const;
+  // The open sign-in choice, if any (main thread).
+  SignInSheet* OpenSignInSheet() const;
+
+  // The account a sign-in after a sign-out may choose instead of the configured one.
+  static constexpr const char* GuestUserId = "local-guest";
+  static constexpr const char* GuestName = "Guest";
 
  private:
   struct Account {
@@ -92,7 +109,7 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   void UploadBeforeSignOut(const Account& account);
 
   // Worker tasks.
-  void SignIn();
+  void SignIn(const Account& account);
   void SyncCloudAtBootstrap(const Account& account);
   void Upload(const std::string& reason);
   void FinishChosenPurchase(const std::string& productId, const std::string& clientPurchaseId, PurchaseOutcome outcome);
@@ -118,6 +135,10 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   std::string registeredProductsJson_ = "[]";
   std::optional<std::string> localCheckpoint_;
   engine::Ref<PaymentSheet> sheet_;  // main thread only
+  // After a sign-out the next sign-in lets the player choose the account, as a phone's account
+  // picker would; otherwise signing out would sign the same player in again at once.
+  std::shared_ptr<LocalDevice> device_;
+  engine::Ref<SignInSheet> signInSheet_;  // main thread only
 
   WorkerThread worker_;
 };

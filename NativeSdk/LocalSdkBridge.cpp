@@ -21,7 +21,8 @@ std::string Text(const JavaArgs& args, std::size_t index) {
 
 }  // namespace
 
-LocalSdkBridge::LocalSdkBridge() : sdk_(std::make_shared<LocalSdk>()) {}
+LocalSdkBridge::LocalSdkBridge(std::shared_ptr<LocalDevice> device)
+    : sdk_(std::make_shared<LocalSdk>(std::move(device))) {}
 
 LocalSdkBridge::~LocalSdkBridge() { sdk_->Shutdown(); }
 
@@ -30,7 +31,9 @@ void LocalSdkBridge::Register(const std::shared_ptr<engine::JavaClassRegistry>& 
   auto none = std::vector<JavaType>{};
   auto text = std::vector<JavaType>{S::String};
   auto b = registry->Define<Bridge>(std::string(ClassName));
-  b.Constructor([](const JavaArgs&) { return std::make_shared<Bridge>(); });
+  // Every bridge the game makes on this registry runs on the same machine.
+  b.Constructor(
+      [device = std::make_shared<LocalDevice>()](const JavaArgs&) { return std::make_shared<Bridge>(device); });
   auto call = [&](const char* name, std::vector<JavaType> parameters,
                   std::function<JavaValue(LocalSdk&, const JavaArgs&)> fn) {
     b.Method(name, std::move(parameters),

@@ -20,6 +20,7 @@
 namespace nativesdk {
 
 class LocalSdk;
+struct LocalDevice;
 
 class LocalSdkBridge {
  public:
@@ -28,7 +29,7 @@ class LocalSdkBridge {
   static constexpr std::string_view ActivityClass = "com.quarvel.engine.EngineActivity";
   static constexpr std::string_view ActivityField = "currentActivity";
 
-  LocalSdkBridge();
+  explicit LocalSdkBridge(std::shared_ptr<LocalDevice> device);
   ~LocalSdkBridge();  // stops the worker; never waits for it
   LocalSdkBridge(const LocalSdkBridge&) = delete;
   LocalSdkBridge& operator=(const LocalSdkBridge&) = delete;

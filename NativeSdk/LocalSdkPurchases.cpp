@@ -35,13 +35,14 @@ bool LocalSdk::StartConsumablePurchase(const std::string& productId, const std::
   PostEvent("PaymentUiStateChanged", Dump({{"visible", true}}));
   if (config->purchaseOutcome == PurchaseOutcome::Sheet) {
     std::weak_ptr<LocalSdk> weak = weak_from_this();
-    sheet_ = &PaymentSheet::Open(productId, "$" + product->priceUsd, [weak, productId, clientPurchaseId](bool bought) {
-      if (auto sdk = weak.lock())
-        sdk->Post([sdk = sdk.get(), productId, clientPurchaseId, bought] {
-          sdk->FinishChosenPurchase(productId, clientPurchaseId,
-                                    bought ? PurchaseOutcome::Verified : PurchaseOutcome::Canceled);
+    sheet_ = &PaymentSheet::Open(
+        product->Title(), "$" + product->priceUsd, [weak, productId, clientPurchaseId](bool bought) {
+          if (auto sdk = weak.lock())
+            sdk->Post([sdk = sdk.get(), productId, clientPurchaseId, bought] {
+              sdk->FinishChosenPurchase(productId, clientPurchaseId,
+                                        bought ? PurchaseOutcome::Verified : PurchaseOutcome::Canceled);
+            });
         });
-    });
   } else {
     Post([this, productId, clientPurchaseId,
           outcome = config->purchaseOutcome] { FinishChosenPurchase(productId, clientPurchaseId, outcome); },

@@ -2,6 +2,7 @@
 #include "EventJson.h"
 #include "LocalLog.h"
 #include "LocalSdk.h"
+#include "SignInSheet.h"
 
 namespace nativesdk {
 
@@ -17,7 +18,19 @@ void LocalSdk::Bootstrap() {
     signingIn_ = true;
   }
   PostEvent("LoginStateChanged", Dump({{"state", "signing_in"}}));
-  Post([this] { SignIn(); }, config->signInDelayMs);
+  const Account configured{config->userId, config->displayName};
+  if (!device_->signedOut) {
+    Post([this, configured] { SignIn(configured); }, config->signInDelayMs);
+    return;
+  }
+  std::weak_ptr<LocalSdk> weak = weak_from_this();
+  const std::string configuredName = configured.displayName.empty() ? configured.userId : configured.displayName;
+  signInSheet_ = &SignInSheet::Open(configuredName, GuestName, [weak, configured](int choice) {
+    auto self = weak.lock();
+    if (!self) return;
+    const Account account = choice == 0 ? configured : Account{GuestUserId, GuestName};
+    self->Post([sdk = self.get(), account] { sdk->SignIn(account); });
+  });
 }
 
 void LocalSdk::LoginInteractive() {
@@ -26,7 +39,7 @@ void LocalSdk::LoginInteractive() {
 
 void LocalSdk::AcceptLegalDocuments() { LogInfo("legal documents accepted"); }
 
-void LocalSdk::SignIn() {
+void LocalSdk::SignIn(const Account& account) {
   const auto config = Config();
   {
     std::lock_guard guard(mutex_);
@@ -46,11 +59,11 @@ void LocalSdk::SignIn() {
     case StartupOutcome::Ready:
       break;
   }
-  const Account account{config->userId, config->displayName};
   {
     std::lock_guard guard(mutex_);
     account_ = account;
   }
+  device_->signedOut = false;
   LogInfo("signed in as " + account.userId);
   Emit("OnInitResult", Dump({{"ok", true}, {"errorCode", ""}}));
   Emit("LoginStateChanged", Dump({{"state", "signed_in"}, {"userId", account.userId}}));
@@ -79,6 +92,7 @@ bool LocalSdk::SignOut() {
     std::lock_guard guard(mutex_);
     if (account_) userId = account_->userId;
     account_.reset();
+    if (!userId.empty()) device_->signedOut = true;
   }
   LogInfo(userId.empty() ? "sign-out without an account" : "signed out " + userId);
   PostEvent("LoginStateChanged", Dump({{"state", "signed_out"}}));

@@ -1,23 +1,29 @@
 #!/usr/bin/env python3
-"""Writes the 69 authored level assets, Assets/Resources/Levels/Level01.json .. Level69.json.
+"""Writes the 150 authored level assets, Assets/Resources/Levels/Level01.json .. Level150.json.
 
-The files are committed; the game never runs this. Run it again after changing the curve below
-and review the diff. The output is the same on every run (a fixed seed per level).
+The files are committed; the game never runs this. Run it again after changing the curve below,
+review the diff, and measure the curve again (tools/level-curve.py). The output is the same on
+every run (a fixed seed per level).
 
-The curve: the first ten levels are written out by hand (INTRO below), each bringing one thing a
-new player has not met yet: a kind, a decoy kind that is no goal, a tighter time, the first free
-magnet. From level 11 every level adds kinds and objects until the last third of the game plays
-with 12 to 14 kinds and up to about 190 objects. Every tenth level is a breather, lighter than
-the levels around it. Counts and goals are multiples of 3 (so every object can be matched) and
-a goal never asks for more objects than its kind spawns. Some kinds in later levels carry no goal:
-they are there to fill the tray. Time grows with the number of goal objects, within 60..300 s.
+The curve, as measured with the casual bot (--bot-skill casual):
+- Levels 1 to 10 are the introduction (INTRO below): each brings one thing a new player has not met
+  yet, on a real heap from the first level on, and a casual player wins them nearly always.
+- From level 11 on, levels get harder in waves: every fifth level is a hard one (a tighter clock,
+  more goal kinds, more filler), the level after it a breather; in between the pressure grows
+  slowly. New kinds join until all 27 are in play, so later heaps hold more kinds and more filler
+  kinds that carry no goal. The last fifty levels aim at a casual win rate of about two in three.
+
+Counts and goals are multiples of 3 (every object can be matched) and a goal never asks for more
+objects than its kind spawns. Times stay within the 60..300 s a level's time is clamped to.
 """
 import json
 import random
 from pathlib import Path
 
-LEVEL_COUNT = 69
+LEVEL_COUNT = 150
 MAGNET = 0
+MAX_GOAL_KINDS = 8  # the goal bar above the bowl shows eight badges
+MAX_OBJECTS = 200  # what the bowl holds with room to spare
 
 # The object kinds and their numbers, in the order new players meet them: round, easy to tell
 # apart first, look-alikes (tomato after apple, lemon after cheese, pie after pizza) later.
@@ -40,34 +46,75 @@ def entry(name, count, goal):
 
 # The first ten levels: (objects, free magnets, seconds), each with the one thing it brings.
 INTRO = [
-    # Three round, easy kinds of two threes each; one three of each to collect.
-    ([entry("APPLE", 6, 3), entry("CUP", 6, 3), entry("DONUT", 6, 3)], 0, 90),
-    # A new kind: the carrot, long and thin, in place of the cup.
-    ([entry("DONUT", 6, 3), entry("CARROT", 6, 3), entry("APPLE", 9, 6)], 0, 90),
-    # A new kind: the button, and a fourth kind in play.
-    ([entry("BUTTON", 6, 3), entry("APPLE", 6, 3), entry("CUP", 9, 6), entry("CARROT", 6, 3)], 0, 110),
-    # The first decoy: cups fill the bowl (and the tray) but are no goal.
-    ([entry("CARROT", 9, 6), entry("CUP", 9, 0), entry("DONUT", 9, 6), entry("BUTTON", 6, 3)], 0, 110),
+    # The first heap: thirty objects of three round kinds lying on each other; apples to find.
+    ([entry("APPLE", 12, 6), entry("CUP", 9, 3), entry("DONUT", 9, 3)], 0, 150),
+    # A decoy: carrots fill the bowl (and the tray, if tapped) but are no goal.
+    ([entry("APPLE", 9, 6), entry("DONUT", 9, 6), entry("CARROT", 12, 0)], 0, 150),
+    # A new kind, the button, and a fourth kind in play.
+    ([entry("BUTTON", 9, 6), entry("CUP", 9, 3), entry("APPLE", 9, 3), entry("CARROT", 9, 3)], 0, 150),
+    # A tighter time: about as much to collect as before in a minute and a half.
+    ([entry("DONUT", 9, 6), entry("BUTTON", 9, 3), entry("CUP", 9, 3), entry("APPLE", 6, 0)], 0, 90),
     # The first free magnet, and a new kind: the case.
-    ([entry("CASE", 6, 3), entry("APPLE", 9, 6), entry("BUTTON", 9, 6), entry("DONUT", 6, 3)], 1, 110),
-    # A tighter time: as much to collect as level 5 in 80 seconds.
-    ([entry("CARROT", 9, 6), entry("CASE", 9, 6), entry("CUP", 6, 3), entry("APPLE", 6, 3)], 0, 80),
+    ([entry("CASE", 9, 6), entry("APPLE", 9, 6), entry("BUTTON", 9, 3), entry("DONUT", 9, 0)], 1, 150),
+    # A deeper heap: nearly fifty objects, goals buried under the rest.
+    ([entry("CARROT", 12, 6), entry("CASE", 12, 6), entry("CUP", 12, 0), entry("APPLE", 12, 0)], 0, 180),
     # A new kind, the cactus, and five kinds at once.
-    ([entry("CACTUS", 6, 3), entry("BUTTON", 6, 3), entry("DONUT", 9, 6), entry("CASE", 6, 0),
-      entry("CARROT", 9, 6)], 0, 120),
-    # A new kind: the cheese, with two decoys.
+    ([entry("CACTUS", 9, 6), entry("BUTTON", 9, 3), entry("DONUT", 9, 6), entry("CASE", 9, 0),
+      entry("CARROT", 9, 3)], 0, 180),
+    # Two decoys beside a new kind, the cheese.
     ([entry("CHEESE", 9, 6), entry("APPLE", 9, 0), entry("CACTUS", 9, 6), entry("CUP", 9, 0),
-      entry("BUTTON", 6, 3)], 0, 115),
+      entry("BUTTON", 6, 3)], 0, 180),
     # A new kind, the bird, and the first goal of three threes.
     ([entry("BIRD", 9, 6), entry("CHEESE", 6, 3), entry("CARROT", 12, 9), entry("CASE", 9, 3),
-      entry("DONUT", 6, 0)], 0, 125),
+      entry("DONUT", 6, 0)], 0, 200),
     # A breather with a new kind, the notebook, and a magnet for it.
-    ([entry("NOTEBOOK", 6, 3), entry("BIRD", 6, 3), entry("CACTUS", 6, 0)], 1, 75),
+    ([entry("NOTEBOOK", 9, 6), entry("BIRD", 9, 3), entry("CACTUS", 9, 0), entry("APPLE", 9, 0)], 1, 150),
 ]
+
+# How long the casual player (--bot-skill casual) takes for a level, measured from its wins with
+# every clock at 300 s (levels 11 to 150, four seeds each): seconds per goal object and per filler
+# object (the filler is what it digs through and waits on while the goals lie buried).
+SECONDS_PER_GOAL = 0.79
+SECONDS_PER_FILLER = 0.50
+# The spread of those players around that time, as measured: the share p of the wins that took at
+# most RATIO times the typical time, for each (p, RATIO). A level's clock is the typical time
+# times the ratio at its target win rate.
+SPREAD = [(0.0, 0.62), (0.05, 0.73), (0.1, 0.77), (0.25, 0.857), (0.4, 0.945), (0.5, 1.0), (0.6, 1.049),
+          (0.75, 1.124), (0.9, 1.214), (0.95, 1.302), (1.0, 1.45)]
 
 
 def lerp(a, b, t):
     return a + (b - a) * t
+
+
+def target(n):
+    """The casual win rate level n (11 on) is made for: from about nine in ten down to two in
+    three over the game, a hard level every fifth level and a breather after it."""
+    rate = lerp(0.92, 0.69, ((n - 11) / (LEVEL_COUNT - 11)) ** 0.9)
+    if n % 5 == 0:
+        rate -= 0.18
+    elif n % 5 == 1:
+        rate += 0.08
+    return min(0.97, rate)
+
+
+# Seconds added to a level whose measured win rate fell well below its target: what the model of
+# the clock above misses about its heap (measured with tools/level-curve.py, 20 seeds).
+CLOCK_CORRECTIONS = {
+    55: 8,  # six goal kinds of eight: 30 % at 87 s against a target of 62 %
+}
+
+
+def clock(objects, rate):
+    """Seconds for a level of these objects that the given share of casual players can make."""
+    goals = sum(o["goal"] for o in objects)
+    filler = sum(o["count"] for o in objects) - goals
+    typical = SECONDS_PER_GOAL * goals + SECONDS_PER_FILLER * filler
+    for (p0, r0), (p1, r1) in zip(SPREAD, SPREAD[1:]):
+        if rate <= p1:
+            ratio = lerp(r0, r1, (rate - p0) / (p1 - p0))
+            break
+    return int(min(300, max(60, round(typical * ratio))))
 
 
 def level(n):
@@ -77,49 +124,38 @@ def level(n):
         boosters = [{"type": MAGNET, "count": magnets}] if magnets else []
         return {"Objects": objects, "Boosters": boosters, "Time": seconds}
     rng = random.Random(1000 + n)
-    t = (n - 1) / (LEVEL_COUNT - 1)  # 0 at the first level, 1 at the last
-    breather = n % 10 == 0
+    t = (n - 11) / (LEVEL_COUNT - 11)  # 0 at level 11, 1 at the last
+    rate = target(n)
+    hard = n % 5 == 0
 
-    kinds = 3 if n <= 2 else 4 if n <= 6 else round(lerp(5, 14, min(1.0, (n - 7) / 52)))
-    # Objects of one kind, in threes: 2 threes at the start, up to 5 late in the game.
-    threes = lerp(2, 4.6, t ** 0.8)
-    if breather:
-        kinds = max(3, kinds - 3)
-        threes = max(2, threes - 1)
-
-    # Kinds already met (a new kind joins roughly every other level until all 27 are in play),
-    # the newest one always in the level that introduces it.
-    # (The introduction has met the first ten kinds.)
-    known = min(len(KINDS), max(len({o["type"] for objects, _, _ in INTRO for o in objects}),
-                                3 + (n - 1) // 2 + (n - 1) // 6))
+    # Kinds met so far: the introduction's ten, then one more about every fourth level until all
+    # 27 are in; the newest one always in the level that brings it. Hard levels bring one more.
+    known = min(len(KINDS), 10 + (n - 8) // 4)
     pool = KINDS[:known]
-    chosen = [pool[-1]] if known > 3 else []
+    kinds = min(known, round(lerp(5, 12, t)) + (1 if hard else 0))
+    chosen = [pool[-1]] if (n - 8) % 4 == 0 else []
     rest = [k for k in pool if k not in chosen]
     chosen += rng.sample(rest, kinds - len(chosen))
     rng.shuffle(chosen)
 
-    objects = []
-    for i, (_, value) in enumerate(chosen):
-        count = 3 * max(2, round(threes + rng.uniform(-0.8, 0.8)))
-        objects.append({"type": value, "count": count, "goal": 0})
+    # Objects of one kind: about five threes, so that even the first of these levels asks for
+    # enough taps to need more than the shortest clock; the heap never outgrows the bowl.
+    objects = [{"type": value, "count": 3 * round(5 + rng.uniform(-0.7, 0.7)), "goal": 0} for _, value in chosen]
+    while sum(o["count"] for o in objects) > MAX_OBJECTS:
+        max(objects, key=lambda o: o["count"])["count"] -= 3
 
-    # Goals: every kind early on; later a share of the kinds stays goal-free filler.
-    goal_kinds = kinds if n <= 8 else max(3, round(kinds * lerp(0.8, 0.55, t)))
-    for entry in objects[:goal_kinds]:
-        if n <= 4:
-            entry["goal"] = 3 * (1 if n <= 2 else rng.choice([1, 2]))
-        else:
-            share = lerp(0.5, 0.85, t)
-            entry["goal"] = max(3, min(entry["count"], 3 * round(entry["count"] * share / 3)))
+    # Goal kinds: four in five of the kinds at first, three in five late in the game; the rest is
+    # filler. A goal asks for most of its kind, all of it in a hard level.
+    goal_kinds = min(MAX_GOAL_KINDS, max(3, round(kinds * lerp(0.8, 0.6, t))))
+    # A goal leaves at least one three of its kind in the bowl: an object can come to rest where
+    # no one can reach it, and a goal that needs every last one could then never be met.
+    share = lerp(0.7, 0.85, t) + (0.1 if hard else 0)
+    for o in objects[:goal_kinds]:
+        o["goal"] = max(3, min(o["count"] - 3, 3 * round(o["count"] * share / 3)))
     rng.shuffle(objects)
 
-    boosters = []
-    if n >= 5 and n % 5 == 0:
-        boosters.append({"type": MAGNET, "count": 2 if n >= 45 else 1})
-
-    goal_total = sum(o["goal"] for o in objects)
-    seconds = 60 + 2.6 * goal_total + 0.25 * sum(o["count"] for o in objects)
-    seconds = int(min(300, max(60, 5 * round(seconds / 5))))
+    boosters = [{"type": MAGNET, "count": 1}] if hard else []
+    seconds = min(300, clock(objects, rate) + CLOCK_CORRECTIONS.get(n, 0))
     return {"Objects": objects, "Boosters": boosters, "Time": seconds}
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite: every test under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the threaded suites under ThreadSanitizer, the benchmarks built (not run), then each fuzzer for a
-# bounded time. Safe to run again; builds are incremental.
+# the threaded suites under ThreadSanitizer, the benchmarks built (not run), each fuzzer for a
+# bounded time, then the web version built and its browser tests run in Chromium. Safe to run
+# again; builds are incremental.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,7 +31,15 @@ ctest --test-dir build-tsan -j"$jobs" --output-on-failure -L threads --no-tests=
 echo "== Fuzzers"
 bash tools/run-fuzzers.sh "${QUARVEL_FUZZ_SECONDS:-20}"
 
+echo "== Web version (WebAssembly build, browser tests in Chromium)"
+web_start=$SECONDS
+QUARVEL_JOBS="$jobs" bash tools/web.sh --build-only
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error && npm test) | tee build-web/browser-tests.log
+echo "web version: built and tested in $((SECONDS - web_start)) s"
+
 # One closing line for the whole run (every step above stops the script on a failure). The ASan
-# run holds every test; the TSan run repeats the threaded ones, so they are counted once.
+# run holds every test; the TSan run repeats the threaded ones, so they are counted once; the
+# browser tests are the web version's.
 count() { local n; n=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$1" | tail -n 1); echo "${n:-0}"; }
-echo "suite: $(count build-asan/ctest.log) passed, 0 failed ($(count build-tsan/ctest.log) threaded of them also under TSan)"
+browser=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' build-web/browser-tests.log | tail -n 1)
+echo "suite: $(( $(count build-asan/ctest.log) + ${browser:-0} )) passed, 0 failed ($(count build-tsan/ctest.log) threaded of them also under TSan, ${browser:-0} in the browser)"

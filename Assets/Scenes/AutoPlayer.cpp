@@ -17,6 +17,7 @@
 #include "Matchers/MatchingObject.h"
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
+#include "Scenes/CasualPlayer.h"
 #include "Sdk/SdkAccount.h"
 #include "UI/EndLevelScreen.h"
 #include "UI/MainMenuHud.h"
@@ -24,6 +25,7 @@
 #include "UI/UIBoostersPad.h"
 #include "UI/UIBoostersPadCell.h"
 #include "UI/UICurtain.h"
+#include "Util/RandomSource.h"
 #include "core/Application.h"
 #include "core/Log.h"
 #include "core/Runtime.h"
@@ -34,6 +36,7 @@
 #include "input/Input.h"
 #include "physics/Physics.h"
 #include "scene/Camera.h"
+#include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/RectangleTransform.h"
 #include "ui/UiSystem.h"
@@ -55,13 +58,23 @@ T* Find(bool includeInactive = false) {
 
 }  // namespace
 
-AutoPlayer& AutoPlayer::Start(std::vector<int> levels, ReportSink sink) {
+AutoPlayer& AutoPlayer::Start(std::vector<int> levels, ReportSink sink, Skill skill,
+                              std::optional<std::uint32_t> seed) {
   auto& object = engine::SceneObject::Create("AutoPlayer");
   object.KeepAcrossScenes();
   auto& bot = object.AddComponent<AutoPlayer>();
   bot.levels = std::move(levels);
   bot.sink = std::move(sink);
+  bot.seed = seed;
+  if (skill == Skill::Casual) bot.casual = std::make_unique<CasualPlayer>();
   return bot;
+}
+
+AutoPlayer::~AutoPlayer() = default;
+
+std::uint32_t AutoPlayer::LevelSeed(std::uint32_t seed, int level) {
+  // Far apart for neighbouring levels: each level takes a run of seeds (one per generator).
+  return seed * 0x9E3779B9u + static_cast<std::uint32_t>(level) * 0x85EBCA6Bu;
 }
 
 std::string AutoPlayer::ReportLine(const Report& report) {
@@ -147,7 +160,7 @@ void AutoPlayer::OnFrame() {
           boostersPad = Find<UIBoostersPad>(true);
           phase = Phase::Playing;
           phaseStart = levelStart = now;
-          nextTapAt = now + SettleTime;
+          nextTapAt = SettleTime;
           coinsBefore = Inventory::Get(ItemIds::Coin);
           break;
         }
@@ -199,6 +212,9 @@ void AutoPlayer::StartNextLevel() {
 }
 
 void AutoPlayer::AwaitLevel() {
+  // Before the scene builds its generators: they, and the casual player, draw from here on.
+  if (seed) RandomSource::SetSeedOverride(LevelSeed(*seed, report.level));
+  if (casual) casual->StartLevel();
   sceneHandle = engine::Scenes::Active().handle;
   phase = Phase::Loading;
   phaseStart = engine::Time::GameTime();
@@ -253,6 +269,10 @@ void AutoPlayer::StartFromMenu() {
     engine::Log::Info("[AutoPlay] " + report.name + ": pressed in the menu");
     PressAt(hud->LevelButtons()[static_cast<std::size_t>(index)].background->Rectangle().WorldCenter());
   } else if (index == LevelProgress::FrontierIndex() && hud->PlayLabel()) {
+    // The play button takes presses only once it has been on screen for a moment.
+    const engine::SceneObject* play = hud->PlayLabel()->Owner().Parent();
+    if (const auto* button = play ? play->GetComponent<engine::Button>() : nullptr; button && button->IsGuarded())
+      return;
     engine::Log::Info("[AutoPlay] " + report.name + ": Play");
     PressAt(hud->PlayLabel()->Rectangle().WorldCenter());
   } else {
@@ -266,6 +286,20 @@ void AutoPlayer::PressAt(engine::Vector2 point) {
   pressPoint = point;
   engine::Input::ScriptPointerDown(pressPoint);
   releasePending = true;
+}
+
+bool AutoPlayer::WantsBooster(BoosterType type, const Board& board, int available) const {
+  // The casual player thinks of the magnet only, and only in trouble.
+  if (casual) return type == BoosterType::MAGNET && CasualPlayer::WantsMagnet(board, available);
+  switch (type) {
+    case BoosterType::MAGNET:
+      return WantsMagnet(board, available);
+    case BoosterType::UNDO:
+      return WantsUndo(board, available);
+    case BoosterType::SHUFFLE:
+      break;  // weighed against the best tap in view instead (UseShuffle)
+  }
+  return false;
 }
 
 bool AutoPlayer::PressBooster(BoosterType type) {
@@ -284,7 +318,7 @@ int AutoPlayer::AvailableBoosters(BoosterType type) const {
 }
 
 bool AutoPlayer::UseMagnetIfInDanger(const Board& board) {
-  if (!WantsMagnet(board, AvailableBoosters(BoosterType::MAGNET))) return false;
+  if (!WantsBooster(BoosterType::MAGNET, board, AvailableBoosters(BoosterType::MAGNET))) return false;
   MatchingType type = MatchingType::EMPTY;
   int count = 0;
   if (!controller->PickMagnetTarget(type, count) || !PressBooster(BoosterType::MAGNET)) return false;
@@ -293,7 +327,8 @@ bool AutoPlayer::UseMagnetIfInDanger(const Board& board) {
 }
 
 bool AutoPlayer::UseUndoIfStuck(const Board& board) {
-  if (!WantsUndo(board, AvailableBoosters(BoosterType::UNDO)) || !PressBooster(BoosterType::UNDO)) return false;
+  if (!WantsBooster(BoosterType::UNDO, board, AvailableBoosters(BoosterType::UNDO)) || !PressBooster(BoosterType::UNDO))
+    return false;
   ++report.undosUsed;
   return true;
 }
@@ -317,22 +352,37 @@ void AutoPlayer::Play() {
     Decide();
     return;
   }
-  const double now = engine::Time::GameTime();
+  const double now = LevelClock();
   if (WhileActive(curtain)) {
     // The curtain takes every tap; the heap gets its settling time once it has gone.
     nextTapAt = now + SettleTime;
     return;
   }
-  if (releasePending || now < nextTapAt) return;
+  if (releasePending) return;
   const std::vector<MatchingObject*> objects = engine::Runtime::Current().FindComponents<MatchingObject>();
+  // The casual player keeps looking at the heap between its taps.
+  if (casual) casual->Look(objects, now, [this](MatchingObject& o, engine::Vector2& p) { return VisiblePoint(o, p); });
+  if (now < nextTapAt) return;
   const Board board = ReadBoard(objects);
-  // The magnet is weighed only between two choices of an object, never in the middle of one.
+  const double pause = casual ? casual->NextTapDelay() : TapInterval;
+  // A booster is weighed only between two choices of an object, never in the middle of one.
   if (scanFrom == 0 && (UseMagnetIfInDanger(board) || UseUndoIfStuck(board))) {
-    nextTapAt = now + TapInterval;
+    nextTapAt = now + pause;
     return;
   }
   // A choice that ran out of its rays goes on next frame, from where it stopped.
-  if (TapBestObject(board, objects)) nextTapAt = now + TapInterval;
+  if (casual ? TapNoticedObject(board) : TapBestObject(board, objects)) nextTapAt = now + pause;
+}
+
+bool AutoPlayer::TapNoticedObject(const Board& board) {
+  engine::Vector2 point{0, 0};
+  MatchingObject* object = casual->Choose(
+      board, LevelClock(), [this](MatchingObject& o, engine::Vector2& p) { return VisiblePoint(o, p); }, point);
+  // Nothing noticed yet: the player looks on and taps as soon as something catches its eye.
+  if (!object) return false;
+  PressAt(point);
+  ++report.taps;
+  return true;
 }
 
 void AutoPlayer::Decide() {
@@ -393,8 +443,14 @@ bool AutoPlayer::VisiblePoint(MatchingObject& object, engine::Vector2& point) co
   return hit && hit->object == &object.Owner() && !engine::HitTestUi(point);
 }
 
+double AutoPlayer::LevelClock() const {
+  // Rounded to the microsecond: the same level started at another moment of the run reads the
+  // same times, not times a rounding apart that fall on the other side of a frame.
+  return std::round((engine::Time::GameTime() - levelStart) * 1e6) / 1e6;
+}
+
 bool AutoPlayer::TapBestObject(const Board& board, const std::vector<MatchingObject*>& objects) {
-  const double now = engine::Time::GameTime();
+  const double now = LevelClock();
   if (scanFrom == 0) {
     // A tap that left its object in the bowl was refused or missed; give that object a rest.
     if (lastTarget && !lastTarget->Owner().IsDestroying())

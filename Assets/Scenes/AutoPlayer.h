@@ -16,6 +16,11 @@
 // and the icon an undo would take back can never become a three, and shuffle when the best tap in
 // view builds nothing (or nothing is in view); each only when one is available, never buying.
 //
+// Two skills: the expert (the default) sees every object's kind and ranks the whole heap; the
+// casual player (CasualPlayer.h) knows only what it has noticed and plays at a person's pace.
+// With a seed, every level starts from draws of its own (the seed and the level number), so a
+// level plays the same alone as in the middle of a run.
+//
 // After each level it reports one JSON line:
 //   {"level":5,"name":"Level05","result":"win","seconds":41.5,"taps":24,"coins":30,"magnets_used":1,
 //    "undos_used":0,"shuffles_used":0}
@@ -26,6 +31,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +49,7 @@ class PlayerBoosters;
 class UIBoostersPad;
 class UICurtain;
 class MatchingObject;
+class CasualPlayer;
 
 class AutoPlayer : public engine::Component {
  public:
@@ -74,6 +82,7 @@ class AutoPlayer : public engine::Component {
     int shufflesUsed = 0;
   };
   using ReportSink = std::function<void(const std::string& jsonLine)>;
+  enum class Skill { Expert, Casual };
 
   // What the bot knows of the level when it weighs a tap.
   struct Board {
@@ -86,8 +95,11 @@ class AutoPlayer : public engine::Component {
   };
 
   // Creates the bot on an object kept across scenes; it starts the first level on its first
-  // frame. Levels are 1-based; sink gets each report line (without a line break).
-  static AutoPlayer& Start(std::vector<int> levels, ReportSink sink);
+  // frame. Levels are 1-based; sink gets each report line (without a line break). With a seed,
+  // each level's draws (the heap's and the casual player's) start from LevelSeed.
+  static AutoPlayer& Start(std::vector<int> levels, ReportSink sink, Skill skill = Skill::Expert,
+                           std::optional<std::uint32_t> seed = std::nullopt);
+  static std::uint32_t LevelSeed(std::uint32_t seed, int level);
 
   // The report as one compact JSON object.
   static std::string ReportLine(const Report& report);
@@ -107,6 +119,8 @@ class AutoPlayer : public engine::Component {
   // available and that tap starts or grows no three towards a goal.
   static bool WantsShuffle(int bestScoreInView, int shufflesAvailable);
 
+  ~AutoPlayer() override;
+
   // Taps made in the current level so far.
   int TapCount() const { return report.taps; }
 
@@ -122,6 +136,9 @@ class AutoPlayer : public engine::Component {
   bool LeaveEndScreen();
   // In the menu: presses the level's button (or the play button past the grid).
   void StartFromMenu();
+  // The booster decision of the bot's skill: whether it presses that booster now, with that many
+  // available (the shuffle is weighed against the best tap in view, in UseShuffle).
+  bool WantsBooster(BoosterType type, const Board& board, int available) const;
   bool UseMagnetIfInDanger(const Board& board);
   bool UseUndoIfStuck(const Board& board);
   // Presses the booster's button when it is on screen and one is available; true when pressed.
@@ -138,6 +155,10 @@ class AutoPlayer : public engine::Component {
   // True once the choice is over (tapped, or nothing to tap); false when it ran out of rays for
   // this frame and goes on in the next.
   bool TapBestObject(const Board& board, const std::vector<MatchingObject*>& objects);
+  // Game seconds since the level started, for every choice within the level.
+  double LevelClock() const;
+  // The casual player's tap: among what it has noticed; true once its turn is over.
+  bool TapNoticedObject(const Board& board);
   Board ReadBoard(const std::vector<MatchingObject*>& objects) const;
   // A part of the level found when it loaded, while its object is active (as a search of the
   // scene would find it then); null otherwise.
@@ -152,6 +173,8 @@ class AutoPlayer : public engine::Component {
   std::vector<int> levels;
   std::size_t nextLevel = 0;
   ReportSink sink;
+  std::optional<std::uint32_t> seed;
+  std::unique_ptr<CasualPlayer> casual;  // null for the expert
 
   Phase phase = Phase::Next;
   // The bot starts once the player is signed in; its frames count from there, so a replay does
@@ -168,11 +191,11 @@ class AutoPlayer : public engine::Component {
   engine::Ref<PlayerBoosters> boosters;
   engine::Ref<UIBoostersPad> boostersPad;
 
-  double nextTapAt = 0;
+  double nextTapAt = 0;  // on the level clock
   bool releasePending = false;
   engine::Vector2 pressPoint{0, 0};
   engine::Ref<MatchingObject> lastTarget;
-  std::map<int, double> leftAloneUntil;  // instance id → game time
+  std::map<int, double> leftAloneUntil;  // instance id → level clock
   std::size_t scanFrom = 0;              // rank the choice under way goes on from
   double shuffledAt = -1e9;              // game time of the last shuffle
 

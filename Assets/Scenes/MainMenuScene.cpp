@@ -4,6 +4,7 @@
 
 #include "UI/Kit/UiKit.h"
 #include "UI/MainMenu.h"
+#include "UI/MainMenuQuit.h"
 #include "UI/Palette.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
@@ -12,7 +13,6 @@
 #include "scene/Camera.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
-#include "ui/UiObject.h"
 
 namespace quarvel {
 
@@ -22,7 +22,7 @@ void BuildMainMenu() {
   camera.SetMain(true);
   camera.SetBackgroundColor(Palette::Backdrop);
 
-  engine::Canvas& canvas = engine::CreateScreenCanvas("MainMenuCanvas");
+  engine::Canvas& canvas = UiKit::ScreenCanvas("MainMenuCanvas");
   // The backdrop fills the whole screen, safe area or not; the menu itself keeps inside it.
   auto& backdrop = UiKit::Image(canvas.Rectangle(), "Backdrop", nullptr, true);
   UiKit::Stretch(backdrop.Rectangle());
@@ -34,6 +34,7 @@ void BuildMainMenu() {
     backdrop.SetColor(Palette::Backdrop);
   }
   canvas.Owner().AddComponent<MainMenu>();
+  canvas.Owner().AddComponent<MainMenuQuit>();
 }
 
 void RegisterMainMenu() { engine::Scenes::Register(std::string(MainMenuScene), BuildMainMenu); }

@@ -21,6 +21,7 @@
 #include "UI/FlyingIconFeedback.h"
 #include "UI/Kit/UiKit.h"
 #include "UI/Kit/UiSkin.h"
+#include "UI/LevelHudBand.h"
 #include "UI/MatchingFlyingIcon.h"
 #include "UI/Palette.h"
 #include "UI/ReturnToMenu.h"
@@ -41,10 +42,12 @@
 #include "UI/UITrayWarning.h"
 #include "Util/ObjectPooler.h"
 #include "core/Log.h"
+#include "core/Runtime.h"
 #include "core/SceneObject.h"
 #include "core/Scenes.h"
 #include "core/Template.h"
 #include "physics/Collider.h"
+#include "physics/PhysicsWorld.h"
 #include "resources/MeshCache.h"
 #include "resources/MeshPrimitives.h"
 #include "resources/Resources.h"
@@ -53,7 +56,6 @@
 #include "text/Font.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
-#include "ui/CanvasScaler.h"
 #include "ui/Image.h"
 #include "ui/SafeArea.h"
 #include "ui/Sprite.h"
@@ -438,27 +440,32 @@ EndLevelScreen& BuildEndLevelScreen(SceneObject& canvas) {
 }  // namespace
 
 void BuildTripleMatchLumo() {
+  // Every level starts on a fresh physics world: nothing of Bullet's bookkeeping (body ids, the
+  // order of touching pairs, the step accumulator) carries over from earlier levels, so a level
+  // plays the same whatever was played before it.
+  if (const engine::PhysicsWorld* world = engine::PhysicsWorld::Current()) {
+    const engine::PhysicsSettings settings = world->Settings();
+    engine::PhysicsWorld::Install(engine::Runtime::Current(), settings);
+  }
   BuildCamera();
   SceneObject& bowl = BuildBowl();
 
   auto& poolObject = SceneObject::Create("ObjectPooler");
   poolObject.AddComponent<ObjectPooler>();
 
-  // Fitted rather than matched on height, so that a screen narrower than the layout shrinks it
-  // instead of cutting the tray's ends; the extra room goes above and below (or to the sides).
-  engine::Canvas& canvas = engine::CreateScreenCanvas("LevelCanvas");
+  engine::Canvas& canvas = UiKit::ScreenCanvas("LevelCanvas");
   SceneObject& canvasObject = canvas.Owner();
-  canvasObject.GetComponent<engine::CanvasScaler>()->SetMode(engine::CanvasScaleMode::FitReference);
-  canvas.Refresh();
   auto& ui = canvasObject.AddComponent<quarvel::UI>();
   // Timer, goals and tray stay inside the safe area, clear of notches and rounded corners.
   auto& hud = engine::CreateUiObject("Hud", &canvasObject);
   hud.AddComponent<engine::SafeArea>();
-  UITimer& uiTimer = BuildTimerText(hud);
-  UIGoalsPad& goalsPad = BuildGoalsPad(hud);
-  MatchingPad& tray = BuildTray(hud);
+  auto& band = engine::CreateUiObject("Band", &hud);
+  band.AddComponent<LevelHudBand>();
+  UITimer& uiTimer = BuildTimerText(band);
+  UIGoalsPad& goalsPad = BuildGoalsPad(band);
+  MatchingPad& tray = BuildTray(band);
   auto sprites = LoadSpriteLibrary();
-  UIBoostersPad& boostersPad = BuildBoostersPad(hud, sprites);
+  UIBoostersPad& boostersPad = BuildBoostersPad(band, sprites);
   // Over the tray and under the curtain: a three's confetti.
   auto& burstObject = engine::CreateUiObject("Bursts", &canvasObject);
   Stretch(burstObject);

@@ -175,7 +175,7 @@ std::string LaunchUsage(std::string_view program, std::span<const LaunchFlag> pr
     usage += fmt::format("  {:<19} {}\n", fmt::format("{} {}", flag.name, flag.argument), flag.summary);
   usage +=
       "  --safe-area L,B,R,T inset the safe rectangle by these pixels, like a notched phone\n"
-      "  --verbose           also show every info line, not only tagged ones\n"
+      "  --verbose           also show every info line, not only warnings, errors and notable ones\n"
       "  --window-size WxH   open the window at this size in pixels\n"
       "  --help              show this text\n";
   return usage;

@@ -11,8 +11,9 @@
 //                       with or without a device, headless too; in step with game time
 //   --safe-area L,B,R,T insets of the screen's safe rectangle in pixels (left, bottom, right,
 //                       top), as a notched phone would report them; a desktop has none
-//   --verbose           also show the untagged info lines on the console (a level's per-object
-//                       chatter); warnings, errors and tagged lines ("[Save] ...") always show
+//   --verbose           also show the routine info lines on the console (a level's per-object
+//                       chatter, the areas the program calls routine); warnings, errors and the
+//                       other tagged lines always show
 //   --window-size WxH   open the window at this size in pixels (each 64 to 8192) instead of the
 //                       largest portrait phone size that fits the display
 //   --help              print the usage

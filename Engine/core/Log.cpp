@@ -27,14 +27,24 @@ const char* LevelName(LogLevel level) {
 
 }  // namespace
 
-bool IsTaggedLine(std::string_view text) {
-  if (!text.starts_with('[')) return false;
+std::string_view LineTag(std::string_view text) {
+  if (!text.starts_with('[')) return {};
   const std::size_t close = text.find("] ");
-  return close != std::string_view::npos && close > 1 && text.substr(1, close - 1).find(' ') == std::string_view::npos;
+  if (close == std::string_view::npos || close <= 1) return {};
+  const std::string_view tag = text.substr(1, close - 1);
+  return tag.find(' ') == std::string_view::npos ? tag : std::string_view{};
+}
+
+bool IsTaggedLine(std::string_view text) { return !LineTag(text).empty(); }
+
+bool StderrLogSink::Shows(LogLevel level, std::string_view text) const {
+  if (verbose_ || level != LogLevel::Info) return true;
+  const std::string_view tag = LineTag(text);
+  return !tag.empty() && std::find(routineAreas_.begin(), routineAreas_.end(), tag) == routineAreas_.end();
 }
 
 void StderrLogSink::Write(LogLevel level, std::string_view text) {
-  if (!verbose_ && level == LogLevel::Info && !IsTaggedLine(text)) return;
+  if (!Shows(level, text)) return;
   std::fprintf(stderr, "%s: %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
 }
 

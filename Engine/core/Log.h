@@ -20,17 +20,24 @@ class LogSink {
 // True for an info line that begins with an area tag ("[Save] ...", "[Boot] ..."): a service
 // reporting what it did, as opposed to the untagged chatter of a level's objects.
 bool IsTaggedLine(std::string_view text);
+// The area tag of a tagged line without its brackets ("Save"), or empty.
+std::string_view LineTag(std::string_view text);
 
 // Writes "info: ", "warning: " or "error: " and the text to standard error. A quiet sink leaves
-// out the untagged info lines (in a level, one or more per object per second); warnings, errors
-// and tagged lines always show.
+// out the untagged info lines (in a level, one or more per object per second) and the info lines
+// of the routine areas it is given (services that report every step of their start); warnings,
+// errors and the other tagged lines always show.
 class StderrLogSink final : public LogSink {
  public:
-  explicit StderrLogSink(bool verbose = true) : verbose_(verbose) {}
+  explicit StderrLogSink(bool verbose = true, std::vector<std::string> routineAreas = {})
+      : verbose_(verbose), routineAreas_(std::move(routineAreas)) {}
   void Write(LogLevel level, std::string_view text) override;
 
  private:
+  bool Shows(LogLevel level, std::string_view text) const;
+
   bool verbose_;
+  std::vector<std::string> routineAreas_;
 };
 
 // Keeps every line, for tests. Safe to write from any thread.

@@ -102,6 +102,8 @@ int DesktopPlatform::DriveFrames(FrameHost& host) {
 void DesktopPlatform::RunWindowFrames(FrameHost& host) {
   SdlEvents events(host.GetRuntime(), &render_->GetWindow(), settings_.frames.has_value());
   RealTimeStep realTime;
+  // A desktop without a window manager never reports a frame; a second is enough to tell.
+  long frameFitTries = FrameHost::FixedStepsPerSecond;
   while (!host.IsQuitting()) {
     if (stopRequested) {
       host.Quit();
@@ -109,6 +111,7 @@ void DesktopPlatform::RunWindowFrames(FrameHost& host) {
     }
     const auto frameStart = std::chrono::steady_clock::now();
     events.Pump();
+    if (frameFitTries > 0) frameFitTries = render_->GetWindow().FitFrame() ? 0 : frameFitTries - 1;
     if (host.IsQuitting()) break;
     if (events.Suspended()) {
       // No frames while in the background; repaint when the window is uncovered.

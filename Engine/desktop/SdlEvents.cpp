@@ -145,7 +145,7 @@ void SdlEvents::Handle(const void* raw) {
     case SDL_MOUSEWHEEL: {
       float notches = e.wheel.preciseY;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-      if (notches != 0) Input::QueueWheel(notches);
+      if (notches != 0) Input::QueueWheel(notches, ScreenPoint(e.wheel.mouseX, e.wheel.mouseY));
       break;
     }
     case SDL_KEYDOWN:

@@ -29,6 +29,7 @@ struct PointerUp {
 };
 struct WheelEvent {
   float notches;
+  Vector2 point;
 };
 struct KeyDownEvent {
   Key key;
@@ -177,10 +178,10 @@ void OnPointerUp(State& s, Vector2 p) {
   if (field && h.field == field) field->Select();
 }
 
-void OnWheel(State& s, float notches) {
+void OnWheel(State& s, float notches, Vector2 point) {
   s.wheel += notches;
   bool hitUi = false;
-  if (ScrollView* view = HandlersAt(s.pointer, hitUi).scroll) view->Wheel(notches);
+  if (ScrollView* view = HandlersAt(point, hitUi).scroll) view->Wheel(notches);
 }
 
 void OnKeyDown(State& s, Key key) {
@@ -211,7 +212,7 @@ void Input::SetWorldPressHandler(std::function<void(Vector2)> handler) {
 void Input::QueuePointerDown(Vector2 p) { Queue(PointerDown{p}); }
 void Input::QueuePointerMove(Vector2 p) { Queue(PointerMove{p}); }
 void Input::QueuePointerUp(Vector2 p) { Queue(PointerUp{p}); }
-void Input::QueueWheel(float notches) { Queue(WheelEvent{notches}); }
+void Input::QueueWheel(float notches, Vector2 screenPoint) { Queue(WheelEvent{notches, screenPoint}); }
 void Input::QueueKeyDown(Key key) { Queue(KeyDownEvent{key}); }
 void Input::QueueKeyUp(Key key) { Queue(KeyUpEvent{key}); }
 void Input::QueueText(std::string utf8) { Queue(TextEvent{std::move(utf8)}); }
@@ -265,7 +266,7 @@ void Input::ProcessEvents() {
           else if constexpr (std::is_same_v<T, PointerUp>)
             OnPointerUp(s, ev.point);
           else if constexpr (std::is_same_v<T, WheelEvent>)
-            OnWheel(s, ev.notches);
+            OnWheel(s, ev.notches, ev.point);
           else if constexpr (std::is_same_v<T, KeyDownEvent>)
             OnKeyDown(s, ev.key);
           else if constexpr (std::is_same_v<T, KeyUpEvent>)

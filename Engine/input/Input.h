@@ -45,8 +45,9 @@ class Input {
   static void QueuePointerDown(Vector2 screenPoint);
   static void QueuePointerMove(Vector2 screenPoint);
   static void QueuePointerUp(Vector2 screenPoint);
-  // Wheel notches, positive away from the user (up).
-  static void QueueWheel(float notches);
+  // Wheel notches, positive away from the user (up), turned with the mouse at screenPoint: a
+  // desktop mouse scrolls what it hovers over, pressed or not.
+  static void QueueWheel(float notches, Vector2 screenPoint);
   static void QueueKeyDown(Key key);
   static void QueueKeyUp(Key key);
   // Typed text, UTF-8.

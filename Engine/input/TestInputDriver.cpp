@@ -53,8 +53,7 @@ void TestInputDriver::Drag(Vector2 from, Vector2 to, int steps) {
 }
 
 void TestInputDriver::Wheel(Vector2 at, float notches) {
-  Input::QueuePointerMove(at);
-  Input::QueueWheel(notches);
+  Input::QueueWheel(notches, at);
   Frame();
 }
 

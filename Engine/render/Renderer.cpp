@@ -2,7 +2,12 @@
 
 #include "render/Gl.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "core/Runtime.h"
@@ -39,10 +44,28 @@ bool Renderer::IsSoftwareRasterizer(std::string_view rendererName) {
                      [&](std::string_view name) { return rendererName.find(name) != std::string_view::npos; });
 }
 
+#if defined(__EMSCRIPTEN__)
+EM_JS(char*, quarvel_webgl_renderer, (), {
+  const info = GLctx.getExtension('WEBGL_debug_renderer_info');
+  return allocateUTF8(String(GLctx.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : GLctx.RENDERER)));
+});
+#endif
+
+std::string Renderer::ContextRendererName() {
+#if defined(__EMSCRIPTEN__)
+  char* name = quarvel_webgl_renderer();
+  std::string text = name;
+  std::free(name);
+  return text;
+#else
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
+#endif
+}
+
 std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
   auto impl = std::make_unique<Impl>();
-  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  const bool software = IsSoftwareRasterizer(name ? name : "");
+  const bool software = IsSoftwareRasterizer(ContextRendererName());
   impl->target.SetAntialiasing(software ? Antialiasing::EdgeSmoothing : Antialiasing::Multisample);
   impl->frames.SetMaxQueued(software ? 1 : 2);
   impl->meshes = render_detail::MeshPass::Create(impl->textures, error);

@@ -62,6 +62,9 @@ class Renderer {
   // Whether a GL renderer of this name (GL_RENDERER) rasterizes in software: Mesa's llvmpipe,
   // softpipe and swrast, SwiftShader, the Windows and macOS fallbacks.
   static bool IsSoftwareRasterizer(std::string_view rendererName);
+  // The current context's renderer (GL_RENDERER). WebGL's is "WebKit WebGL" whatever draws, so in
+  // a browser it is the driver's own name where the browser tells it ("SwiftShader", a GPU's).
+  static std::string ContextRendererName();
 
   const RenderStats& LastFrameStats() const;
   // GL objects held for meshes and textures (tests, benchmarks).

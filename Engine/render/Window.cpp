@@ -18,12 +18,35 @@ namespace {
 // The video subsystem and the GL library stay loaded from the first window to the end of the
 // process. Unloading them with every window would make each new window (tests open many) load
 // the driver again, and memory a driver frees only at its own unload would show up as leaked.
+constexpr const char* NoDisplayError =
+    "no display found: set DISPLAY to show the game in a window, or run it with --headless "
+    "(SDL_VIDEODRIVER=offscreen renders without a display)";
+
+bool OffscreenAskedFor() {
+  const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return wanted && std::strcmp(wanted, "offscreen") == 0;
+}
+
 bool StartVideo(std::string& error) {
   static bool started = false;
   if (started) return true;
+  // Without a display to look for, SDL's search ends on its offscreen driver; asking it would
+  // only add a complaint about the session's runtime folder.
+  if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    error = NoDisplayError;
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = fmt::format("no video driver ({}); without a display set SDL_VIDEODRIVER=offscreen or use --headless",
                         SDL_GetError());
+    return false;
+  }
+  // SDL falls back on its offscreen driver when it finds no display, and the game would then run
+  // where no one can see it; that driver is for those who ask for it (tests, screenshots).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "offscreen") == 0 && !OffscreenAskedFor()) {
+    error = NoDisplayError;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
   if (SDL_GL_LoadLibrary(nullptr) != 0) {
@@ -72,14 +95,10 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     error = fmt::format("cannot open a window: {}", SDL_GetError());
     return nullptr;
   }
-  // The title bar and borders are known once the window exists; they must fit on screen too.
-  WindowFrame frame;
-  if (usable && SDL_GetWindowBordersSize(window->window_, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
-      (frame.top || frame.left || frame.bottom || frame.right)) {
-    place = PlaceWindow(settings.width, settings.height, *usable, frame);
-    SDL_SetWindowSize(window->window_, place.width, place.height);
-    SDL_SetWindowPosition(window->window_, place.x, place.y);
-  }
+  window->usable_ = usable;
+  window->wantedWidth_ = settings.width;
+  window->wantedHeight_ = settings.height;
+  window->FitFrame();
   window->context_ = SDL_GL_CreateContext(window->window_);
   if (!window->context_) {
     error = fmt::format("no OpenGL 3.3 core context: {}", SDL_GetError());
@@ -98,6 +117,20 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
 Window::~Window() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
+}
+
+bool Window::FitFrame() {
+  if (!usable_) return true;
+  // The title bar and borders must fit on screen too.
+  WindowFrame frame;
+  if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0 ||
+      !(frame.top || frame.left || frame.bottom || frame.right))
+    return false;
+  const PixelRect place = PlaceWindow(wantedWidth_, wantedHeight_, *usable_, frame);
+  SDL_SetWindowSize(window_, place.width, place.height);
+  SDL_SetWindowPosition(window_, place.x, place.y);
+  usable_.reset();
+  return true;
 }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }

@@ -8,9 +8,11 @@
 // with no GPU and no X server.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "render/Surface.h"
+#include "render/WindowPlacement.h"
 
 struct SDL_Window;
 
@@ -58,9 +60,17 @@ class Window final : public Surface {
   std::uint32_t Id() const;
   SDL_Window* Handle() const { return window_; }
 
+  // A window manager tells the size of its title bar and borders only once the window is on
+  // screen, often a few events after it was shown; until then the window was placed as if it had
+  // none. Call once per frame: when the frame becomes known the window is placed again so that
+  // it fits the display with its frame. True once that is settled (or there is nothing to fit).
+  bool FitFrame();
+
  private:
   Window() = default;
   SDL_Window* window_ = nullptr;
+  std::optional<PixelRect> usable_;  // where the window must fit with its frame; none: no fitting
+  int wantedWidth_ = 0, wantedHeight_ = 0;
   void* context_ = nullptr;
   bool vsync_ = false;
 };

@@ -1,6 +1,9 @@
 #include "ui/Button.h"
 
+#include <algorithm>
+
 #include "core/SceneObject.h"
+#include "core/Time.h"
 #include "ui/Graphic.h"
 #include "ui/GroupFader.h"
 
@@ -36,6 +39,10 @@ void Button::SetInteractable(bool interactable) {
 
 bool Button::IsInteractable() const { return interactable_ && IsActiveAndEnabled() && GroupsAllowInteraction(Owner()); }
 
+void Button::SetTapGuard(float seconds) { tapGuard_ = std::max(0.0f, seconds); }
+
+bool Button::IsGuarded() const { return tapGuard_ > 0 && Time::UnscaledTime() - shownAt_ < tapGuard_; }
+
 void Button::SetTargetGraphic(Graphic* graphic) {
   if (Graphic* old = target_.Get(); old && old != graphic && transition_ == ButtonTransition::ColorTint)
     old->SetTint(Color::White());
@@ -58,7 +65,7 @@ void Button::SetTints(const ButtonTints& tints) {
 }
 
 void Button::PointerDown() {
-  if (!IsInteractable()) return;
+  if (!IsInteractable() || IsGuarded()) return;
   pressed_ = true;
   RefreshLook();
 }
@@ -93,7 +100,10 @@ void Button::RefreshLook() {
   g->SetTint(!IsInteractable() ? tints_.disabled : pressed_ ? tints_.pressed : tints_.normal);
 }
 
-void Button::OnActivated() { RefreshLook(); }
+void Button::OnActivated() {
+  shownAt_ = Time::UnscaledTime();
+  RefreshLook();
+}
 
 void Button::OnDeactivated() { pressed_ = false; }
 

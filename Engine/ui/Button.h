@@ -9,6 +9,9 @@
 // A button clicks only when it is interactable, active, and no group fader above it turns
 // interaction off. Its target graphic shows the state by a tint (normal, pressed, greyed);
 // with the None transition the target is left alone.
+//
+// A button with a tap guard takes no press until it has been shown (active) for that long, in
+// unscaled seconds: a screen that appears under a tapping finger is not tapped by chance.
 #include <vector>
 
 #include "core/Component.h"
@@ -48,6 +51,12 @@ class Button : public Component {
   // Interactable, active and enabled, and allowed by every group fader above.
   bool IsInteractable() const;
 
+  float TapGuard() const { return tapGuard_; }
+  // Negative values count as zero (no guard).
+  void SetTapGuard(float seconds);
+  // True while the guard holds off presses.
+  bool IsGuarded() const;
+
   Graphic* TargetGraphic() const { return target_.Get(); }
   void SetTargetGraphic(Graphic* graphic);
   ButtonTransition Transition() const { return transition_; }
@@ -80,6 +89,8 @@ class Button : public Component {
   std::vector<SceneListener> sceneListeners_;
   bool interactable_ = true;
   bool pressed_ = false;
+  float tapGuard_ = 0;
+  double shownAt_ = 0;  // unscaled time of the last activation
   Ref<Graphic> target_;
   ButtonTransition transition_ = ButtonTransition::ColorTint;
   ButtonTints tints_;

@@ -1,10 +1,11 @@
 #include "web/WebCanvas.h"
 
-#include <GLES3/gl3.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "render/Renderer.h"
 
 namespace engine {
 
@@ -47,9 +48,6 @@ void WebCanvas::FollowPage() {
   emscripten_set_canvas_element_size(selector_.c_str(), width_, height_);
 }
 
-std::string WebCanvas::GpuName() const {
-  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return name ? name : "unknown";
-}
+std::string WebCanvas::GpuName() const { return Renderer::ContextRendererName(); }
 
 }  // namespace engine

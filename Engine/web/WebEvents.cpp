@@ -59,6 +59,40 @@ EM_JS(void, quarvel_watch_history, (), {
       });
 });
 
+// The phone's on-screen keyboard: a hidden text box that takes the focus while a text field of
+// the game has it. What the keyboard types arrives as its input events, passed on as text; the
+// box is emptied after each, so erasing and Enter come through as keys.
+EM_JS(void, quarvel_keyboard_create, (), {
+  const box = document.createElement('input');
+  box.id = 'quarvel-keyboard';
+  box.type = 'text';
+  box.autocomplete = 'off';
+  box.setAttribute('autocorrect', 'off');
+  box.setAttribute('autocapitalize', 'off');
+  box.spellcheck = false;
+  // 16 px keeps mobile browsers from zooming in on focus; the box itself is never seen.
+  box.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;border:0;padding:0;' +
+                      'font-size:16px;pointer-events:none';
+  box.addEventListener(
+      'input', function(event) {
+        const text = event.data || box.value;
+        box.value = "";
+        if (!text) return;
+        const utf8 = allocateUTF8(text);
+        Module['_quarvel_web_text'](utf8);
+        _free(utf8);
+      });
+  document.body.appendChild(box);
+});
+
+EM_JS(void, quarvel_keyboard_show, (int show), {
+  const box = document.getElementById('quarvel-keyboard');
+  if (show)
+    box.focus({preventScroll : true});
+  else
+    box.blur();
+});
+
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
   auto& events = *static_cast<engine::WebEvents*>(user);
   for (int i = 0; i < event->numTouches; ++i) {
@@ -114,18 +148,20 @@ engine::Key ToKey(std::string_view code) {
   return engine::Key::Unknown;
 }
 
-EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void*) {
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* user) {
   const engine::Key key = ToKey(event->code);
   if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
     const bool erase = key == engine::Key::Backspace || key == engine::Key::Delete;
     // Held erase keys repeat, as in any text field; other keys report one press.
     if (key != engine::Key::Unknown && (!event->repeat || erase)) engine::Input::QueueKeyDown(key);
     // A printable key's text is one character (UTF-8), "Enter" and the like are longer names.
+    // While the keyboard's box has the focus, the text comes from its input events instead.
     const std::string_view text = event->key;
     const bool printable = !text.empty() && (text.size() == 1 || static_cast<unsigned char>(text[0]) >= 0x80) &&
                            !event->ctrlKey && !event->metaKey && !event->altKey;
-    if (printable && text.size() <= 4) engine::Input::QueueText(std::string(text));
-    return key != engine::Key::Unknown || printable;
+    if (printable && text.size() <= 4 && !static_cast<engine::WebEvents*>(user)->KeyboardShown())
+      engine::Input::QueueText(std::string(text));
+    return key != engine::Key::Unknown || (printable && !static_cast<engine::WebEvents*>(user)->KeyboardShown());
   }
   if (key != engine::Key::Unknown) engine::Input::QueueKeyUp(key);
   return key != engine::Key::Unknown;
@@ -140,6 +176,10 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* us
 
 extern "C" EMSCRIPTEN_KEEPALIVE void quarvel_web_back() {
   if (current) current->Back();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void quarvel_web_text(const char* utf8) {
+  if (current) engine::Input::QueueText(utf8);
 }
 
 namespace engine {
@@ -158,6 +198,7 @@ WebEvents::WebEvents(FrameHost& host, WebCanvas& canvas) : host_(host), canvas_(
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
   quarvel_watch_history();
+  quarvel_keyboard_create();
   Input::SetScriptedPointerRoute([this](Input::ScriptedPhase phase, Vector2 screenPoint) {
     // Back from the screen's bottom-left pixels to the canvas's CSS pixels.
     const double ratio = canvas_.PixelRatio();
@@ -215,6 +256,12 @@ bool WebEvents::TakeResumed() {
   const bool was = resumed_;
   resumed_ = false;
   return was;
+}
+
+void WebEvents::FollowTextField(bool focused) {
+  if (focused == keyboardShown_) return;
+  keyboardShown_ = focused;
+  quarvel_keyboard_show(focused ? 1 : 0);
 }
 
 void WebEvents::Back() {

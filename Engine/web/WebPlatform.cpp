@@ -10,6 +10,7 @@
 #include "openal/OpenAlOutput.h"
 #include "render/RenderSystem.h"
 #include "resources/AssetPaths.h"
+#include "ui/TextInputField.h"
 #include "web/WebCanvas.h"
 #include "web/WebEvents.h"
 #include "web/WebStorage.h"
@@ -108,6 +109,7 @@ void WebPlatform::Step() {
   if (canvas_) canvas_->FollowPage();
   host_->Frame(dt);
   if (host_->FrameCount() == 1) quarvel_page_first_frame();
+  if (events_) events_->FollowTextField(TextInputField::Focused() != nullptr);
   storage_->StoreIfWritten();
 }
 

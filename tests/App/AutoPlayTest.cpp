@@ -32,6 +32,13 @@ std::vector<std::string> BotLines(const std::string& err) {
   return bot;
 }
 
+// A report's "seconds", written as an integer when it is a whole number.
+double Seconds(const quarvel::JsonObject& report) {
+  const quarvel::JsonValue& value = *report.Find("seconds");
+  return value.GetKind() == quarvel::JsonValue::Kind::Integer ? static_cast<double>(value.AsInteger())
+                                                              : value.AsDouble();
+}
+
 class AutoPlay : public testing::Test {
  protected:
   // args go to the shell as they stand; the tests keep them free of quoting needs.
@@ -52,9 +59,14 @@ class AutoPlay : public testing::Test {
 // Fixed frames wait for the local native side's real-time sign-in, so a short scripted run still
 // gets through the boot to the menu.
 TEST_F(AutoPlay, AHeadlessScriptedRunSignsInAndReachesTheMenu) {
-  const GameRun run = Game("--headless --frames 600", "boot");
+  const GameRun run = Game("--headless --frames 600 --verbose", "boot");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("info: [Boot] ready"), std::string::npos) << run.err;
+  // Without --verbose the SDK's report of every step of the start stays off the console.
+  const GameRun quiet = Game("--headless --frames 600", "boot");
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  for (const char* area : {"[TrelvoSDK-local] ", "[Boot] ", "[Cloud] "})
+    EXPECT_EQ(quiet.err.find(area), std::string::npos) << quiet.err;
 }
 
 TEST_F(AutoPlay, PlaysEachListedLevelAndReportsItOnALineOfItsOwn) {
@@ -72,10 +84,7 @@ TEST_F(AutoPlay, PlaysEachListedLevelAndReportsItOnALineOfItsOwn) {
     // The first levels are a handful of threes of three kinds: a sensible player always wins.
     EXPECT_EQ(report.Find("result")->AsText(), "win");
     EXPECT_EQ(report.Find("coins")->AsInteger(), 30);
-    const quarvel::JsonValue& secondsValue = *report.Find("seconds");
-    const double seconds = secondsValue.GetKind() == quarvel::JsonValue::Kind::Integer
-                               ? static_cast<double>(secondsValue.AsInteger())
-                               : secondsValue.AsDouble();
+    const double seconds = Seconds(report);
     EXPECT_GT(seconds, 0.0);
     EXPECT_LT(seconds, 90.0);
     // Level01 and Level02 ask for 9 objects: at least that many taps, and no wild tapping.
@@ -99,6 +108,25 @@ TEST_F(AutoPlay, TheSameSeedReplaysTheSameGameFrameForFrame) {
   EXPECT_NE(first.err.find("[AutoPlay] Level03: win at frame "), std::string::npos) << first.err;
   // The bot's own lines, that is: the native side logs from threads of its own, in its own time.
   EXPECT_EQ(BotLines(first.err), BotLines(second.err));
+}
+
+// With a seed a level draws from the seed and its own number, so any level of a long measuring
+// run can be replayed on its own; the casual player plays at a person's pace.
+TEST_F(AutoPlay, ALevelPlaysTheSameAloneAsInsideARunWithEitherSkill) {
+  std::vector<std::string> alone;
+  for (const std::string skill : {"expert", "casual"}) {
+    SCOPED_TRACE(skill);
+    const GameRun run = Game("--headless --bot-skill " + skill + " --autoplay 1-3 --seed 5", skill + "-run");
+    const GameRun single = Game("--headless --bot-skill " + skill + " --autoplay 3 --seed 5", skill + "-alone");
+    ASSERT_EQ(run.lines.size(), 3u) << run.err;
+    ASSERT_EQ(single.lines.size(), 1u) << single.err;
+    EXPECT_EQ(run.lines[2], single.lines[0]);
+    alone.push_back(single.lines[0]);
+  }
+  quarvel::JsonValue expert, casual;
+  ASSERT_TRUE(quarvel::MiniJson::TryParse(alone[0], expert));
+  ASSERT_TRUE(quarvel::MiniJson::TryParse(alone[1], casual));
+  EXPECT_GT(Seconds(casual.AsObject()), 2 * Seconds(expert.AsObject())) << alone[0] << "\n" << alone[1];
 }
 
 // The heap's objects calm each other down as they land: chatter that only --verbose shows.

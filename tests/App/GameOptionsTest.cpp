@@ -35,6 +35,9 @@ TEST(GameOptions, SeedAndLevelsTakeSeparateAndInlineValuesBesideTheEngineFlags) 
   EXPECT_TRUE(parsed.launch->headless);
   EXPECT_EQ(parsed.game.seed, 18446744073709551615ull);
   EXPECT_EQ(parsed.game.autoplayLevels, (std::vector<int>{1, 2, 3, 7}));
+  EXPECT_EQ(parsed.game.botSkill, GameOptions::BotSkill::Expert);
+  EXPECT_EQ(Parse({"--bot-skill", "casual"}).game.botSkill, GameOptions::BotSkill::Casual);
+  EXPECT_EQ(Parse({"--bot-skill=expert"}).game.botSkill, GameOptions::BotSkill::Expert);
 }
 
 TEST(GameOptions, BadValuesSayWhatIsWrong) {
@@ -56,6 +59,7 @@ TEST(GameOptions, BadValuesSayWhatIsWrong) {
        "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '5-2'"},
       {"levelZero", {"--autoplay", "0"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '0'"},
       {"emptyItem", {"--autoplay", "1,,2"}, "--autoplay needs levels such as '1-5,8' (numbers from 1 up), not '1,,2'"},
+      {"unknownSkill", {"--bot-skill", "Casual"}, "--bot-skill needs expert or casual, not 'Casual'"},
   };
   for (const auto& c : cases) {
     const Parsed parsed = Parse(c.args);

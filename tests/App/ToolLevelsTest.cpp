@@ -38,8 +38,8 @@ TEST_F(ToolLevels, ShippedLevelsHaveNoProblems) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.rfind("Level01: kinds ", 0), 0u) << run.out;
-  EXPECT_NE(run.out.find("\nLevel69: kinds "), std::string::npos);
-  EXPECT_NE(run.out.find("69 levels, no problems\n"), std::string::npos);
+  EXPECT_NE(run.out.find("\nLevel150: kinds "), std::string::npos);
+  EXPECT_NE(run.out.find("150 levels, no problems\n"), std::string::npos);
 }
 
 TEST_F(ToolLevels, ReportsEveryProblemAndFails) {
@@ -56,7 +56,7 @@ TEST_F(ToolLevels, ReportsEveryProblemAndFails) {
   EXPECT_NE(run.err.find("Level02: time 600 s is outside 60..300\n"), std::string::npos);
   EXPECT_NE(run.err.find("Level03: asset \"Levels/Level03\" is missing or unreadable\n"), std::string::npos);
   EXPECT_NE(run.err.find("warning: "), std::string::npos);  // why Level03 is unreadable
-  EXPECT_NE(run.err.find("Level69: asset \"Levels/Level69\" is missing or unreadable\n"), std::string::npos);
+  EXPECT_NE(run.err.find("Level150: asset \"Levels/Level150\" is missing or unreadable\n"), std::string::npos);
   EXPECT_EQ(run.out.find("no problems"), std::string::npos);
 }
 

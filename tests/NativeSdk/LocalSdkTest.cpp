@@ -256,6 +256,25 @@ TEST_F(LocalSdkTest, TheShippedConfigIsValid) {
   EXPECT_FALSE(config.giftCodes.empty());
 }
 
+TEST(LocalProduct, ThePaymentSheetNamesThePackByItsReward) {
+  const struct {
+    const char* reward;
+    const char* title;
+  } cases[] = {
+      {R"({"1":1100})", "1,100 coins"},
+      {R"({"coins":100,"magnet":1})", "100 coins + 1 magnet"},
+      {R"({"100":3})", "3 magnets"},
+      {R"({"1":1})", "1 coin"},
+      {R"({})", "pack_x"},
+      {R"({"7":5,"1":"many"})", "pack_x"},
+      {"not json", "pack_x"},
+  };
+  for (const auto& c : cases) {
+    nativesdk::LocalProduct product{"pack_x", "0.99", c.reward};
+    EXPECT_EQ(product.Title(), c.title) << c.reward;
+  }
+}
+
 TEST_F(LocalSdkTest, SignOutEndsTheSessionAndTheLocalSideCannotRestartTheApplication) {
   Start(QuickConfig());
   EXPECT_FALSE(TrelvoSdkEngine::SignOutAndRestart());

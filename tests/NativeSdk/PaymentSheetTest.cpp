@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "LocalSdkFixture.h"
+#include "NativeSdk/LocalSdk.h"
+#include "NativeSdk/SignInSheet.h"
 #include "core/Runtime.h"
 #include "input/Input.h"
 #include "input/TestInputDriver.h"
@@ -13,6 +15,7 @@
 #include "ui/Image.h"
 #include "ui/RectangleTransform.h"
 #include "ui/UiObject.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -49,6 +52,13 @@ TEST_F(PaymentSheetTest, BuyOnTheSheetDrawnOverTheGameVerifiesThePurchase) {
   auto* sheet = OpenSheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(engine::Canvas::RootCanvasesInOrder().back(), engine::Canvas::Of(sheet->Owner()));
+  // The player is shown what the pack gives and costs, not its product id.
+  const auto text = [&](const char* path) {
+    const engine::SceneObject* found = sheet->Owner().Find(path);
+    return found ? found->GetComponent<engine::UiText>()->Text() : "<none>";
+  };
+  EXPECT_EQ(text("Panel/Product/Text"), "500 coins");
+  EXPECT_EQ(text("Panel/Price/Text"), "$0.99");
   driver.TapCentreOf(*engine::RectangleOf(sheet->BuyButton().Owner()));
   ASSERT_TRUE(WaitFor("PurchaseVerified"));
   EXPECT_EQ(gameClicks, 0);
@@ -71,6 +81,31 @@ TEST_F(PaymentSheetTest, CancelOrALostSheetCancelsThePurchase) {
   ASSERT_NE(sheet, nullptr);
   engine::SceneObject::Destroy(&sheet->Owner());
   ASSERT_TRUE(WaitFor("PurchaseCanceled", 2));
+}
+
+// Signing out visibly signs the player out: the next sign-in asks which account, as a phone's
+// account picker would, instead of signing the configured account in again at once.
+TEST_F(PaymentSheetTest, AfterASignOutTheNextSignInAsksForTheAccount) {
+  EXPECT_EQ(runtime().FindComponent<nativesdk::SignInSheet>(), nullptr) << "the first sign-in asks nothing";
+  const struct {
+    int choice;
+    const char* userId;
+  } choices[] = {{1, nativesdk::LocalSdk::GuestUserId}, {0, "local-player"}};
+  int ready = Count("BootstrapReady");
+  for (const auto& c : choices) {
+    TrelvoSdkEngine::SignOutAndRestart();
+    TrelvoSdkEngine::Bootstrap();
+    Step();
+    auto* sheet = runtime().FindComponent<nativesdk::SignInSheet>();
+    ASSERT_NE(sheet, nullptr);
+    for (int i = 0; i < 20; ++i) Step();
+    EXPECT_EQ(Count("BootstrapReady"), ready) << "nobody is signed in until the player chooses";
+    EXPECT_FALSE(TrelvoSdkEngine::IsSignedIn());
+    driver.TapCentreOf(*engine::RectangleOf(sheet->AccountButton(c.choice).Owner()));
+    ASSERT_TRUE(WaitFor("BootstrapReady", ++ready));
+    EXPECT_EQ(json::parse(Last("BootstrapReady"))["userId"], c.userId);
+    EXPECT_EQ(runtime().FindComponent<nativesdk::SignInSheet>(), nullptr);
+  }
 }
 
 }  // namespace

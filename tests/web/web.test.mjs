@@ -79,9 +79,11 @@ test('a save reported stored survives a reload straight after it', async () => {
   await context.close();
 });
 
-// Where the taps land on the phone viewport (CSS pixels): the menu's Shop button, the first coin
-// pack's price, the payment sheet's Buy button.
-const taps = { shop: [70, 765], firstPack: [89, 301], buy: [272, 509] };
+// Where the taps land on the phone viewport (CSS pixels): the menu's Shop and Gift Code buttons,
+// the first coin pack's price, the payment sheet's Buy button, the gift code panel's field and
+// its Claim button.
+const taps = { shop: [70, 765], firstPack: [89, 301], buy: [272, 509], giftCode: [195, 765], codeField: [195, 402],
+  claim: [195, 494] };
 
 test('a pack bought on the payment sheet with taps grants once, also across a reload in the middle', async () => {
   const context = await session.browser.newContext(phone);
@@ -113,6 +115,23 @@ test('a pack bought on the payment sheet with taps grants once, also across a re
   assert.equal(after.coins, 500);
   assert.deepEqual(after.grantedTransactions, granted.grantedTransactions);
   assert.equal(lines.filter((line) => /\[Purchase\] verified coins_500 granted=True/.test(line)).length, 1);
+  await context.close();
+});
+
+test('a gift code typed on the on-screen keyboard is redeemed', async () => {
+  const context = await session.browser.newContext(phone);
+  const { page, waitForLine } = await openPage(context, `${session.url}?data=fresh`);
+  await waitForScene(page, 'MainMenu');
+  await page.touchscreen.tap(...taps.giftCode);
+  await page.waitForTimeout(1500);
+  await page.touchscreen.tap(...taps.codeField);
+  // The focused field gives the page's keyboard box the focus: a phone opens its keyboard there.
+  await page.waitForFunction(() => document.activeElement?.id === 'quarvel-keyboard');
+  await page.keyboard.type('WELCOME', { delay: 50 });
+  await page.touchscreen.tap(...taps.claim);
+  await waitForLine(/redemption .* finished$/, 60000);
+  await page.waitForFunction(() => Module.quarvelStorage.idle(), null, { polling: 'raf' });
+  assert.equal((await readSave(page)).coins, 200);
   await context.close();
 });
 

@@ -62,6 +62,7 @@ void PlayerBoosters::OnDestroyed() { inventoryChanged.Reset(); }
 
 void PlayerBoosters::UseBooster(BoosterType type) {
   if (!IsBoosterType(type)) return;
+  if (type == BoosterType::MAGNET && controller && controller->IsMagnetPullInFlight()) return;
   if (Available(type) <= 0) {
     OfferPurchase(type);
     return;

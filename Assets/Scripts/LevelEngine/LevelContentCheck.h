@@ -30,7 +30,7 @@ struct LevelCheck {
 // a negative booster count, a time outside 60..300 seconds, more objects than LevelLimits.h allows.
 LevelCheck CheckLevel(const Level& level, const MatchersLibrary* library);
 
-// Every authored asset, "Levels/Level01" to "Levels/Level69", loaded as the game loads it; a
+// Every authored asset, "Levels/Level01" to "Levels/Level150", loaded as the game loads it; a
 // missing or unreadable asset is a problem of its own.
 std::vector<LevelCheck> CheckAuthoredLevels(const MatchersLibrary* library);
 

@@ -165,7 +165,16 @@ bool LevelController::ActivateMagnet() {
     ofKind.erase(ofKind.begin() + static_cast<std::ptrdiff_t>(at));
     if (object) OnMatchingObjectClick(*object);
   }
+  magnetFlyers.clear();
+  if (MatchingPad)
+    for (MatchingFlyingIcon* flyer : MatchingPad->GetAllFlyers())
+      if (flyer->type == type && flyer->IsFlying()) magnetFlyers.emplace_back(flyer);
   return true;
+}
+
+bool LevelController::IsMagnetPullInFlight() const {
+  return std::any_of(magnetFlyers.begin(), magnetFlyers.end(),
+                     [](const engine::Ref<MatchingFlyingIcon>& flyer) { return flyer && flyer->IsFlying(); });
 }
 
 void LevelController::RememberArrival(MatchingFlyingIcon& flyer) {

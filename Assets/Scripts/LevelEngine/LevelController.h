@@ -61,6 +61,9 @@ class LevelController : public engine::Component {
   // Pulls the target's missing objects into the tray as taps; false (with the no-room toast)
   // when there is no target.
   bool ActivateMagnet();
+  // True while an icon that the last magnet pulled is still on its way to the tray: a second
+  // press then would pay for a pull before the first one has shown what it did.
+  bool IsMagnetPullInFlight() const;
   // Whether an undo has an icon to take back: the last icon that entered the tray and still
   // sits there, not part of a three.
   bool CanUndo() const;
@@ -101,6 +104,7 @@ class LevelController : public engine::Component {
   engine::Event<> magnetPulled;
   bool isGameOver = false;
   bool missingGoalsLogged = false;
+  std::vector<engine::Ref<MatchingFlyingIcon>> magnetFlyers;
 };
 
 }  // namespace quarvel

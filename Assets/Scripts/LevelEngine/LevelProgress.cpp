@@ -37,12 +37,21 @@ std::string LevelProgress::DisplayName(std::int32_t index) {
   return "Level " + std::to_string(std::int64_t(index) + 1);
 }
 
+LevelProgress::Slot LevelProgress::SlotOf(std::int32_t index) {
+  if (index < AuthoredLevelCount) return {index, 0};
+  // Past the last level the rounds leave the introduction out: a player who has beaten every
+  // level meets the real ones again, not the first steps.
+  const std::int32_t round = AuthoredLevelCount - FirstReplayedIndex;
+  const std::int32_t past = index - AuthoredLevelCount;
+  return {FirstReplayedIndex + past % round, 1 + past / round};
+}
+
 std::string LevelProgress::AssetPath(std::int32_t index) {
-  return fmt::format("Levels/Level{:02d}", index % AuthoredLevelCount + 1);
+  return fmt::format("Levels/Level{:02d}", SlotOf(index).asset + 1);
 }
 
 std::shared_ptr<const Level> LevelProgress::BuildLevel(std::int32_t index) {
-  const std::int32_t cycle = index / AuthoredLevelCount;
+  const std::int32_t cycle = SlotOf(index).cycle;
   const std::string path = AssetPath(index);
   std::shared_ptr<const Level> asset = engine::Resources::Load<Level>(path);
   if (!asset) {

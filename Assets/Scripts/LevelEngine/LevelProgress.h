@@ -2,9 +2,11 @@
 // Which levels the player may play, wins, buying the next level, and starting a level.
 //
 // Levels are numbered from 0 without an upper limit. The first AuthoredLevelCount indexes play
-// the authored assets "Levels/Level01" to "Levels/Level69"; every later index reuses them in
-// cycles, each cycle with TimeCutPerCycle seconds less (never under 60). All progress lives in
-// the current save record, so a replaced record changes what is unlocked at once.
+// the authored assets "Levels/Level01" to "Levels/Level150"; every later index reuses them in
+// cycles, each cycle with TimeCutPerCycle seconds less (never under 60). The cycles start at
+// FirstReplayedIndex: a player past the last level plays the real levels again, not the
+// introduction. All progress lives in the current save record, so a replaced record changes what
+// is unlocked at once.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,7 +19,9 @@ namespace quarvel {
 
 class LevelProgress {
  public:
-  static constexpr std::int32_t AuthoredLevelCount = 69;
+  static constexpr std::int32_t AuthoredLevelCount = 150;
+  // Level 11, the first after the introduction.
+  static constexpr std::int32_t FirstReplayedIndex = 10;
   static constexpr std::int32_t TimeCutPerCycle = 15;
   static constexpr std::int32_t MinimumCycleTime = 60;
   static constexpr std::string_view GameScene = "TripleMatchLumo";
@@ -30,7 +34,13 @@ class LevelProgress {
   static bool IsBeaten(std::int32_t index);
   static std::string DisplayName(std::int32_t index);
 
-  // "Levels/Level" + the two-digit number of the authored asset an index plays.
+  // The authored asset an index plays (0-based) and its cycle, 0 for the first time through.
+  struct Slot {
+    std::int32_t asset = 0;
+    std::int32_t cycle = 0;
+  };
+  static Slot SlotOf(std::int32_t index);
+  // "Levels/Level" + the number (two digits at least) of the authored asset an index plays.
   static std::string AssetPath(std::int32_t index);
   // The authored asset itself in the first cycle, else a copy with less time named
   // "<asset>_cycle<n>". Null (logged) when the asset is missing.

@@ -20,13 +20,13 @@
 #include "UI/Toast/Toast.h"
 #include "core/Application.h"
 #include "core/Log.h"
+#include "core/SceneObject.h"
 #include "resources/AssetPaths.h"
 #include "resources/LocalFileRequest.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/RectangleTransform.h"
-#include "ui/UiObject.h"
 #include "ui/UiText.h"
 
 namespace quarvel {
@@ -92,7 +92,7 @@ void SdkBootstrap::Begin() {
 
 void SdkBootstrap::BuildBootScreen() {
   const UiSkin& skin = *UiSkin::Get();
-  engine::Canvas& canvas = engine::CreateScreenCanvas("BootCanvas", 0, 1.0f);
+  engine::Canvas& canvas = UiKit::ScreenCanvas("BootCanvas");
   engine::RectangleTransform& root = *engine::RectangleOf(canvas.Owner());
 
   engine::Image& background = UiKit::Image(root, "Background", nullptr);

@@ -48,11 +48,18 @@ bool GameApp::HasBooted() { return booted; }
 void GameApp::Reset() { booted = false; }
 
 void GameApp::OnItemChanged(const ItemChange& change) {
-  if (change.itemId != ItemIds::Coin || change.Delta() <= 0) return;
+  if (change.Delta() <= 0) return;
   auto options = std::make_shared<ToastOptions>();
-  options->mergeKey = "coin_gain";
+  if (change.itemId == ItemIds::Coin) {
+    options->mergeKey = "coin_gain";
+    options->mergeText = [](int total) { return "coin +" + UiKit::FormatCoins(total); };
+  } else if (change.itemId == ItemIds::Magnet && (change.source == "redeem" || change.source == "purchase")) {
+    options->mergeKey = "magnet_gain";
+    options->mergeText = [](int total) { return "Magnet +" + UiKit::FormatCoins(total); };
+  } else {
+    return;
+  }
   options->mergeValue = static_cast<int>(change.Delta());
-  options->mergeText = [](int total) { return "coin +" + UiKit::FormatCoins(total); };
   options->persistAcrossScenes = true;
   Toast::Show("", std::move(options));
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include <fmt/format.h>
+
 namespace quarvel {
 
 namespace {
@@ -54,7 +56,7 @@ int DecimalText::Compare(std::string_view a, std::string_view b) {
 
 double DecimalText::ToDouble(std::string_view text) {
   // from_chars wants a digit before the point.
-  const std::string padded = text.starts_with('.') ? "0" + std::string(text) : std::string(text);
+  const std::string padded = text.starts_with('.') ? fmt::format("0{}", text) : std::string(text);
   double value = 0;
   std::from_chars(padded.data(), padded.data() + padded.size(), value, std::chars_format::fixed);
   return value;

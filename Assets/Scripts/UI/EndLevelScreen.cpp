@@ -1,5 +1,7 @@
 #include "UI/EndLevelScreen.h"
 
+#include <fmt/format.h>
+
 #include "LevelEngine/LevelProgress.h"
 #include "LevelEngine/LevelToLoad.h"
 #include "Meta/Economy.h"
@@ -32,6 +34,14 @@ void Show(engine::SceneObject* object, bool shown) {
 void Show(engine::Component* part, bool shown) {
   if (part) part->Owner().SetActive(shown);
 }
+
+// The screen appears while the player may still be tapping the level under it.
+void GuardTaps(engine::SceneObject* object) {
+  if (auto* button = object ? object->GetComponent<engine::Button>() : nullptr)
+    button->SetTapGuard(UiKit::TapGuardSeconds);
+}
+void GuardTaps(engine::Component* part) { GuardTaps(part ? &part->Owner() : nullptr); }
+
 // Puts listener on the button in place of the one this screen bound there before (if any).
 void Rebind(engine::Button& button, engine::Delegate<void()>& bound, engine::Delegate<void()> listener) {
   button.Clicked().Remove(bound);
@@ -59,6 +69,8 @@ void EndLevelScreen::Deconstruct() {
 }
 
 void EndLevelScreen::InitCommonParts() {
+  GuardTaps(CloseButton);
+  GuardTaps(ContinueButton);
   Show(CloseButton, true);
   Show(Ribbon, true);
   Show(ContinueButton, true);
@@ -124,7 +136,7 @@ void EndLevelScreen::BuildLoseButtons() {
   retryButton = &retry.Owner();
 
   auto& keep =
-      UiKit::PrimaryButton(screen, "KeepPlayingButton", "+" + std::to_string(Economy::ContinueSeconds) + "s", nullptr);
+      UiKit::PrimaryButton(screen, "KeepPlayingButton", fmt::format("+{}s", Economy::ContinueSeconds), nullptr);
   auto& keepRect = *engine::RectangleOf(keep.Owner());
   CopyPlacement(continueRect, keepRect, {720, 280}, {0, 300});
   engine::UiText& label = *UiKit::LabelOf(keep);
@@ -138,6 +150,8 @@ void EndLevelScreen::BuildLoseButtons() {
   auto& amount = UiKit::Text(price, "Amount", std::to_string(Economy::ContinueCost), skin->sizeBody, true);
   UiKit::Place(amount.Rectangle(), {1, 0.5f}, {-80, 4}, {150, 80});
   keepPlayingButton = &keep.Owner();
+  GuardTaps(retryButton);
+  GuardTaps(keepPlayingButton);
 }
 
 }  // namespace quarvel

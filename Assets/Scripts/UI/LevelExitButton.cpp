@@ -2,6 +2,7 @@
 
 #include "LevelEngine/LevelController.h"
 #include "LevelEngine/LevelTimer.h"
+#include "UI/Kit/ConfirmDialog.h"
 #include "UI/Kit/UiKit.h"
 #include "UI/Kit/UiModal.h"
 #include "UI/Kit/UiSkin.h"
@@ -15,7 +16,6 @@
 #include "ui/Canvas.h"
 #include "ui/GroupFader.h"
 #include "ui/RectangleTransform.h"
-#include "ui/UiText.h"
 
 namespace quarvel {
 
@@ -28,12 +28,6 @@ engine::RectangleTransform* RootCanvasOf(const engine::SceneObject& object) {
     canvas = parent ? engine::Canvas::Of(*parent) : nullptr;
   }
   return canvas ? &canvas->Rectangle() : nullptr;
-}
-
-void StyleConfirmLabel(engine::Button& button, const UiSkin& skin) {
-  engine::UiText& label = *UiKit::LabelOf(button);
-  UiKit::AutoSize(label, skin.sizeCaption, skin.sizeBody + 4);
-  label.SetMargins({22, 6, 22, 20});
 }
 
 }  // namespace
@@ -71,25 +65,11 @@ void LevelExitButton::OnFrame() {
 
 void LevelExitButton::OpenConfirm() {
   if (leaving || quitModal || !canvas || !controller || controller->IsGameOver()) return;
-  const auto skin = UiSkin::Get();
-  UiModal& modal = UiModal::Open(*canvas, ConfirmTitle, {880, 760});
-  quitModal = &modal;
-  auto& message = UiKit::Text(modal.Content(), "Message", ConfirmMessage, skin->sizeBody, false);
-  message.SetWordWrapping(true);
-  UiKit::Place(message.Rectangle(), {0.5f, 1}, {0, -130}, {760, 200});
-
-  auto& keep =
-      UiKit::PrimaryButton(modal.Content(), "KeepPlayingButton", "Keep Playing", [m = engine::Ref<UiModal>(&modal)] {
-        if (m) m->Close();
+  UiModal& modal =
+      ConfirmDialog::Open(*canvas, ConfirmTitle, ConfirmMessage, "Quit", [self = engine::Ref<LevelExitButton>(this)] {
+        if (self) self->Quit();
       });
-  UiKit::Place(*engine::RectangleOf(keep.Owner()), {0.5f, 0}, {-192, 110}, {376, 180});
-  StyleConfirmLabel(keep, *skin);
-  auto& quit = UiKit::PanelButton(modal.Content(), "QuitButton", "Quit", [self = engine::Ref<LevelExitButton>(this)] {
-    if (self) self->Quit();
-  });
-  UiKit::Place(*engine::RectangleOf(quit.Owner()), {0.5f, 0}, {192, 110}, {376, 180});
-  StyleConfirmLabel(quit, *skin);
-
+  quitModal = &modal;
   if (timer) timer->Pause();
   modal.Closed().Add(engine::Delegate<void()>::Lambda([self = engine::Ref<LevelExitButton>(this)] {
     if (!self) return;

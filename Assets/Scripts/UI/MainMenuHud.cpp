@@ -23,6 +23,7 @@
 #include "ui/Image.h"
 #include "ui/Mask.h"
 #include "ui/RectangleTransform.h"
+#include "ui/ScrollIndicator.h"
 #include "ui/ScrollView.h"
 #include "ui/UiText.h"
 
@@ -114,6 +115,8 @@ void MainMenuHud::Build() {
   auto& play =
       UiKit::PrimaryButton(hud, "PlayButton", "Play", [] { LevelProgress::Play(LevelProgress::FrontierIndex()); });
   UiKit::Place(RectOf(play), {0.5f, 0.5f}, {0, 500}, {760, 236});
+  // Taps that were meant for the screen before (an end screen's "Next Level") must not start a level.
+  play.SetTapGuard(UiKit::TapGuardSeconds);
   playLabel = UiKit::LabelOf(play);
 
   BuildLevelGrid(hud);
@@ -163,6 +166,15 @@ void MainMenuHud::BuildLevelGrid(engine::RectangleTransform& hud) {
   levelScroll->SetSensitivity(40);
 
   for (int i = 0; i < LevelProgress::AuthoredLevelCount; ++i) CreateLevelButton(content, i);
+
+  // A thin bar in the grid's right margin says that the grid goes on, and how far.
+  auto& track = UiKit::Rect("ScrollTrack", hud);
+  track.SetAnchors({1, 0}, {1, 0.5f});
+  track.SetOffsets({-30, 374}, {-18, 316});
+  auto& handle = UiKit::Image(track, "Handle", nullptr, true);
+  handle.SetColor(ScrollHandleColor);
+  handle.SetTapTarget(false);
+  handle.Owner().AddComponent<engine::ScrollIndicator>().SetSource(levelScroll);
 }
 
 void MainMenuHud::CreateLevelButton(engine::RectangleTransform& parent, int index) {

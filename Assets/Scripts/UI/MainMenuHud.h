@@ -1,6 +1,6 @@
 #pragma once
 // Builds the main menu on its canvas and keeps it in step with the coins and the level progress:
-// the coin bar, the title, the play button for the frontier level, the grid of the 69 authored
+// the coin bar, the title, the play button for the frontier level, the grid of the 150 authored
 // levels and the Shop, Gift Code and Settings buttons.
 //
 // A level button has one of five looks: beaten (check mark), current (the frontier: its own
@@ -51,6 +51,7 @@ class MainMenuHud : public engine::Component {
   static constexpr float PulseScale = 1.06f;
   static constexpr float PulseSeconds = 0.8f;
   static constexpr float GridPaddingTop = 24;
+  static constexpr engine::Color ScrollHandleColor{1, 1, 1, 0.55f};
 
   // Coin count, play label and every level button brought up to date; nothing before the build.
   void Refresh();

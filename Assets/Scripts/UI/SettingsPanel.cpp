@@ -106,8 +106,9 @@ UiModal& SettingsPanel::Open(engine::RectangleTransform& canvas) {
   AddSwitch(content, "MusicSwitch", SwitchSize.x / 2 + 15, TextMusic, &GameSounds::MusicOn, &GameSounds::SetMusicOn);
 
   auto state = std::make_shared<LogOutState>();
+  // A panel button: the way out of the account is not the inviting green of the game's actions.
   engine::Button& logOut =
-      UiKit::PrimaryButton(content, "LogOutButton", std::string(TextLogOut), [state] { OnLogOutTap(state); });
+      UiKit::PanelButton(content, "LogOutButton", std::string(TextLogOut), [state] { OnLogOutTap(state); });
   UiKit::Place(*engine::RectangleOf(logOut.Owner()), {0.5f, 0.5f}, {0, -10}, {620, 200});
   UiKit::AutoSize(*UiKit::LabelOf(logOut), skin->sizeCaption, skin->sizeButton);
   state->button = &logOut;

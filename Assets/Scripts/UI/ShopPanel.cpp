@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include <fmt/format.h>
+
 #include "Meta/Economy.h"
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
@@ -160,7 +162,7 @@ void ShopPanel::PackCard(const StoreCatalog::Product& product, engine::Vector2 p
     pill.SetColor(skin->textOnPanel);
     pill.SetTapTarget(false);
     UiKit::Place(pill.Rectangle(), {0.5f, 1}, {0, -44}, {250, 60});
-    auto& badge = UiKit::Text(card, "Bonus", "+" + std::to_string(bonus) + "% bonus", skin->sizeCaption, true);
+    auto& badge = UiKit::Text(card, "Bonus", fmt::format("+{}% bonus", bonus), skin->sizeCaption, true);
     UiKit::Place(badge.Rectangle(), {0.5f, 1}, {0, -44}, {270, 60});
     badge.SetMargins({18, 0, 18, 0});
     UiKit::AutoSize(badge, skin->sizeCaption * 0.6f, skin->sizeCaption);
@@ -182,7 +184,7 @@ void ShopPanel::ItemCard(engine::RectangleTransform& parent, engine::Vector2 pos
   picture.SetTapTarget(false);
   UiKit::Place(picture.Rectangle(), {0.5f, 1}, {-30, -76}, {112, 112});
   // In the panel's colours: white would vanish into the cream card.
-  auto& countText = UiKit::Text(picture.Rectangle(), "Count", "x" + std::to_string(offer.count), skin->sizeBody, false);
+  auto& countText = UiKit::Text(picture.Rectangle(), "Count", fmt::format("x{}", offer.count), skin->sizeBody, false);
   countText.SetAlignment(engine::HorizontalAlignment::Left, countText.Vertical());
   UiKit::Place(countText.Rectangle(), {1, 0}, {44, 24}, {100, 84});
 

@@ -221,14 +221,14 @@ TEST_F(AutoPlayerTest, RetriesALostLevelFromItsLoseScreen) {
 }
 
 TEST_F(AutoPlayerTest, PlaysTheListedLevelsInOrderAndLaterCyclesByTheirOwnName) {
-  const auto reports = PlayBot({2, 70});
+  const auto reports = PlayBot({2, 151});
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[0].Find("name")->AsText(), "Level02");
-  EXPECT_EQ(reports[1].Find("level")->AsInteger(), 70);
-  EXPECT_EQ(reports[1].Find("name")->AsText(), "Level01_cycle1");
+  EXPECT_EQ(reports[1].Find("level")->AsInteger(), 151);
+  EXPECT_EQ(reports[1].Find("name")->AsText(), "Level11_cycle1");
   EXPECT_EQ(reports[1].Find("result")->AsText(), "win");
   // The level handed over was the one named, not the frontier the scene falls back to.
-  EXPECT_EQ(LevelToLoad::index, 69);
+  EXPECT_EQ(LevelToLoad::index, 150);
 }
 
 }  // namespace

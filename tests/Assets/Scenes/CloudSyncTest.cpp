@@ -12,8 +12,11 @@
 #include "Meta/ItemIds.h"
 #include "Meta/SaveManager.h"
 #include "NativeSdk/LocalServer.h"
+#include "NativeSdk/SignInSheet.h"
 #include "Sdk/SdkBootstrap.h"
+#include "core/Runtime.h"
 #include "resources/PersistentFolder.h"
+#include "ui/RectangleTransform.h"
 
 namespace quarvel::testing {
 namespace {
@@ -88,6 +91,10 @@ TEST_F(CloudSyncTest, ALogOutUploadsWhatTheCloudLacksAndTheNextSignInRestoresIt)
   ASSERT_TRUE(Inventory::TryExchange(ItemIds::Coin, 50, ItemIds::Magnet, 1, "shop_magnet"));
 
   SdkBootstrap::LogOut();
+  // The stand-in asks which account signs in next: the same player.
+  const auto sheet = [] { return engine::Runtime::Current().FindComponent<nativesdk::SignInSheet>(); };
+  ASSERT_TRUE(StepUntil([&] { return sheet() != nullptr; }));
+  driver.TapCentreOf(*engine::RectangleOf(sheet()->AccountButton(0).Owner()));
   ASSERT_TRUE(StepUntil([] { return SdkAccount::IsReady() && engine::Scenes::Active().name == "MainMenu"; }));
   driver.Frames(10);
   EXPECT_EQ(Inventory::Get(ItemIds::Coin), 400);

@@ -9,11 +9,13 @@
 #include "LevelEngine/LevelController.h"
 #include "LevelEngine/LevelTimer.h"
 #include "LevelEngine/LevelToLoad.h"
+#include "Meta/Economy.h"
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
 #include "SceneFixture.h"
 #include "Scenes/MainMenuScene.h"
 #include "UI/EndLevelScreen.h"
+#include "UI/Kit/UiKit.h"
 #include "UI/Kit/UiModal.h"
 #include "UI/LevelExitButton.h"
 #include "UI/Toast/Toast.h"
@@ -94,6 +96,7 @@ TEST_F(LevelShellTest, ALossByTheTrayOffersOnlyRetryAndALossByTimeTheContinueToo
   EXPECT_EQ(screen.keepPlayingButton->Find("Price/Amount")->GetComponent<engine::UiText>()->Text(), "60");
   EXPECT_NE(screen.keepPlayingButton->Find("Price/Coin"), nullptr);
 
+  StepFor(UiKit::TapGuardSeconds);
   Tap(*screen.retryButton);
   StepFor(0.2);
   EXPECT_EQ(LevelToLoad::index, 0);
@@ -142,6 +145,39 @@ TEST_F(LevelShellTest, TheWinScreensContinueActsOnce) {
   StepFor(0.5);
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(LevelToLoad::index, 1);
+}
+
+TEST_F(LevelShellTest, AFreshEndScreenTakesNoTapsForAMoment) {
+  // A win and a loss by time: every button of the end screen ignores taps at first.
+  for (const bool win : {true, false}) {
+    SCOPED_TRACE(win ? "win" : "lose");
+    Inventory::Add(ItemIds::Coin, Economy::ContinueCost, "test");
+    StartApples();
+    if (win) {
+      PressKind(MatchingType::APPLE, 3);
+    } else {
+      controller->OnLevelFailed(true);
+    }
+    EndLevelScreen& screen = Screen();
+    const auto target = [&] { return win ? &screen.ContinueButton->Owner() : screen.retryButton; };
+    for (int frame = 0; frame < 300 && !Shown(target()); ++frame) Step();
+    ASSERT_TRUE(Shown(target()));
+    SceneObject& button = *target();
+    const LevelController* before = controller;
+    Tap(button);
+    if (!win) Tap(*screen.keepPlayingButton);
+    StepFor(0.1);
+    EXPECT_EQ(runtime().FindComponent<LevelController>(), before) << "the taps went nowhere";
+    EXPECT_TRUE(controller->IsGameOver()) << "no continue was bought";
+    EXPECT_TRUE(Shown(&screen.Owner()));
+
+    StepFor(UiKit::TapGuardSeconds);
+    Tap(button);
+    StepFor(0.2);
+    EXPECT_EQ(LevelToLoad::index, win ? 1 : 0);
+    EXPECT_NE(runtime().FindComponent<LevelController>(), before) << "a level was loaded";
+    LevelToLoad::index = 0;
+  }
 }
 
 TEST_F(LevelShellTest, TheBackKeyAsksBeforeLeavingAndPausesTheTimer) {

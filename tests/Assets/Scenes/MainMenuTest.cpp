@@ -11,11 +11,15 @@
 #include "Meta/ItemIds.h"
 #include "Meta/SaveManager.h"
 #include "SceneFixture.h"
+#include "UI/Kit/UiKit.h"
+#include "UI/Kit/UiModal.h"
 #include "UI/Kit/UiSkin.h"
 #include "UI/MainMenu.h"
 #include "UI/MainMenuHud.h"
+#include "UI/MainMenuQuit.h"
 #include "UI/Toast/Toast.h"
 #include "UI/Toast/ToastHost.h"
+#include "core/Application.h"
 #include "core/Scenes.h"
 #include "tween/Tween.h"
 #include "ui/Image.h"
@@ -94,7 +98,7 @@ TEST_F(MainMenuTest, AFreshSaveShowsLevelOneCurrentAndLevelTwoForSale) {
   EXPECT_EQ(LookOf(Button(1)), Look::Unlockable);
   EXPECT_EQ(Button(1).priceBadge->Find("Amount")->GetComponent<engine::UiText>()->Text(), "100");
   for (int i = 2; i < LevelProgress::AuthoredLevelCount; ++i) EXPECT_EQ(LookOf(Button(i)), Look::Locked) << i;
-  EXPECT_EQ(Button(68).background->Owner().Name(), "Level69");
+  EXPECT_EQ(Button(149).background->Owner().Name(), "Level150");
 }
 
 TEST_F(MainMenuTest, ProgressShowsEveryLookAndScrollsToTheFrontierRow) {
@@ -123,7 +127,7 @@ TEST_F(MainMenuTest, ProgressShowsEveryLookAndScrollsToTheFrontierRow) {
 TEST_F(MainMenuTest, PastTheLastGridLevelNothingPulsesAndTheScrollClamps) {
   for (int i = 0; i < LevelProgress::AuthoredLevelCount; ++i) LevelProgress::MarkBeaten(i);
   Open();
-  EXPECT_EQ(hud->PlayLabel()->Text(), "Play Level 70");
+  EXPECT_EQ(hud->PlayLabel()->Text(), "Play Level 151");
   EXPECT_FALSE(hud->CurrentPulse());
   for (int i = 0; i < LevelProgress::AuthoredLevelCount; ++i) EXPECT_EQ(LookOf(Button(i)), Look::Beaten) << i;
   auto& content = *hud->LevelScroll()->Content();
@@ -180,9 +184,48 @@ TEST_F(MainMenuTest, ThePlayButtonPlaysTheFrontierAndAReplacedSaveRefreshes) {
   SaveManager::ReplaceAll(replaced, "test");
   EXPECT_EQ(hud->CoinText()->Text(), "777");
   EXPECT_EQ(hud->PlayLabel()->Text(), "Play Level 4");
-  Tap(*runtime().FindComponent<MainMenuHud>()->Owner().Find("Hud/PlayButton"));
+  SceneObject& play = *hud->Owner().Find("Hud/PlayButton");
+  Tap(play);
+  StepFor(0.2);
+  EXPECT_FALSE(InLevel(3)) << "a tap as the menu appears (meant for the screen before) is ignored";
+  StepFor(UiKit::TapGuardSeconds);
+  Tap(play);
   StepFor(0.2);
   EXPECT_TRUE(InLevel(3));
+}
+
+TEST_F(MainMenuTest, TheBackKeyAsksBeforeQuittingTheGame) {
+  Open();
+  const auto question = [&] { return runtime().FindComponent<MainMenuQuit>()->Question(); };
+  driver.PressKey(engine::Key::Escape);
+  ASSERT_NE(question(), nullptr);
+  EXPECT_EQ(question()->Owner().Name(), "Modal_Quit " + engine::Application::ProductName() + "?");
+  driver.PressKey(engine::Key::Escape);  // closes the question, nothing else
+  StepFor(0.3);
+  EXPECT_EQ(question(), nullptr);
+  EXPECT_FALSE(engine::Application::IsQuitting());
+
+  // Over the shop, the back key closes the shop only.
+  Tap(*hud->Owner().Find("Hud/ShopButton"));
+  StepFor(0.3);
+  ASSERT_TRUE(UiModal::AnyOpen());
+  driver.PressKey(engine::Key::Escape);
+  StepFor(0.3);
+  EXPECT_FALSE(UiModal::AnyOpen());
+  EXPECT_EQ(question(), nullptr);
+
+  driver.PressKey(engine::Key::Escape);
+  ASSERT_NE(question(), nullptr);
+  Tap(*question()->Content().Owner().Find("KeepPlayingButton"));
+  StepFor(0.3);
+  EXPECT_EQ(question(), nullptr);
+  EXPECT_FALSE(engine::Application::IsQuitting());
+
+  driver.PressKey(engine::Key::Escape);
+  StepFor(0.3);
+  Tap(*question()->Content().Owner().Find("QuitButton"));
+  EXPECT_TRUE(engine::Application::IsQuitting());
+  engine::Application::Reset();
 }
 
 }  // namespace

@@ -164,8 +164,9 @@ TEST_F(TripleMatchLumoTest, TheCameraShowsLargeObjectsAndTheWholeFloor) {
 
 // A heavy level's heap lies over the whole floor rather than in a block in its middle.
 TEST_F(TripleMatchLumoTest, AHeavyHeapSpreadsOverTheFloor) {
-  LevelToLoad::index = 67;
-  LevelToLoad::level = LevelProgress::BuildLevel(67);
+  // The last level, among the heaviest.
+  LevelToLoad::index = LevelProgress::AuthoredLevelCount - 1;
+  LevelToLoad::level = LevelProgress::BuildLevel(LevelToLoad::index);
   Load();
   StepFor(2.5);
   int quadrants[4] = {};

@@ -38,10 +38,20 @@ std::string WrittenBy(engine::StderrLogSink& sink) {
   return testing::internal::GetCapturedStderr();
 }
 
-TEST(Log, AQuietConsoleDropsOnlyUntaggedInfoLines) {
+TEST(Log, AQuietConsoleDropsUntaggedInfoLinesAndThoseOfRoutineAreas) {
   engine::StderrLogSink quiet(false);
   EXPECT_EQ(WrittenBy(quiet), "info: [Boot] signed in\nwarning: untagged warning\nerror: untagged error\n");
-  engine::StderrLogSink verbose(true);
+  engine::StderrLogSink routine(false, {"Boot", "Cloud"});
+  EXPECT_EQ(WrittenBy(routine), "warning: untagged warning\nerror: untagged error\n");
+  testing::internal::CaptureStderr();
+  routine.Write(LogLevel::Warning, "[Boot] cannot read the configuration");
+  routine.Write(LogLevel::Info, "[Save] saved (level_win)");
+  routine.Write(LogLevel::Info, "[Bootstrap] not the Boot area");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "warning: [Boot] cannot read the configuration\ninfo: [Save] saved (level_win)\ninfo: [Bootstrap] not the Boot "
+      "area\n");
+  engine::StderrLogSink verbose(true, {"Boot"});
   EXPECT_EQ(WrittenBy(verbose),
             "info: calmed down\ninfo: [Boot] signed in\nwarning: untagged warning\nerror: untagged error\n");
 }

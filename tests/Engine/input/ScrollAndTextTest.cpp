@@ -72,6 +72,15 @@ TEST_F(ScrollViewTest, DragsAndTheWheelMoveTheContentWithinItsLimits) {
   for (const auto& c : cells) EXPECT_EQ(*c.clicks, 0);  // drags never click the cells they start on
 }
 
+TEST_F(ScrollViewTest, TheWheelScrollsWhatTheMouseIsOverWithoutAPress) {
+  // A desktop mouse hovers: the last press was elsewhere, the wheel turns over the grid.
+  driver.Tap({292, 40});
+  driver.Wheel({292, 489}, -2);
+  EXPECT_NEAR(Scrolled(), 80, 1e-2f);
+  driver.Wheel({292, 40}, -2);
+  EXPECT_NEAR(Scrolled(), 80, 1e-2f) << "below the grid the wheel scrolls nothing";
+}
+
 TEST_F(ScrollViewTest, TapsStillClickCellsAndFollowTheScroll) {
   driver.TapCentreOf(cells[0].Rect());
   EXPECT_EQ(*cells[0].clicks, 1);

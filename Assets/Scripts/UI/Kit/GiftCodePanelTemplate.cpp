@@ -6,7 +6,6 @@
 #include "core/Template.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
-#include "ui/CanvasScaler.h"
 #include "ui/Image.h"
 #include "ui/RectangleTransform.h"
 #include "ui/TextInputField.h"
@@ -23,7 +22,7 @@ void Build(engine::SceneObject& root) {
   const auto skin = UiSkin::Get();
   root.SetLayer(engine::SceneObject::UiLayer);
   auto& rootRect = root.ReplaceTransform<engine::RectangleTransform>();
-  root.AddComponent<engine::CanvasScaler>();
+  UiKit::FitToScreen(root);
   root.AddComponent<engine::Canvas>().SetSortingOrder(PanelSortingOrder);
 
   auto& backdrop = root.AddComponent<engine::Image>();

@@ -6,6 +6,8 @@
 #include "UI/Kit/UiSkin.h"
 #include "core/SceneObject.h"
 #include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/CanvasScaler.h"
 #include "ui/Image.h"
 #include "ui/RectangleTransform.h"
 #include "ui/SafeArea.h"
@@ -123,6 +125,20 @@ std::string UiKit::FormatCoins(std::int32_t value) {
 }
 
 void UiKit::FitSafeArea(engine::RectangleTransform& rt) { engine::SafeArea::Fit(rt); }
+
+engine::CanvasScaler& UiKit::FitToScreen(engine::SceneObject& canvasObject) {
+  auto* scaler = canvasObject.GetComponent<engine::CanvasScaler>();
+  if (!scaler) scaler = &canvasObject.AddComponent<engine::CanvasScaler>();
+  scaler->SetMode(engine::CanvasScaleMode::FitReference);
+  return *scaler;
+}
+
+engine::Canvas& UiKit::ScreenCanvas(std::string name, int sortingOrder) {
+  engine::Canvas& canvas = engine::CreateScreenCanvas(std::move(name), sortingOrder);
+  FitToScreen(canvas.Owner());
+  canvas.Refresh();
+  return canvas;
+}
 
 engine::UiText* UiKit::LabelOf(engine::Button& button) {
   return button.Owner().GetComponentInChildren<engine::UiText>(true);

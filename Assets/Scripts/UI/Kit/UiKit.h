@@ -17,6 +17,8 @@
 
 namespace engine {
 class Button;
+class Canvas;
+class CanvasScaler;
 class Image;
 class RectangleTransform;
 class SceneObject;
@@ -29,6 +31,18 @@ class UiKit {
  public:
   using SpritePtr = std::shared_ptr<const engine::Sprite>;
   using Action = std::function<void()>;
+
+  // How long a button that appears under the player's finger takes no press (end screens, the
+  // menu's play button): taps meant for the screen before land on nothing.
+  static constexpr float TapGuardSeconds = 0.4f;
+
+  // A top-level screen canvas (sortingOrder above others draws over them) that scales from the
+  // reference resolution so that all of it stays on screen at any proportions: matched on height
+  // on screens at least as wide as the reference, on width on narrower ones, where the extra room
+  // goes above and below.
+  static engine::Canvas& ScreenCanvas(std::string name, int sortingOrder = 0);
+  // The same scaling for a canvas that an object builds on itself.
+  static engine::CanvasScaler& FitToScreen(engine::SceneObject& canvasObject);
 
   // A new UI object `name` under parent, in the parent's own space.
   static engine::RectangleTransform& Rect(const std::string& name, engine::SceneObject& parent);

@@ -13,7 +13,6 @@
 #include "core/Scenes.h"
 #include "core/Time.h"
 #include "ui/Canvas.h"
-#include "ui/CanvasScaler.h"
 #include "ui/GroupFader.h"
 #include "ui/Image.h"
 #include "ui/RectangleTransform.h"
@@ -61,7 +60,7 @@ ToastHost& ToastHost::Instance() {
 
 void ToastHost::Build() {
   engine::SceneObject& root = Owner();
-  root.AddComponent<engine::CanvasScaler>().SetMatchWidthOrHeight(1);
+  UiKit::FitToScreen(root);
   auto& canvas = root.AddComponent<engine::Canvas>();
   canvas.SetSortingOrder(ToastConfig::SortingOrder);
   canvas.Refresh();

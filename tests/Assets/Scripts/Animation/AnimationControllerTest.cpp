@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../LevelFixture.h"
+#include "UI/Kit/UiKit.h"
 
 namespace quarvel {
 namespace {
@@ -147,6 +148,7 @@ TEST_F(AnimationControllerTest, TheWinScreensContinueButtonActsOnce) {
   ASSERT_NE(button, nullptr);
   EXPECT_TRUE(button->Interactable());
   EXPECT_EQ(button->Clicked().Count(), 1u);
+  StepFor(UiKit::TapGuardSeconds);  // a fresh end screen takes no press for a moment
   button->PointerDown();
   button->PointerClick();
   EXPECT_FALSE(button->Interactable()) << "acts once per binding";

@@ -147,6 +147,24 @@ TEST_F(MagnetTest, AMagnetPullsTheMissingObjectsAndFreeOnesGoFirst) {
   EXPECT_FALSE(controller->IsGameOver());
 }
 
+TEST_F(MagnetTest, APressWhileThePullIsFlyingIsIgnored) {
+  Inventory::Add(ItemIds::Magnet, 3, "test");
+  Board({}, {{APPLE, 3}, {CUP, 3}}, {APPLE, APPLE, APPLE, CUP, CUP, CUP});
+  boosters->Init({});
+  TapMagnet();
+  EXPECT_EQ(InBowl(APPLE) + InBowl(CUP), 3) << "one kind pulled";
+  StepFor(0.08);
+  ASSERT_TRUE(AnyFlying());
+  TapMagnet();
+  EXPECT_EQ(InBowl(APPLE) + InBowl(CUP), 3) << "the second press pulled nothing";
+  EXPECT_EQ(Inventory::Get(ItemIds::Magnet), 2) << "and spent nothing";
+
+  Settle();
+  TapMagnet();
+  EXPECT_EQ(InBowl(APPLE) + InBowl(CUP), 0) << "once the icons have landed the magnet works again";
+  EXPECT_EQ(Inventory::Get(ItemIds::Magnet), 1);
+}
+
 TEST_F(MagnetTest, WithNoRoomNothingIsSpentOrSold) {
   Inventory::Add(ItemIds::Coin, 500, "test");
   for (int magnets : {1, 0}) {

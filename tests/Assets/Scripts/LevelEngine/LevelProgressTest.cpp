@@ -57,7 +57,7 @@ TEST_F(LevelProgressTest, NewSave) {
   EXPECT_FALSE(LevelProgress::CanBuyUnlock(0));
   EXPECT_FALSE(LevelProgress::CanBuyUnlock(2));
   EXPECT_EQ(LevelProgress::DisplayName(0), "Level 1");
-  EXPECT_EQ(LevelProgress::DisplayName(68), "Level 69");
+  EXPECT_EQ(LevelProgress::DisplayName(149), "Level 150");
 }
 
 TEST_F(LevelProgressTest, MarkBeaten) {
@@ -115,10 +115,12 @@ TEST_F(LevelProgressTest, TryBuyUnlock) {
   }
 }
 
-TEST_F(LevelProgressTest, BuildLevelCyclesTheAuthoredAssetsWithLessTime) {
+TEST_F(LevelProgressTest, BuildLevelCyclesTheAuthoredAssetsPastTheIntroductionWithLessTime) {
   engine::Resources::Register<Level>("Levels/Level01", MakeLevel("Level01", 120));
   engine::Resources::Register<Level>("Levels/Level06", MakeLevel("Level06", 75));
-  engine::Resources::Register<Level>("Levels/Level69", MakeLevel("Level69", 60));
+  engine::Resources::Register<Level>("Levels/Level11", MakeLevel("Level11", 120));
+  engine::Resources::Register<Level>("Levels/Level150", MakeLevel("Level150", 60));
+  // 150 authored levels; the rounds after them replay levels 11 to 150, 140 a round.
   const struct {
     const char* name;
     std::int32_t index;
@@ -128,12 +130,12 @@ TEST_F(LevelProgressTest, BuildLevelCyclesTheAuthoredAssetsWithLessTime) {
   } rows[] = {
       {"first", 0, "Levels/Level01", "Level01", 120},
       {"sixth asset", 5, "Levels/Level06", "Level06", 75},
-      {"last authored", 68, "Levels/Level69", "Level69", 60},
-      {"second cycle", 69, "Levels/Level01", "Level01_cycle1", 105},
-      {"third cycle", 138, "Levels/Level01", "Level01_cycle2", 90},
-      {"fifth cycle floors at 60", 69 * 5, "Levels/Level01", "Level01_cycle5", 60},
-      {"short level stays at 60", 69 + 5, "Levels/Level06", "Level06_cycle1", 60},
-      {"60 stays 60", 69 * 2 + 68, "Levels/Level69", "Level69_cycle2", 60},
+      {"last authored", 149, "Levels/Level150", "Level150", 60},
+      {"after the last comes level 11, not the introduction", 150, "Levels/Level11", "Level11_cycle1", 105},
+      {"third time through", 150 + 140, "Levels/Level11", "Level11_cycle2", 90},
+      {"fifth cycle floors at 60", 150 + 140 * 4, "Levels/Level11", "Level11_cycle5", 60},
+      {"end of the first round", 150 + 139, "Levels/Level150", "Level150_cycle1", 60},
+      {"60 stays 60", 150 + 140 + 139, "Levels/Level150", "Level150_cycle2", 60},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -145,18 +147,19 @@ TEST_F(LevelProgressTest, BuildLevelCyclesTheAuthoredAssetsWithLessTime) {
     EXPECT_EQ(level->Time, row.time);
     EXPECT_EQ(level->Objects, asset->Objects);
     EXPECT_EQ(level->Boosters, asset->Boosters);
-    if (row.index < 69) {
+    if (row.index < LevelProgress::AuthoredLevelCount) {
       EXPECT_EQ(level, asset) << "the asset itself, not a copy";
     } else {
       EXPECT_NE(level, asset);
       EXPECT_EQ(asset->Time, engine::Resources::Load<Level>(row.asset)->Time) << "the asset is left alone";
     }
   }
-  // The last index there is: 2147483647 = 69 * 31122951 + 28; the time cut must not overflow.
-  engine::Resources::Register<Level>("Levels/Level29", MakeLevel("Level29", 300));
+  // The last index there is: 2147483647 = 150 + 140 * 15339167 + 117; the time cut must not
+  // overflow.
+  engine::Resources::Register<Level>("Levels/Level128", MakeLevel("Level128", 300));
   const auto last = LevelProgress::BuildLevel(2147483647);
   ASSERT_NE(last, nullptr);
-  EXPECT_EQ(last->name, "Level29_cycle31122951");
+  EXPECT_EQ(last->name, "Level128_cycle15339168");
   EXPECT_EQ(last->Time, 60);
 }
 
@@ -164,35 +167,35 @@ TEST_F(LevelProgressTest, BuildLevelLoadsAssetFilesNamedAfterTheirPath) {
   testing::TempFolder resources;
   engine::AssetPaths::SetResourcesFolder(resources.Path());
   std::filesystem::create_directories(resources.Path() / "Levels");
-  testing::WriteText(resources.Path() / "Levels" / "Level07.json",
+  testing::WriteText(resources.Path() / "Levels" / "Level12.json",
                      "{\"Objects\":[{\"type\":13,\"count\":12,\"goal\":9}],\"Boosters\":[{\"type\":0,\"count\":2}],"
                      "\"Time\":150,\"note\":\"ignored\"}");
-  const auto level = LevelProgress::BuildLevel(6);
-  const auto cycled = LevelProgress::BuildLevel(6 + 69 * 3);
-  // Asked while the folder is still the test's: the shipped content has a Level08.
-  const auto missing = LevelProgress::BuildLevel(7);
+  const auto level = LevelProgress::BuildLevel(11);
+  const auto cycled = LevelProgress::BuildLevel(11 + 140 * 2 + 140);
+  // Asked while the folder is still the test's: the shipped content has a Level13.
+  const auto missing = LevelProgress::BuildLevel(12);
   engine::AssetPaths::Reset();
   ASSERT_NE(level, nullptr);
-  EXPECT_EQ(level->name, "Level07");
+  EXPECT_EQ(level->name, "Level12");
   EXPECT_EQ(level->Objects, (std::vector<ObjectCountGoals>{{MatchingType::DONUT, 12, 9}}));
   EXPECT_EQ(level->Boosters, (std::vector<Level::BoosterWithCount>{{BoosterType::MAGNET, 2}}));
   EXPECT_EQ(level->Time, 150);
   ASSERT_NE(cycled, nullptr);
-  EXPECT_EQ(cycled->name, "Level07_cycle3");
+  EXPECT_EQ(cycled->name, "Level12_cycle3");
   EXPECT_EQ(cycled->Time, 105);
 
   EXPECT_EQ(missing, nullptr);
-  EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "[Level] missing level asset Levels/Level08"));
+  EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "[Level] missing level asset Levels/Level13"));
 }
 
 TEST_F(LevelProgressTest, PlayHandsTheLevelOverAndLoadsTheGameplayScene) {
-  engine::Resources::Register<Level>("Levels/Level02", MakeLevel("Level02", 90));
+  engine::Resources::Register<Level>("Levels/Level12", MakeLevel("Level12", 90));
   int built = 0;
   engine::Scenes::Register("TripleMatchLumo", [&] { ++built; });
-  LevelProgress::Play(70);
-  EXPECT_EQ(LevelToLoad::index, 70);
+  LevelProgress::Play(151);
+  EXPECT_EQ(LevelToLoad::index, 151);
   ASSERT_NE(LevelToLoad::level, nullptr);
-  EXPECT_EQ(LevelToLoad::level->name, "Level02_cycle1");
+  EXPECT_EQ(LevelToLoad::level->name, "Level12_cycle1");
   EXPECT_EQ(LevelToLoad::level->Time, 75);
   EXPECT_EQ(built, 0) << "loading is asynchronous";
   Step();

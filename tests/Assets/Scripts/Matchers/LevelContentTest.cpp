@@ -38,9 +38,11 @@ TEST_F(LevelContent, EveryAuthoredLevelLoadsAndPassesItsChecks) {
     mostKinds = std::max(mostKinds, check.kinds);
     magnetLevels += check.magnets > 0;
   }
-  // The curve: a gentle start, a heavy end that still fits the bowl, a few gifts on the way.
+  // The curve: a gentle start on a real heap, a heavy end that still fits the bowl, a few gifts
+  // on the way.
   EXPECT_LE(checks.front().kinds, 4);
-  EXPECT_LE(checks.front().objects, 30);
+  EXPECT_GE(checks.front().objects, 24);
+  EXPECT_LE(checks.front().objects, 36);
   EXPECT_GE(heaviest, 150);
   EXPECT_LE(heaviest, 200);
   EXPECT_GE(mostKinds, 12);
@@ -79,20 +81,26 @@ TEST_F(LevelContent, NeighboursDifferAndEachOfTheFirstTenBringsSomethingNew) {
   std::set<MatchingType> kindsMet;
   bool decoyMet = false, magnetMet = false;
   std::int32_t shortestTime = 0;
+  int biggestHeap = 0;
   for (std::size_t i = 0; i < 10; ++i) {
     const Play& play = levels[i];
     bool newKind = false, firstDecoy = false;
+    int heap = 0;
     for (const auto& o : play.objects) {
       newKind |= kindsMet.insert(o.type).second;
       firstDecoy |= !decoyMet && o.count > 0 && o.goal == 0;
+      heap += o.count;
     }
     const bool firstMagnet = !magnetMet && play.magnets > 0;
     const bool tighterTime = i > 0 && play.time < shortestTime;
-    EXPECT_TRUE(i == 0 || newKind || firstDecoy || firstMagnet || tighterTime)
+    // A deeper heap than any before: goals buried under more of the rest.
+    const bool deeperHeap = i > 0 && heap > biggestHeap + 6;
+    EXPECT_TRUE(i == 0 || newKind || firstDecoy || firstMagnet || tighterTime || deeperHeap)
         << "level " << i + 1 << " brings nothing new";
     decoyMet |= firstDecoy;
     magnetMet |= firstMagnet;
     shortestTime = i == 0 ? play.time : std::min(shortestTime, play.time);
+    biggestHeap = std::max(biggestHeap, heap);
   }
   EXPECT_TRUE(decoyMet);
   EXPECT_TRUE(magnetMet);

@@ -317,5 +317,27 @@ TEST_F(GameAppTest, CoinGainsShowOneMergingToastAndNothingElseShows) {
   EXPECT_TRUE(Toast::PendingRequests().empty());
 }
 
+TEST_F(GameAppTest, MagnetsFromAGiftCodeOrAPackSaySoAndOtherMagnetsDoNot) {
+  GameApp::Boot();
+  Inventory::Add(ItemIds::Coin, 100, "test");
+  Toast::TakeRequests();
+  Inventory::TryExchange(ItemIds::Coin, 50, ItemIds::Magnet, 1, "shop_magnet");  // the shop has its own toast
+  Inventory::TryExchange(ItemIds::Coin, 50, ItemIds::Magnet, 1, "booster_buy");  // used at once in the level
+  Inventory::TrySpend(ItemIds::Magnet, 1, "booster_use");
+  Inventory::Grant({{ItemIds::Magnet, 2}}, "redeem");
+  Inventory::Grant({{ItemIds::Coin, 500}, {ItemIds::Magnet, 3}}, "purchase");
+
+  const auto requests = Toast::TakeRequests();
+  std::vector<std::string> shown;
+  for (const auto& request : requests) {
+    const ToastOptions& o = *request.options;
+    ASSERT_TRUE(o.mergeText);
+    shown.push_back(o.mergeKey + " " + o.mergeText(o.mergeValue));
+    EXPECT_TRUE(o.persistAcrossScenes);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"magnet_gain Magnet +2", "coin_gain coin +500", "magnet_gain Magnet +3"}));
+  EXPECT_EQ(requests[0].options->mergeText(5), "Magnet +5") << "merged, the text reads the running total";
+}
+
 }  // namespace
 }  // namespace quarvel

@@ -1,0 +1,47 @@
+// The casual player's judgement: what it knows of the board, and when it thinks of the magnet.
+#include "Scenes/CasualPlayer.h"
+
+#include <gtest/gtest.h>
+
+namespace quarvel {
+namespace {
+
+using T = MatchingType;
+
+TEST(CasualPlayer, KnowsTheBowlOnlyByWhatItNoticedAndMayCountTheTrayRoomier) {
+  const AutoPlayer::Board board{.freeCells = 2,
+                                .threeWaiting = false,
+                                .inTray = {{T::APPLE, 1}},
+                                .goals = {{T::APPLE, 6}},
+                                .inBowl = {{T::APPLE, 9}, {T::CUP, 6}}};
+  const std::map<T, int> noticed{{T::APPLE, 1}};
+  const AutoPlayer::Board seen = CasualPlayer::Perceived(board, noticed, false);
+  EXPECT_EQ(seen.inBowl, noticed);
+  EXPECT_EQ(seen.freeCells, 2);
+  EXPECT_EQ(seen.inTray, board.inTray);
+  EXPECT_EQ(seen.goals, board.goals);
+  EXPECT_EQ(CasualPlayer::Perceived(board, noticed, true).freeCells, 3);
+  // The expert would grow the apple run (the bowl holds the rest); with one apple in sight and
+  // two free cells the casual player does not see a three coming.
+  EXPECT_GT(AutoPlayer::TapScore(board, T::APPLE), AutoPlayer::TapScore(seen, T::APPLE));
+}
+
+TEST(CasualPlayer, ThinksOfTheMagnetOnlyWhenTheTrayIsAllButFull) {
+  const struct {
+    int freeCells;
+    bool threeWaiting;
+    int available;
+    bool wanted;
+  } rows[] = {{3, false, 1, false}, {2, false, 1, false}, {1, false, 1, true},
+              {0, false, 2, true},  {1, true, 1, false},  {1, false, 0, false}};
+  for (const auto& row : rows) {
+    AutoPlayer::Board board;
+    board.freeCells = row.freeCells;
+    board.threeWaiting = row.threeWaiting;
+    EXPECT_EQ(CasualPlayer::WantsMagnet(board, row.available), row.wanted)
+        << row.freeCells << " free, three waiting " << row.threeWaiting << ", " << row.available << " magnets";
+  }
+}
+
+}  // namespace
+}  // namespace quarvel
