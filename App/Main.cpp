@@ -29,8 +29,8 @@ namespace {
 
 // One game per data folder: a second one would race the first on the save file's temporary
 // file and could leave no main file at all. False (reported) when another game holds the folder.
-// A folder that cannot take the lock file (read-only, or a file in its place) is left to the
-// game's own messages about it, which say what is wrong more precisely than the lock could.
+// A folder that cannot take the lock file (read-only, a file in its place, a folder the system
+// keeps) could keep no save either: the game says so and does not start.
 bool LockDataFolder(const engine::LaunchOptions& options, std::unique_ptr<engine::FolderLock>& lock) {
   const std::filesystem::path folder = options.dataDir.value_or(engine::PersistentFolder::DefaultPath());
   std::error_code ignored;
@@ -44,7 +44,8 @@ bool LockDataFolder(const engine::LaunchOptions& options, std::unique_ptr<engine
                    folder.string().c_str());
       return false;
     case engine::FolderLock::Outcome::Failed:
-      return true;
+      std::fprintf(stderr, "quarvel: the data folder %s cannot be used: %s\n", folder.string().c_str(), error.c_str());
+      return false;
   }
   return true;
 }
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
     std::optional<std::uint32_t> seed;
     if (game.seed) seed = static_cast<std::uint32_t>(*game.seed ^ (*game.seed >> 32));
     quarvel::RandomSource::SetSeedOverride(seed);
-    quarvel::GameApp::Boot();  // frame rate, the save file, the coin-gain toast
+    quarvel::GameApp::CheckContent();  // a clear error naming what is missing rather than a crash
+    quarvel::GameApp::Boot();          // frame rate, the save file, the coin-gain toast
     quarvel::RegisterBoot();
     quarvel::RegisterTripleMatchLumo();
     quarvel::RegisterMainMenu();

@@ -76,7 +76,7 @@ void LocalSdk::Initialize(const std::string& configJson) {
     LogError(std::string("init failed: ") + e.what());
     throw;
   }
-  auto server = std::make_shared<LocalServer>(engine::PersistentFolder::Path() / LocalServer::FolderName);
+  auto server = LocalServer::Shared(engine::PersistentFolder::Path() / LocalServer::FolderName);
   LogInfo("initialized: " + parsed.Summary());
   std::lock_guard guard(mutex_);
   config_ = std::make_shared<const LocalConfig>(std::move(parsed));

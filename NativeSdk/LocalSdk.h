@@ -106,6 +106,9 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   enum class SyncStep { Upload, Restore, InSync };
   SyncStep ChooseSync(const LocalServer& server, const std::string& userId, const std::string& local,
                       const std::optional<std::string>& cloud);
+  void UploadIfCloudLacks(const Account& account, const char* reason);
+  void Restore(const Account& account, LocalServer& server, const std::string& local, const std::string& cloud);
+  std::string BuildUploadSnapshot();
   void UploadBeforeSignOut(const Account& account);
 
   // Worker tasks.

@@ -30,6 +30,13 @@ void LocalSdk::RequestBootstrapExit(const std::string& reason) {
 void LocalSdk::OnHostResume() { LogInfo("host resumed"); }
 void LocalSdk::OnHostPause() { LogInfo("host paused"); }
 void LocalSdk::OnHostStop() { LogInfo("host stopped"); }
-void LocalSdk::OnHostDestroy() { LogInfo("host destroyed"); }
+// The last call of a quitting game, while its main loop still answers: nothing more runs on the
+// worker (what it had queued is done here, or at the next start, which finds the local save
+// newer than the cloud copy), and whatever the cloud lacks goes up now.
+void LocalSdk::OnHostDestroy() {
+  LogInfo("host destroyed");
+  worker_.Stop();
+  if (const auto account = SignedInAccount()) UploadIfCloudLacks(*account, "quit");
+}
 
 }  // namespace nativesdk

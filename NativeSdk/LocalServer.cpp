@@ -1,5 +1,6 @@
 #include "LocalServer.h"
 
+#include <map>
 #include <random>
 
 #include <fmt/format.h>
@@ -66,6 +67,19 @@ std::string Hex(std::string_view text) {
 }  // namespace
 
 LocalServer::LocalServer(std::filesystem::path folder) : folder_(std::move(folder)) { Load(); }
+
+std::shared_ptr<LocalServer> LocalServer::Shared(const std::filesystem::path& folder) {
+  static std::mutex registryMutex;
+  static std::map<std::filesystem::path, std::weak_ptr<LocalServer>> registry;
+  std::lock_guard guard(registryMutex);
+  std::weak_ptr<LocalServer>& slot = registry[folder];
+  std::shared_ptr<LocalServer> server = slot.lock();
+  if (!server) {
+    server = std::make_shared<LocalServer>(folder);
+    slot = server;
+  }
+  return server;
+}
 
 void LocalServer::Load() {
   state_ = EmptyState();

@@ -7,6 +7,7 @@
 // one kept stays) and the server starts empty. Safe to call from any thread.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,8 +32,13 @@ class LocalServer {
     OrderState state = OrderState::Verified;
   };
 
-  // folder: where the state lives (created when first written).
+  // folder: where the state lives (created when first written). Readers may open their own; the
+  // stand-in writes through Shared only.
   explicit LocalServer(std::filesystem::path folder);
+  // The one server of this process for the folder: a bridge dropped at a log-out may still finish
+  // a task while the next one starts, and two servers writing one state file would each write
+  // back what the other changed.
+  static std::shared_ptr<LocalServer> Shared(const std::filesystem::path& folder);
 
   // A verified order with a new, unique transaction key.
   Order CreateVerifiedOrder(const std::string& userId, const std::string& productId,

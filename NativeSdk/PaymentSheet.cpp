@@ -2,6 +2,7 @@
 
 #include "SheetUi.h"
 #include "core/SceneObject.h"
+#include "input/Input.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 
@@ -20,11 +21,16 @@ PaymentSheet& PaymentSheet::Open(const std::string& productTitle, const std::str
   sheet.cancel_ = &sheets::Button(panel, "Cancel", "Cancel", -230, {0.55f, 0.55f, 0.6f, 1});
   sheet.buy_->Clicked().Add(engine::Delegate<void()>::Lambda([&sheet] { sheet.Choose(true); }));
   sheet.cancel_->Clicked().Add(engine::Delegate<void()>::Lambda([&sheet] { sheet.Choose(false); }));
+  // The back key cancels the sheet, and only the sheet: the game's screens under it never see it.
+  engine::Input::HoldBackKey(&sheet, [&sheet] { sheet.Choose(false); });
   return sheet;
 }
 
 void PaymentSheet::Choose(bool bought) { sheets::ChooseOnce(onChoice_, Owner(), bought); }
 
-void PaymentSheet::OnDestroyed() { Choose(false); }
+void PaymentSheet::OnDestroyed() {
+  engine::Input::ReleaseBackKey(this);
+  Choose(false);
+}
 
 }  // namespace nativesdk

@@ -2,7 +2,8 @@
 // The stand-in's payment sheet, drawn over the game with engine UI: a dimmed screen that takes
 // every tap, a panel naming the product and its price, and "Buy" and "Cancel" buttons. A choice
 // closes the sheet and is reported once; a sheet destroyed without a choice (a scene change
-// does not destroy it) reports a cancel.
+// does not destroy it) reports a cancel. The back key cancels it, and is not seen by the game's
+// screens under it.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
       {"999-object heap awake: frame p99", "BM_HeapScale/objects:999/stock:0", "awake_p99_ms", 8.0},
       {"999-object heap: time until every object sleeps", "BM_HeapScale/objects:999/stock:0", "asleep_s", 10.0, "s"},
       {"501-object heap awake: frame p99", "BM_HeapScale/objects:501/stock:0", "awake_p99_ms", 4.0},
+      {"menu frame drawn (software rasterizer, one thread): median", "BM_MenuFrame", "median_ms", 16.7},
       // 3 % of a 60 Hz frame: the mix must never be what makes a frame late.
       {"mixer, one frame's block (735 frames), every voice busy", "BM_MixerBlock_AtVoiceLimit", "time_ms", 0.5},
   };
@@ -204,9 +205,9 @@ int main(int argc, char** argv) {
               std::string(18, '-').c_str());
   for (const auto& [name, run] : runs) {
     if (name.rfind("BM_LevelFrame", 0) == 0 || name.rfind("BM_HeapScale", 0) == 0 ||
-        name.rfind("BM_AuthoredLevelsSettle", 0) == 0 || name.find("/stock:") != std::string::npos ||
-        name.find("/MiniJson") != std::string::npos || name.find("/RapidJSON") != std::string::npos ||
-        name.find("/nlohmann") != std::string::npos)
+        name.rfind("BM_MenuFrame", 0) == 0 || name.rfind("BM_AuthoredLevelsSettle", 0) == 0 ||
+        name.find("/stock:") != std::string::npos || name.find("/MiniJson") != std::string::npos ||
+        name.find("/RapidJSON") != std::string::npos || name.find("/nlohmann") != std::string::npos)
       continue;
     std::string figure = Ms(*Figure(runs, name, "time_ms"));
     if (run.contains("p99_ms")) figure = "p99 " + Ms(run["p99_ms"].get<double>());

@@ -9,6 +9,8 @@ tree=${1:-build-release}
 out="$tree/bench-results"
 mkdir -p "$out"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+# Drawn frames are measured on one core: Mesa's software rasterizer on one thread.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
 for b in "$tree"/bench/*_bench; do
   name=$(basename "$b")
   echo "running $name..." >&2

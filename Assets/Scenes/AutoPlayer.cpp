@@ -289,8 +289,18 @@ void AutoPlayer::PressAt(engine::Vector2 point) {
 }
 
 bool AutoPlayer::WantsBooster(BoosterType type, const Board& board, int available) const {
-  // The casual player thinks of the magnet only, and only in trouble.
-  if (casual) return type == BoosterType::MAGNET && CasualPlayer::WantsMagnet(board, available);
+  if (casual) {
+    // The casual player thinks of a booster only in trouble.
+    switch (type) {
+      case BoosterType::MAGNET:
+        return CasualPlayer::WantsMagnet(board, available);
+      case BoosterType::UNDO:
+        return CasualPlayer::WantsUndo(board, available);
+      case BoosterType::SHUFFLE:
+        return CasualPlayer::WantsShuffle(board, available);
+    }
+    return false;
+  }
   switch (type) {
     case BoosterType::MAGNET:
       return WantsMagnet(board, available);
@@ -333,6 +343,17 @@ bool AutoPlayer::UseUndoIfStuck(const Board& board) {
   return true;
 }
 
+bool AutoPlayer::UseShuffleInTrouble(const Board& board) {
+  const double now = engine::Time::GameTime();
+  if (!casual || now - shuffledAt < ShuffleRest ||
+      !WantsBooster(BoosterType::SHUFFLE, board, AvailableBoosters(BoosterType::SHUFFLE)) ||
+      !controller->CanShuffle() || !PressBooster(BoosterType::SHUFFLE))
+    return false;
+  shuffledAt = now;
+  ++report.shufflesUsed;
+  return true;
+}
+
 bool AutoPlayer::UseShuffle(int bestScoreInView) {
   const double now = engine::Time::GameTime();
   if (now - shuffledAt < ShuffleRest || !WantsShuffle(bestScoreInView, AvailableBoosters(BoosterType::SHUFFLE)) ||
@@ -366,7 +387,7 @@ void AutoPlayer::Play() {
   const Board board = ReadBoard(objects);
   const double pause = casual ? casual->NextTapDelay() : TapInterval;
   // A booster is weighed only between two choices of an object, never in the middle of one.
-  if (scanFrom == 0 && (UseMagnetIfInDanger(board) || UseUndoIfStuck(board))) {
+  if (scanFrom == 0 && (UseMagnetIfInDanger(board) || UseUndoIfStuck(board) || UseShuffleInTrouble(board))) {
     nextTapAt = now + pause;
     return;
   }

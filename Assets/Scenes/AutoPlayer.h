@@ -146,6 +146,8 @@ class AutoPlayer : public engine::Component {
   int AvailableBoosters(BoosterType type) const;
   // Tosses the heap instead of a tap that scores bestScoreInView, when that helps.
   bool UseShuffle(int bestScoreInView);
+  // The casual player's shuffle: only in trouble (the expert weighs it against a tap instead).
+  bool UseShuffleInTrouble(const Board& board);
   // A press at a screen point now and its release next frame.
   void PressAt(engine::Vector2 point);
   void AwaitLevel();

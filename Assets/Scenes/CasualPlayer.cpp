@@ -87,4 +87,13 @@ bool CasualPlayer::WantsMagnet(const AutoPlayer::Board& board, int magnetsAvaila
   return magnetsAvailable > 0 && board.freeCells <= TroubleFreeCells && !board.threeWaiting;
 }
 
+bool CasualPlayer::WantsUndo(const AutoPlayer::Board& board, int undosAvailable) {
+  return board.freeCells <= TroubleFreeCells && AutoPlayer::WantsUndo(board, undosAvailable);
+}
+
+bool CasualPlayer::WantsShuffle(const AutoPlayer::Board& board, int shufflesAvailable) {
+  // The same trouble as for the magnet.
+  return WantsMagnet(board, shufflesAvailable);
+}
+
 }  // namespace quarvel

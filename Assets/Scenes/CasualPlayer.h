@@ -66,6 +66,10 @@ class CasualPlayer {
 
   // Whether the magnet is pressed now: only in trouble, and only when one is there.
   static bool WantsMagnet(const AutoPlayer::Board& board, int magnetsAvailable);
+  // Undo and shuffle likewise only in trouble: an undo when the icon it takes back can never
+  // become a three (the expert's rule), a shuffle to dig for what the tray waits for.
+  static bool WantsUndo(const AutoPlayer::Board& board, int undosAvailable);
+  static bool WantsShuffle(const AutoPlayer::Board& board, int shufflesAvailable);
 
   // The board as this player sees it: bowl counts from the noticed objects only, and the tray
   // perhaps counted roomier (misjudged) than it is.

@@ -54,7 +54,15 @@ std::unique_ptr<FrameHost> StartOnPlatform(Platform& platform, const std::functi
 
   auto host = std::make_unique<FrameHost>(std::move(surface));
   if (!InstallAudio(platform, host->GetRuntime())) return nullptr;
-  start();
+  try {
+    start();
+  } catch (const std::exception& e) {
+    // A game that cannot start (its content missing or damaged) says why and ends, rather than
+    // running into a crash on its first screen.
+    Log::Error(std::string("Cannot start: ") + e.what());
+    host->Finish();
+    return nullptr;
+  }
   return host;
 }
 

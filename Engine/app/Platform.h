@@ -69,11 +69,13 @@ class Platform {
 // lets the platform drive the frames and finally delivers the quit call. Returns the exit code:
 // the platform's, or 1 when the surface or the recording file could not be opened (the reason
 // goes to the log).
+// start may throw: the failure is logged ("Cannot start: " and its message) and the run ends with
+// exit code 1 before any frame.
 int RunOnPlatform(Platform& platform, const std::function<void()>& start);
 
 // The part of RunOnPlatform before the frames, for a platform whose frames go on after the call
 // that started them returns (a browser's): the frame host with `start` done, or null when the
-// surface could not be opened (the reason goes to the log).
+// surface could not be opened or `start` threw (the reason goes to the log).
 std::unique_ptr<FrameHost> StartOnPlatform(Platform& platform, const std::function<void()>& start);
 
 }  // namespace engine

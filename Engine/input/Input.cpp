@@ -64,6 +64,8 @@ struct State {
   Ref<Button> pressButton;
   Ref<TextInputField> pressField;
   Ref<ScrollView> dragView;
+  const void* backKeyHolder = nullptr;
+  std::function<void()> onBack;
 };
 
 // The input stage of a runtime, and everything input knows between frames.
@@ -186,6 +188,11 @@ void OnWheel(State& s, float notches, Vector2 point) {
 
 void OnKeyDown(State& s, Key key) {
   s.held.insert(key);
+  if (key == Key::Escape && s.backKeyHolder) {
+    const auto onBack = s.onBack;  // the handler may release the key
+    onBack();
+    return;
+  }
   s.wentDown.insert(key);
   TextInputField* field = TextInputField::Focused();
   if (!field) return;
@@ -207,6 +214,20 @@ void Input::SetWorldPressHandler(std::function<void(Vector2)> handler) {
   State* s = Live();
   ENGINE_ASSERT(s != nullptr, "the world press handler needs an installed input system");
   s->worldPress = std::move(handler);
+}
+
+void Input::HoldBackKey(const void* holder, std::function<void()> onBack) {
+  State* s = Live();
+  if (!s) return;
+  s->backKeyHolder = holder;
+  s->onBack = std::move(onBack);
+}
+
+void Input::ReleaseBackKey(const void* holder) {
+  State* s = Live();
+  if (!s || s->backKeyHolder != holder) return;
+  s->backKeyHolder = nullptr;
+  s->onBack = nullptr;
 }
 
 void Input::QueuePointerDown(Vector2 p) { Queue(PointerDown{p}); }

@@ -71,6 +71,13 @@ class Input {
   static bool GetKeyDown(Key key);  // went down this frame
   static bool GetKey(Key key);      // held
   static bool BackKeyDown() { return GetKeyDown(Key::Escape); }
+  // A screen drawn over the whole game that is a modal of its own for the back key (a platform's
+  // payment sheet, which the game's own modals know nothing of): while it holds the key, a
+  // back-key press calls onBack in the input stage, before any component's frame, and is not
+  // seen by BackKeyDown. The last holder wins; releasing it (by the same holder) gives the key
+  // back. Needs an installed input system for the press to reach onBack.
+  static void HoldBackKey(const void* holder, std::function<void()> onBack);
+  static void ReleaseBackKey(const void* holder);
   static bool PointerHeld();
   static bool PointerWentDown();
   static bool PointerWentUp();

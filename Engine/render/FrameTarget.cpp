@@ -90,10 +90,15 @@ void FrameTarget::Begin(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
 }
 
-void FrameTarget::BeginOverlay() {
+void FrameTarget::BeginOverlay(bool drew3d, const Color& clear) {
   if (drawn_ != Antialiasing::EdgeSmoothing) return;
   glBindFramebuffer(GL_FRAMEBUFFER, resolved_.framebuffer);
-  smoothing_->Draw(drawing_.texture, width_, height_);
+  if (drew3d) {
+    smoothing_->Draw(drawing_.texture, width_, height_);
+    return;
+  }
+  glClearColor(clear.r, clear.g, clear.b, clear.a);
+  glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void FrameTarget::End() {

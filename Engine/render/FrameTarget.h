@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include "core/Math.h"
 #include "render/EdgeSmoothing.h"
 #include "render/Renderer.h"
 
@@ -33,8 +34,10 @@ class FrameTarget {
 
   // Binds the framebuffer to draw a width × height frame into, (re)making it on a size change.
   void Begin(int width, int height);
-  // Called between the 3D pass and the overlay; binds what the overlay is drawn into.
-  void BeginOverlay();
+  // Called between the 3D pass and the overlay; binds what the overlay is drawn into. With
+  // `drew3d` false the picture is the clear colour alone, which edge smoothing would keep as it
+  // is: the overlay's framebuffer is cleared to `clear` instead of filtering every pixel.
+  void BeginOverlay(bool drew3d, const Color& clear);
   // Resolves the samples and copies the frame to the window's framebuffer (left bound for read).
   void End();
   // Takes effect from the next Begin, which makes the framebuffers again.

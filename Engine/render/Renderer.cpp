@@ -95,7 +95,7 @@ void Renderer::DrawFrame(int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (camera && Runtime::HasCurrent())
     r.meshes->Draw(*camera, r.target.DrawFramebuffer(), width, height, r.frame, r.stats);
-  r.target.BeginOverlay();
+  r.target.BeginOverlay(r.stats.meshes > 0, clear);
   if (Runtime::HasCurrent()) r.ui->Draw(width, height, r.frame, r.stats);
   r.target.End();
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -42,9 +43,13 @@ double Seconds(const quarvel::JsonObject& report) {
 class AutoPlay : public testing::Test {
  protected:
   // args go to the shell as they stand; the tests keep them free of quoting needs.
-  GameRun Game(const std::string& args, const std::string& dataDir) {
-    const quarvel::testing::ProcessRun raw = quarvel::testing::RunProcess(
-        QUARVEL_GAME_PATH, args + " --data-dir '" + (folder_.Path() / dataDir).string() + "'", folder_.Path());
+  // env: assignments the game runs under ("NAME='value'").
+  GameRun Game(const std::string& args, const std::string& dataDir, const std::string& env = "") {
+    const quarvel::testing::ProcessRun raw =
+        quarvel::testing::RunProcess("/usr/bin/env",
+                                     env + " '" + std::string(QUARVEL_GAME_PATH) + "' " + args + " --data-dir '" +
+                                         (folder_.Path() / dataDir).string() + "'",
+                                     folder_.Path());
     GameRun run;
     run.status = raw.status;
     std::istringstream lines(raw.out);
@@ -169,6 +174,46 @@ TEST_F(AutoPlay, AMalformedLevelListIsAUsageError) {
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(run.lines.empty());
   EXPECT_NE(run.err.find("--autoplay needs levels"), std::string::npos) << run.err;
+}
+
+// What the game cannot run without stops the start with one clear error naming it (exit 1),
+// never a crash: no assets folder, a damaged skin, a data folder that can keep no save.
+TEST_F(AutoPlay, MissingOrDamagedContentOrAnUnusableDataFolderStopsTheStartWithAMessageNamingIt) {
+  const fs::path shipped = fs::path(QUARVEL_SOURCE_DIR) / "Assets";
+  // The shipped assets (by links) with the skin file damaged.
+  const fs::path damaged = folder_.Path() / "assets";
+  fs::create_directories(damaged / "Resources");
+  for (const auto& entry : fs::directory_iterator(shipped)) {
+    if (entry.path().filename() != "Resources") fs::create_symlink(entry.path(), damaged / entry.path().filename());
+  }
+  for (const auto& entry : fs::directory_iterator(shipped / "Resources")) {
+    if (entry.path().filename() != "UiSkin.json") {
+      fs::create_symlink(entry.path(), damaged / "Resources" / entry.path().filename());
+    }
+  }
+  std::ofstream(damaged / "Resources/UiSkin.json") << "{\"sizeTitle\": ";
+  std::ofstream(folder_.Path() / "a-file") << "not a folder";
+
+  const struct {
+    const char* name;
+    std::string assets;
+    std::string dataDir;
+    std::string message;
+  } cases[] = {
+      {"no assets folder", "/nonexistent", "data", "Cannot start: the assets folder /nonexistent does not exist"},
+      {"a damaged skin", damaged.string(), "data",
+       "Cannot start: the interface skin " + (damaged / "Resources/UiSkin.json").string() +
+           " is missing or unreadable"},
+      {"a data folder that is a file", shipped.string(), "a-file",
+       "quarvel: the data folder " + (folder_.Path() / "a-file").string() + " cannot be used: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GameRun run = Game("--headless --autoplay 1", c.dataDir, "QUARVEL_ASSETS_DIR='" + c.assets + "'");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.lines.empty());
+  }
 }
 
 }  // namespace

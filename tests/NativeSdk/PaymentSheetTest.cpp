@@ -8,6 +8,7 @@
 #include "NativeSdk/LocalSdk.h"
 #include "NativeSdk/SignInSheet.h"
 #include "core/Runtime.h"
+#include "core/SceneObject.h"
 #include "input/Input.h"
 #include "input/TestInputDriver.h"
 #include "ui/Button.h"
@@ -81,6 +82,26 @@ TEST_F(PaymentSheetTest, CancelOrALostSheetCancelsThePurchase) {
   ASSERT_NE(sheet, nullptr);
   engine::SceneObject::Destroy(&sheet->Owner());
   ASSERT_TRUE(WaitFor("PurchaseCanceled", 2));
+}
+
+// The sheet is a modal of its own for the back key: the press cancels it, and a game screen under
+// it that closes on the back key (the shop) sees only the next press.
+TEST_F(PaymentSheetTest, TheBackKeyCancelsTheSheetAndNothingUnderIt) {
+  struct BackKeyWatcher final : engine::Component {
+    int presses = 0;
+
+   protected:
+    void OnFrame() override { presses += engine::Input::BackKeyDown() ? 1 : 0; }
+  };
+  auto& screenUnder = engine::SceneObject::Create("Shop").AddComponent<BackKeyWatcher>();
+  ASSERT_NE(OpenSheet(), nullptr);
+  driver.PressKey(engine::Key::Escape);
+  ASSERT_TRUE(WaitFor("PurchaseCanceled"));
+  EXPECT_EQ(screenUnder.presses, 0);
+  EXPECT_EQ(runtime().FindComponent<nativesdk::PaymentSheet>(), nullptr);
+
+  driver.PressKey(engine::Key::Escape);
+  EXPECT_EQ(screenUnder.presses, 1);
 }
 
 // Signing out visibly signs the player out: the next sign-in asks which account, as a phone's

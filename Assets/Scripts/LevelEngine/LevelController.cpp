@@ -247,9 +247,6 @@ void LevelController::OnLevelBeaten() {
       false);
 }
 
-void LevelController::GrantWinRewards() {
-  LevelProgress::MarkBeaten(LevelToLoad::index);
-  Inventory::Add(ItemIds::Coin, Economy::LevelWinReward, "level_win");
-}
+void LevelController::GrantWinRewards() { LevelProgress::GrantWin(LevelToLoad::index); }
 
 }  // namespace quarvel

@@ -29,14 +29,28 @@ void LevelGenerator::OnSceneLoaded(engine::Scene /*scene*/, engine::SceneLoadMod
     LevelToLoad::index = LevelProgress::UnlockedCount() - 1;
     LevelToLoad::level = LevelProgress::BuildLevel(LevelToLoad::index);
   }
-  if (!LevelToLoad::level) {
+  const std::string unplayable =
+      !LevelToLoad::level ? std::string("its asset is missing or unreadable") : UnwinnableBecause(*LevelToLoad::level);
+  if (!unplayable.empty()) {
     engine::Log::Error("[Level] No level to play: level " + std::to_string(LevelToLoad::index + 1) +
-                       " could not be built");
+                       " could not be built (" + unplayable + ")");
     return;
   }
   // Held here: Generate may start a scene change that replaces the hand-over.
   const auto level = LevelToLoad::level;
   Generate(*level);
+}
+
+std::string LevelGenerator::UnwinnableBecause(const Level& level) const {
+  if (!objectGenerator) return "";
+  // A goal kind without an object to spawn (an object library or mesh recipe that failed to
+  // load) could never be collected: the level would only run out of time.
+  for (const auto& [kind, goal] : PlanLevel(level).goals) {
+    if (!objectGenerator->CanSpawn(kind)) {
+      return "kind " + std::to_string(static_cast<int>(kind)) + " of its goals has no object to spawn";
+    }
+  }
+  return "";
 }
 
 LevelGenerator::Plan LevelGenerator::PlanLevel(const Level& level) {

@@ -1,6 +1,8 @@
 #pragma once
 // Builds the level when the gameplay scene has loaded: spawns the objects, sets the goals and
 // the free boosters, and starts the controller with the level's time.
+#include <string>
+
 #include "Boosters/PlayerBoosters.h"
 #include "LevelEngine/LevelGoals.h"
 #include "Util/InsertionOrderedMap.h"
@@ -37,6 +39,8 @@ class LevelGenerator : public engine::Component {
   void Generate(const Level& level);
   // A kind or booster listed more than once has its counts added up (held at the largest int).
   static Plan PlanLevel(const Level& level);
+  // Why the level can never be won with the content at hand ("" when it can).
+  std::string UnwinnableBecause(const Level& level) const;
 
   // The goal a level record's goal is played as: the largest multiple of 3 not above it.
   static int ReducedGoal(int goal) { return goal - goal % 3; }

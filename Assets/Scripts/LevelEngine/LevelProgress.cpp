@@ -73,16 +73,34 @@ void LevelProgress::Play(std::int32_t index) {
   engine::Scenes::LoadAsync(std::string(GameScene));
 }
 
+namespace {
+
+void RecordBeaten(SaveData& data, std::int32_t index) {
+  data.bestBeatenLevel = std::max(data.bestBeatenLevel, index);
+  // Beating a level unlocks the one after it.
+  const std::int64_t next = std::int64_t(index) + 2;
+  if (data.unlockedLevels < next)
+    data.unlockedLevels =
+        static_cast<std::int32_t>(std::min<std::int64_t>(next, std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
 void LevelProgress::MarkBeaten(std::int32_t index) {
   SaveData* data = SaveManager::Data();
   if (data == nullptr) return;
-  data->bestBeatenLevel = std::max(data->bestBeatenLevel, index);
-  // Beating a level unlocks the one after it.
-  const std::int64_t next = std::int64_t(index) + 2;
-  if (data->unlockedLevels < next)
-    data->unlockedLevels =
-        static_cast<std::int32_t>(std::min<std::int64_t>(next, std::numeric_limits<std::int32_t>::max()));
+  RecordBeaten(*data, index);
   SaveManager::Save("level_win");
+}
+
+void LevelProgress::GrantWin(std::int32_t index) {
+  if (Inventory::Grant({{ItemIds::Coin, Economy::LevelWinReward}}, "level_win",
+                       [index](SaveData& data) { RecordBeaten(data, index); })) {
+    return;
+  }
+  // Coins at the cap (where Add stops) or a save that failed (Add keeps the change in memory).
+  MarkBeaten(index);
+  Inventory::Add(ItemIds::Coin, Economy::LevelWinReward, "level_win");
 }
 
 bool LevelProgress::TryBuyUnlock(std::int32_t index) {

@@ -52,6 +52,10 @@ class LevelProgress {
 
   // Records a win: raises the best beaten index and unlocks the next level; saves "level_win".
   static void MarkBeaten(std::int32_t index);
+  // A won level: marked beaten and its coins paid in one save ("level_win"), since a process
+  // killed between two saves would keep the level without its coins, and each save would upload
+  // the cloud copy again.
+  static void GrantWin(std::int32_t index);
 
   // Only the first locked level can be bought; coins are not looked at.
   static bool CanBuyUnlock(std::int32_t index) { return index == UnlockedCount(); }

@@ -61,6 +61,10 @@ bool ObjectGenerator::Generate(const InsertionOrderedMap<MatchingType, int>& obj
   return true;
 }
 
+bool ObjectGenerator::CanSpawn(MatchingType kind) const {
+  return IsObjectKind(kind) && MatchersLibrary && MatchersLibrary->GetMatcherByType(kind) != nullptr;
+}
+
 MatchingObject* ObjectGenerator::Respawn(MatchingType kind) {
   const engine::Template* matcher = generated && MatchersLibrary ? MatchersLibrary->GetMatcherByType(kind) : nullptr;
   if (!matcher) {

@@ -44,6 +44,8 @@ class ObjectGenerator : public engine::Component {
   // One more object of that kind, dropped from the top of the volume at a random place, tappable
   // like those of Generate. Null (logged) for a kind without a template, or before Generate.
   MatchingObject* Respawn(MatchingType kind);
+  // Whether the object library has an object of this kind to spawn.
+  bool CanSpawn(MatchingType kind) const;
   // Throws the objects up into the volume at random places and turns, in reverse order of
   // height: the lowest falls last and lands on top. Each starts at rest.
   void Toss(const std::vector<MatchingObject*>& objects);

@@ -139,6 +139,7 @@ engine::Routine SdkBootstrap::Run(int myAttempt) {
 
   std::string config;
   const std::string path = engine::AssetPaths::StreamingAssetsFolder().string() + "/" + std::string(ConfigFile);
+  std::string lastProblem;  // each problem is logged once, not at every retry
   while (config.empty()) {
     const std::shared_ptr<engine::LocalFileRequest> request =
         engine::LocalFileRequest::Start(path, ConfigTimeoutSeconds);
@@ -150,7 +151,10 @@ engine::Routine SdkBootstrap::Run(int myAttempt) {
     if (request->Succeeded() && !request->Text().empty()) {
       config = request->Text();
     } else {
-      engine::Log::Warning("[Boot] config read failed: " + request->Error());
+      std::string problem = request->Error();
+      if (problem.empty()) problem = path + (request->Succeeded() ? " is empty" : " cannot be read");
+      if (problem != lastProblem) engine::Log::Warning("[Boot] config read failed: " + problem);
+      lastProblem = problem;
       Toast::Show(std::string(TextConfigRetry), std::string("boot"));
       co_await engine::WaitSecondsRealtime{ConfigRetrySeconds};
     }

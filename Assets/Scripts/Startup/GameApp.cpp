@@ -1,6 +1,11 @@
 #include "Startup/GameApp.h"
 
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "Audio/GameSounds.h"
 #include "Meta/Inventory.h"
@@ -8,8 +13,10 @@
 #include "Meta/SaveManager.h"
 #include "Store/StoreCatalogService.h"
 #include "UI/Kit/UiKit.h"
+#include "UI/Kit/UiSkin.h"
 #include "UI/Toast/Toast.h"
 #include "core/Application.h"
+#include "resources/AssetPaths.h"
 
 namespace quarvel {
 
@@ -35,6 +42,22 @@ const std::vector<GameApp::BootStep>& GameApp::BootSteps() {
       {"sound", &GameSounds::Install},
   };
   return steps;
+}
+
+void GameApp::CheckContent() {
+  const std::filesystem::path root = engine::AssetPaths::AssetsRoot();
+  std::error_code error;
+  if (!std::filesystem::is_directory(root, error)) {
+    throw std::runtime_error("the assets folder " + root.string() + " does not exist");
+  }
+  const std::string skinFile =
+      (engine::AssetPaths::ResourcesFolder() / (std::string(UiSkin::ResourcePath) + ".json")).string();
+  std::vector<std::string> problems;
+  std::shared_ptr<const UiSkin> skin = LoadUiSkin(UiSkin::ResourcePath, &problems);
+  if (!skin) throw std::runtime_error("the interface skin " + skinFile + " is missing or unreadable");
+  if (!problems.empty())
+    throw std::runtime_error("the interface skin " + skinFile + " cannot be used: " + problems.front());
+  UiSkin::SetCached(std::move(skin));
 }
 
 void GameApp::Boot() {

@@ -20,6 +20,9 @@ class GameApp {
   };
 
   static void Boot();
+  // What no screen can do without: the assets folder and a skin that loads without a problem.
+  // Throws std::runtime_error naming the folder or file and what is wrong with it.
+  static void CheckContent();
   static bool HasBooted();
 
   // Boot's steps, in the order they run.

@@ -8,6 +8,8 @@ DispatcherDriver::~DispatcherDriver() { EngineMainThreadDispatcher::DriverGone(t
 
 void DispatcherDriver::OnFrame() { EngineMainThreadDispatcher::Drain(); }
 
+void DispatcherDriver::OnQuit() { EngineMainThreadDispatcher::CloseAtQuit(); }
+
 void DispatcherDriver::OnDestroyed() { EngineMainThreadDispatcher::DriverGone(this); }
 
 }  // namespace TrelvoSDK

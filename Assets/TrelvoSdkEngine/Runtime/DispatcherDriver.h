@@ -16,6 +16,8 @@ class DispatcherDriver final : public engine::Component {
  protected:
   void OnFrame() override;
   void OnDestroyed() override;
+  // The main loop has ended: see EngineMainThreadDispatcher::CloseAtQuit.
+  void OnQuit() override;
 };
 
 }  // namespace TrelvoSDK

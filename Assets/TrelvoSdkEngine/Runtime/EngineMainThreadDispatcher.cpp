@@ -19,8 +19,9 @@ namespace TrelvoSDK {
 namespace {
 
 struct DispatcherState {
-  std::mutex lock;  // guards queue, and nothing else
+  std::mutex lock;  // guards queue and closed
   std::deque<WorkItem> queue;
+  bool closed = false;  // the main loop has ended
   std::atomic<int> mainThreadId{-1};
   // The live driver, read by any thread only to know whether one exists; set and cleared on the
   // main thread. Never dereferenced off the main thread.
@@ -89,6 +90,10 @@ bool EngineMainThreadDispatcher::InitializeOnMainThread() {
   int recorded = s.mainThreadId.load();
   if (recorded != -1 && recorded != self) return false;
   s.mainThreadId.store(self);
+  {
+    std::lock_guard guard(s.lock);
+    s.closed = false;
+  }
 
   auto* live = const_cast<DispatcherDriver*>(s.driver.load());
   if (live && !live->IsDestroying() && !live->Owner().IsDestroying()) return true;
@@ -116,7 +121,11 @@ void EngineMainThreadDispatcher::EnsureExists() {
 
 void EngineMainThreadDispatcher::Enqueue(WorkItem action) {
   if (!action) return;
+  auto& s = State();
+  std::unique_lock guard(s.lock);
+  if (s.closed) return;  // after the main loop: nothing would run it, and that is no error
   if (!Ready()) {
+    guard.unlock();
     // Standard error rather than the engine log: the log belongs to the main thread's world,
     // and this is a programming error of the host seen on a native thread.
     std::fputs(
@@ -125,8 +134,6 @@ void EngineMainThreadDispatcher::Enqueue(WorkItem action) {
         stderr);
     return;
   }
-  auto& s = State();
-  std::lock_guard guard(s.lock);
   s.queue.push_back(std::move(action));
 }
 
@@ -143,6 +150,7 @@ bool EngineMainThreadDispatcher::TryEnqueueBlocking(WorkItem action, int timeout
   {
     auto& s = State();
     std::lock_guard guard(s.lock);
+    if (s.closed) throw std::runtime_error("TrelvoSDK dispatcher is closed: the engine's main loop has ended.");
     s.queue.push_back([record] {
       int expected = 0;
       if (record->canceled.compare_exchange_strong(expected, 0)) {
@@ -200,6 +208,14 @@ void EngineMainThreadDispatcher::Drain() {
   }
 }
 
+void EngineMainThreadDispatcher::CloseAtQuit() {
+  {
+    std::lock_guard guard(State().lock);
+    State().closed = true;
+  }
+  Drain();
+}
+
 void EngineMainThreadDispatcher::ResetForTests() {
   auto& s = State();
   s.mainThreadId.store(-1);
@@ -208,6 +224,7 @@ void EngineMainThreadDispatcher::ResetForTests() {
   {
     std::lock_guard guard(s.lock);
     dropped.swap(s.queue);
+    s.closed = false;
   }
 }
 

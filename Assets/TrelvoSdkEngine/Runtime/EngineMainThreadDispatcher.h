@@ -58,6 +58,12 @@ class EngineMainThreadDispatcher {
 
   static bool IsMainThread();
 
+  // Main thread, when the main loop has ended: runs what is queued (a snapshot hand-over waiting
+  // for its answer among it) and from then on drops queued work and refuses blocking hand-overs
+  // at once, so that no native thread waits for frames that will never come. Initialising again
+  // opens it (a new game in the same process).
+  static void CloseAtQuit();
+
   // Drains the queue: items queued during the drain run in the same call. Called by the driver.
   static void Drain();
 

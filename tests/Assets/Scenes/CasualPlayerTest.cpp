@@ -26,6 +26,29 @@ TEST(CasualPlayer, KnowsTheBowlOnlyByWhatItNoticedAndMayCountTheTrayRoomier) {
   EXPECT_GT(AutoPlayer::TapScore(board, T::APPLE), AutoPlayer::TapScore(seen, T::APPLE));
 }
 
+TEST(CasualPlayer, UndoesADeadIconAndShufflesOnlyInTrouble) {
+  const struct {
+    int freeCells;
+    bool threeWaiting;
+    int inBowl;  // pies left in the bowl beside the one pie in the tray
+    bool undo, shuffle;
+  } rows[] = {
+      {2, false, 0, false, false}, {1, false, 0, true, true}, {1, false, 2, false, true}, {1, true, 0, false, false}};
+  for (const auto& row : rows) {
+    AutoPlayer::Board board;
+    board.freeCells = row.freeCells;
+    board.threeWaiting = row.threeWaiting;
+    board.undoKind = T::PIE;
+    board.inTray[T::PIE] = 1;
+    board.inBowl[T::PIE] = row.inBowl;
+    EXPECT_EQ(CasualPlayer::WantsUndo(board, 1), row.undo)
+        << row.freeCells << " free, " << row.inBowl << " in the bowl";
+    EXPECT_EQ(CasualPlayer::WantsShuffle(board, 1), row.shuffle) << row.freeCells << " free";
+    EXPECT_FALSE(CasualPlayer::WantsUndo(board, 0));
+    EXPECT_FALSE(CasualPlayer::WantsShuffle(board, 0));
+  }
+}
+
 TEST(CasualPlayer, ThinksOfTheMagnetOnlyWhenTheTrayIsAllButFull) {
   const struct {
     int freeCells;

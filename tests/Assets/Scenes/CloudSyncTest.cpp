@@ -3,6 +3,7 @@
 // progress never goes over a cloud copy that has some.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@
 #include "Meta/SaveManager.h"
 #include "NativeSdk/LocalServer.h"
 #include "NativeSdk/SignInSheet.h"
+#include "NativeSdk/WorkerThread.h"
+#include "Runtime/TrelvoSdkEngine.h"
 #include "Sdk/SdkBootstrap.h"
 #include "core/Runtime.h"
 #include "resources/PersistentFolder.h"
@@ -101,6 +104,55 @@ TEST_F(CloudSyncTest, ALogOutUploadsWhatTheCloudLacksAndTheNextSignInRestoresIt)
   EXPECT_EQ(Inventory::Get(ItemIds::Magnet), 1);
   EXPECT_EQ(CloudRecord()->coins, 400);
   EXPECT_EQ(CloudRecord()->magnets, 1);
+}
+
+// What a log-out leaves on the device: a new record that keeps a pending purchase (which counts as
+// data), no sync point, and a dirty mark that a late task of the signed-out session may still set.
+// The next sign-in restores the account's copy rather than uploading that record over it.
+TEST_F(CloudSyncTest, ALogOutRecordNeverGoesOverTheAccountsCopyWhateverMarksAreLeft) {
+  StartGame();
+  ASSERT_NO_FATAL_FAILURE(EarnAndUpload(450));
+  StopGame();
+  StartServices();
+  SaveManager::Data()->pendingPurchases.push_back(PendingPurchase{"c-1", "player-1", "coins_500", {}, 1});
+  SaveManager::ResetLocal();
+  Server().ForgetLastSync("player-1");
+  Server().SetCloudDirty("player-1", true);
+
+  RestartProcess(false);
+  StartGame();
+  EXPECT_EQ(Inventory::Get(ItemIds::Coin), 450);
+  EXPECT_EQ(SaveManager::Data()->pendingPurchases.size(), 1u);
+  EXPECT_EQ(CloudRecord()->coins, 450);
+}
+
+// Quit right after a win: the upload the win asked for is done while the main loop still runs,
+// and every native thread ends at once, however the upload and the quit interleave (a hand-over
+// waiting for frames that never come used to hold the process for ten seconds).
+TEST_F(CloudSyncTest, AQuitRightAfterAWinUploadsItAndEndsEveryNativeThread) {
+  StartGame();
+  log().Clear();
+  Inventory::Add(ItemIds::Coin, 30, "level_win");
+  // As the game's exit does: the quit calls while the loop still runs, then no more frames.
+  runtime().DeliverQuit();
+  TrelvoSDK::TrelvoSdkEngine::ResetForColdStart();
+  EXPECT_TRUE(nativesdk::WorkerThread::WaitForAll(std::chrono::seconds(5))) << "a native thread is still waiting";
+  EXPECT_EQ(CloudRecord()->coins, 30);
+  EXPECT_TRUE(log().Lines(engine::LogLevel::Warning).empty()) << log().Lines(engine::LogLevel::Warning).front();
+}
+
+// A win saves once and uploads once.
+TEST_F(CloudSyncTest, AWinMakesOneUpload) {
+  StartGame();
+  log().Clear();
+  SaveManager::Save("level_win");
+  SaveManager::Save("level_win");  // a second save in the same frame rides on the same upload
+  ASSERT_TRUE(StepUntil([this] { return Logged("[TrelvoSDK-local] cloud snapshot uploaded (level_win,"); }));
+  driver.Frames(20);
+  int uploads = 0;
+  for (const auto& entry : log().Entries())
+    uploads += entry.text.starts_with("[TrelvoSDK-local] cloud snapshot uploaded") ? 1 : 0;
+  EXPECT_EQ(uploads, 1);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // smoothed, hard when antialiasing is off), a renderer's shadow cast with its shadow mesh, and
 // renderers sharing a mesh drawn together, each with its own place and colour; closed meshes show their outside
 // (their inner faces are culled), mirrored ones too; a heap cut into small scenes for a software
-// rasterizer the same as drawn at once; depth fine enough for nearly touching surfaces.
+// rasterizer the same as drawn at once; depth fine enough for nearly touching surfaces; a frame
+// with nothing 3D in it the background alone.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -179,6 +180,32 @@ TEST_F(MeshPassTest, AntialiasingBlendsTheEdgesOfAShapeAndLeavesItsInsideAlone) 
     const int inside = Seen(frame, camera, {0, 0, 0}).g;
     EXPECT_EQ(inside, centre.value_or(inside)) << "the same frame, only its edges differ";
     centre = inside;
+  }
+}
+
+TEST_F(MeshPassTest, AFrameWithNothing3DIsTheBackgroundAloneInEveryAntialiasingMode) {
+  // Each mode draws the square first, so a frame target that kept its last 3D picture shows it.
+  using engine::Antialiasing;
+  auto& camera = MakeCamera({0, 0, -5}, engine::IdentityRotation());
+  camera.SetBackgroundColor({0.2f, 0.4f, 0.6f, 1});
+  UseFlatLight();
+  auto& square = AddMesh("Square", Box({2, 2, 0.1f}), {0, 0, 0}, Color::White());
+  auto& renderer = system().GetRenderer();
+  for (const auto mode : {Antialiasing::Multisample, Antialiasing::EdgeSmoothing, Antialiasing::Off}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    renderer.SetAntialiasing(mode);
+    square.Owner().SetActive(true);
+    ASSERT_GT(Seen(DrawFrame(), camera, {0, 0, 0}).g, 200);
+    square.Owner().SetActive(false);
+    const engine::Texture frame = DrawFrame();
+    EXPECT_EQ(renderer.LastFrameStats().meshes, 0);
+    int others = 0;
+    for (int y = 0; y < frame.height; ++y)
+      for (int x = 0; x < frame.width; ++x) {
+        const Rgba p = PixelAt(frame, x, y);
+        others += p.r != 51 || p.g != 102 || p.b != 153 || p.a != 255;
+      }
+    EXPECT_EQ(others, 0);
   }
 }
 

@@ -215,7 +215,8 @@ TEST_F(LevelControllerTest, WinRewardMarksTheLevelOfTheHandOver) {
   MakeLevel(3);
   LevelToLoad::index = 4;
   SaveManager::Data()->unlockedLevels = 5;
-  // The level is marked beaten (and saved) before the coins are added.
+  // The level is marked beaten and its coins added in one save: a kill between two saves would
+  // keep the level without its coins.
   struct SaveSeen {
     std::string reason;
     bool beaten;
@@ -229,7 +230,7 @@ TEST_F(LevelControllerTest, WinRewardMarksTheLevelOfTheHandOver) {
   SaveManager::Saved().Add(onSaved);
   controller->GrantWinRewards();
   SaveManager::Saved().Remove(onSaved);
-  EXPECT_EQ(saves, (std::vector<SaveSeen>{{"level_win", true, 0}, {"level_win", true, 30}}));
+  EXPECT_EQ(saves, (std::vector<SaveSeen>{{"level_win", true, 30}}));
   EXPECT_TRUE(LevelProgress::IsBeaten(4));
   EXPECT_EQ(LevelProgress::UnlockedCount(), 6);
   EXPECT_EQ(Coins(), 30);

@@ -148,5 +148,25 @@ TEST_F(LevelGeneratorTest, WithoutAHandOverTheFrontierLevelIsPlayed) {
   EXPECT_FLOAT_EQ(timer->RemainingTime(), 200.0f);
 }
 
+// Damaged content that leaves a goal kind without an object to spawn (the object library or a
+// mesh recipe failed to load) would make the level unwinnable: it is refused as a level that
+// cannot be built is, and nothing of it starts.
+TEST_F(LevelGeneratorTest, ALevelWithAGoalKindThatCannotSpawnIsRefused) {
+  LevelToLoad::level = std::make_shared<Level>(Record({{MatchingType::APPLE, 6, 3}, {MatchingType::DONUT, 3, 3}}, 75));
+  LevelToLoad::index = 4;
+  generator->OnSceneLoaded(engine::Scene{7, "TripleMatchLumo"}, engine::SceneLoadMode::Single);
+  EXPECT_EQ(Spawned(MatchingType::APPLE), 0);
+  EXPECT_FALSE(timer->IsRunning());
+  EXPECT_EQ(log().Lines(engine::LogLevel::Error),
+            std::vector<std::string>{"[Level] No level to play: level 5 could not be built (kind 13 of its goals "
+                                     "has no object to spawn)"});
+
+  // A kind in the bowl without a goal does not stop the level.
+  LevelToLoad::level = std::make_shared<Level>(Record({{MatchingType::APPLE, 6, 3}, {MatchingType::DONUT, 3, 0}}, 75));
+  generator->OnSceneLoaded(engine::Scene{7, "TripleMatchLumo"}, engine::SceneLoadMode::Single);
+  EXPECT_EQ(Spawned(MatchingType::APPLE), 6);
+  EXPECT_TRUE(timer->IsRunning());
+}
+
 }  // namespace
 }  // namespace quarvel

@@ -42,16 +42,17 @@ TEST_F(SdkBootstrapTest, FailedConfigurationReadsAreRetriedEveryTwoSecondsUntilO
   Step();
   EXPECT_EQ(StatusText(), "Loading...");
   const std::string failed = "[Boot] config read failed: file not found";
+  const auto retriesShown = [this] { return static_cast<int>(ToastTexts("boot").size()); };
   for (int failure = 1; failure <= 3; ++failure) {
-    // Frame by frame, so the failure is seen in the frame it is logged.
-    StepUntil([&] { return log().Count(LogLevel::Warning, failed) >= failure; });
-    EXPECT_EQ(log().Count(LogLevel::Warning, failed), failure);
+    // Frame by frame, so the failure is seen in the frame it is shown.
+    StepUntil([&] { return retriesShown() >= failure; });
+    EXPECT_EQ(retriesShown(), failure);
     if (failure == 3) WriteConfig();
     StepFor(1.9);
-    EXPECT_EQ(log().Count(LogLevel::Warning, failed), failure) << "waits 2 s of real time after a failure";
+    EXPECT_EQ(retriesShown(), failure) << "waits 2 s of real time after a failure";
   }
   StepUntil([this] { return bridge && HasCall("bootstrap("); });
-  EXPECT_EQ(log().Count(LogLevel::Warning, failed), 3);
+  EXPECT_EQ(log().Count(LogLevel::Warning, failed), 1) << "the same problem is logged once, not at every retry";
   EXPECT_EQ(ToastTexts("boot"), std::vector<std::string>(3, "Couldn't load game settings. Retrying..."));
   ASSERT_TRUE(bridge);
   EXPECT_EQ(CountCalls("initialize("), 1);

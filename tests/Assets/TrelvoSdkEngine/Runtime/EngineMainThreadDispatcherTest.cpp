@@ -174,4 +174,36 @@ TEST_F(DispatcherTest, BlockingWithTheMainLoopStoppedTimesOutAtTheLimitAndTheIte
   EXPECT_FALSE(ran);
 }
 
+// At quit the main loop runs no more frames: what was queued runs once more, and from then on a
+// native thread's hand-over fails at once instead of waiting out its limit, and events are dropped
+// without a word (a normal quit is quiet). Initialising again opens the dispatcher.
+TEST_F(DispatcherTest, ClosingAtQuitRunsWhatIsQueuedAndRefusesWhatComesLater) {
+  ASSERT_TRUE(EngineMainThreadDispatcher::InitializeOnMainThread());
+  bool queuedRan = false;
+  OnNativeThread([&] { EngineMainThreadDispatcher::Enqueue([&] { queuedRan = true; }); });
+  EngineMainThreadDispatcher::CloseAtQuit();
+  EXPECT_TRUE(queuedRan);
+
+  std::string refused;
+  bool lateRan = false;
+  ::testing::internal::CaptureStderr();
+  OnNativeThread([&] {
+    EngineMainThreadDispatcher::Enqueue([&] { lateRan = true; });
+    try {
+      EngineMainThreadDispatcher::TryEnqueueBlocking([&] { lateRan = true; }, 10000);
+    } catch (const std::runtime_error& e) {
+      refused = e.what();
+    }
+  });
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(refused, "TrelvoSDK dispatcher is closed: the engine's main loop has ended.") << "refused, not waited for";
+  Step();
+  EXPECT_FALSE(lateRan);
+
+  ASSERT_TRUE(EngineMainThreadDispatcher::InitializeOnMainThread());
+  OnNativeThread([&] { EngineMainThreadDispatcher::Enqueue([&] { lateRan = true; }); });
+  Step();
+  EXPECT_TRUE(lateRan);
+}
+
 }  // namespace
