@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Animation/AnimationController.h"
+#include "Audio/LevelSounds.h"
 #include "Boosters/PlayerBoosters.h"
 #include "LevelEngine/BowlCameraFit.h"
 #include "LevelEngine/LevelController.h"
@@ -510,6 +511,13 @@ void BuildTripleMatchLumo() {
   controller.MatchingPad = &tray;
   controller.Goals = &goals;
   controller.Timer = &timer;
+
+  auto& sounds = level.AddComponent<LevelSounds>();
+  sounds.controller = &controller;
+  sounds.pad = &tray;
+  sounds.goals = &goals;
+  sounds.alarm = uiTimer.Owner().GetComponent<UITimerAlarm>();
+  sounds.endScreen = &endScreen;
 
   auto& objects = level.AddComponent<ObjectGenerator>();
   objects.MatchersLibrary = LoadMatchersLibrary();

@@ -23,6 +23,8 @@ class AudioSystem final : public RuntimeSystem {
  public:
   static constexpr double MaxQueuedSeconds = 0.12;
 
+  explicit AudioSystem(int maxVoices = Mixer::MaxVoices) : mixer_(maxVoices) {}
+
   void AddOutput(std::unique_ptr<AudioOutput> output);
   Mixer& GetMixer() { return mixer_; }
   SoundBank& Sounds() { return sounds_; }

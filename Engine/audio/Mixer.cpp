@@ -57,7 +57,7 @@ bool Mixer::Play(std::shared_ptr<const AudioClip> clip, const std::string& name,
                                    [](const Voice& a, const Voice& b) { return a.startOrder < b.startOrder; });
     *oldest = std::move(voice);
   }
-  Started.Raise(VoiceStart{name, options.gain, options.pitch, false});
+  started_.Raise(VoiceStart{name, options.gain, options.pitch, false, options.ducksMusic});
   return true;
 }
 
@@ -75,7 +75,7 @@ void Mixer::PlayMusic(std::shared_ptr<const AudioClip> clip, const std::string& 
   } else {
     if (music_.clip) fadingOut_ = std::move(music_);
     music_ = Track{clip, name, 0, static_cast<double>(clip->sampleRate) / SampleRate, gain, 0, 0};
-    Started.Raise(VoiceStart{name, gain, 1, true});
+    started_.Raise(VoiceStart{name, gain, 1, true, false});
   }
   music_.gain = gain;
   StartFade(music_, 1, fadeSeconds);

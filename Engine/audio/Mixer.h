@@ -30,6 +30,7 @@ struct VoiceStart {
   float gain = 1;
   float pitch = 1;
   bool music = false;
+  bool ducksMusic = false;
 };
 
 struct PlayOptions {
@@ -69,7 +70,7 @@ class Mixer {
   // Renders out.size() / Channels frames.
   void Mix(std::span<std::int16_t> out);
 
-  Event<const VoiceStart&> Started;
+  EventSink<const VoiceStart&> Started() { return started_; }
 
  private:
   struct Voice {
@@ -100,6 +101,7 @@ class Mixer {
   void MixTrack(Track& track, int frames);
   static void StartFade(Track& track, float target, float seconds);
 
+  Event<const VoiceStart&> started_;
   int maxVoices_;
   std::vector<Voice> voices_;
   long nextStartOrder_ = 0;

@@ -9,6 +9,10 @@
 
 namespace engine {
 
+namespace {
+Event<> anyClicked;
+}  // namespace
+
 int Button::AddSceneListener(Listener listener) {
   sceneListeners_.push_back({std::move(listener), true});
   return static_cast<int>(sceneListeners_.size()) - 1;
@@ -66,6 +70,8 @@ void Button::PointerDown() {
   RefreshLook();
 }
 
+EventSink<> Button::AnyClicked() { return anyClicked; }
+
 void Button::PointerCancel() {
   if (!pressed_) return;
   pressed_ = false;
@@ -80,6 +86,8 @@ void Button::PointerClick() {
   // Copies, so that a listener may re-bind the button while the click runs.
   const std::vector<SceneListener> scene = sceneListeners_;
   Ref<Button> self(this);
+  if (!scene.empty() || !clicked_.Empty()) anyClicked.Raise();
+  if (!self) return;
   for (const auto& l : scene)
     if (l.enabled && l.call) l.call();
   if (self) clicked_.Raise();

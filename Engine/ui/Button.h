@@ -35,6 +35,9 @@ class Button : public Component {
   using Listener = Delegate<void()>;
 
   EventSink<> Clicked() { return clicked_; }
+  // Every click of any button that does something (one with a listener), before its listeners
+  // run: for what goes with every press alike, such as its sound.
+  static EventSink<> AnyClicked();
 
   // Returns the listener's index.
   int AddSceneListener(Listener listener);

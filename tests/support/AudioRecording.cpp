@@ -20,12 +20,12 @@ class RecordingOutput final : public engine::AudioOutput {
 
 }  // namespace
 
-AudioRecording::AudioRecording(engine::Runtime& runtime) {
-  auto system = std::make_unique<engine::AudioSystem>();
+AudioRecording::AudioRecording(engine::Runtime& runtime, int maxVoices) {
+  auto system = std::make_unique<engine::AudioSystem>(maxVoices);
   system->AddOutput(std::make_unique<RecordingOutput>(heard_));
   // The log shares the recording's state, not the recording: the runtime (and its mixer) may
   // outlive this object or die before it.
-  system->GetMixer().Started.Add(engine::Event<const engine::VoiceStart&>::Handler::Lambda(
+  system->GetMixer().Started().Add(engine::Event<const engine::VoiceStart&>::Handler::Lambda(
       [heard = heard_](const engine::VoiceStart& start) { heard->started.push_back(start); }));
   system_ = &runtime.AddSystem(engine::FrameStage::Render, std::move(system));
 }
@@ -33,6 +33,13 @@ AudioRecording::AudioRecording(engine::Runtime& runtime) {
 std::vector<std::string> AudioRecording::StartedNames() const {
   std::vector<std::string> names;
   for (const auto& start : heard_->started) names.push_back(start.name);
+  return names;
+}
+
+std::vector<std::string> AudioRecording::EffectsSince(std::size_t from) const {
+  std::vector<std::string> names;
+  for (std::size_t i = from; i < heard_->started.size(); ++i)
+    if (!heard_->started[i].music) names.push_back(heard_->started[i].name);
   return names;
 }
 

@@ -22,13 +22,15 @@ class AudioRecording {
     std::optional<long> queuedFrames;
   };
 
-  explicit AudioRecording(engine::Runtime& runtime);
+  explicit AudioRecording(engine::Runtime& runtime, int maxVoices = engine::Mixer::MaxVoices);
 
   engine::AudioSystem& System() { return *system_; }
   engine::Mixer& GetMixer() { return system_->GetMixer(); }
   Heard& Get() { return *heard_; }
   const std::vector<engine::VoiceStart>& Started() const { return heard_->started; }
   std::vector<std::string> StartedNames() const;
+  // The effects started from the index `from` of Started() on, by name.
+  std::vector<std::string> EffectsSince(std::size_t from) const;
   long Frames() const { return static_cast<long>(heard_->samples.size() / engine::Mixer::Channels); }
   // The largest sample magnitude in frames [from, Frames()).
   int PeakSince(long fromFrame) const;

@@ -72,6 +72,7 @@ void LevelController::OnMatchingObjectClick(MatchingObject& spawner) {
   }
   engine::SceneObject::Destroy(&spawner.Owner());
   RememberArrival(*flyer);
+  objectTaken.Raise(flyer->type);
   // Goals count at the tap, before the icon lands; the win test comes first, so the tap that
   // meets the last goal wins even when it fills the last cell.
   const bool anythingLeft = Goals ? Goals->UpdateAndTellIfThereIsAnythingLeft(flyer->type) : GoalsMissing();
@@ -153,6 +154,7 @@ bool LevelController::ActivateMagnet() {
     ShowToast(MagnetNoRoomText, "booster_magnet");
     return false;
   }
+  magnetPulled.Raise();
   std::vector<engine::Ref<MatchingObject>> ofKind;
   for (MatchingObject* object : ObjectsInBowl())
     if (object->type == type) ofKind.emplace_back(object);

@@ -13,6 +13,7 @@
 #include "Logic/MatchingType.h"
 
 #include "core/Component.h"
+#include "core/Event.h"
 #include "core/Object.h"
 
 namespace quarvel {
@@ -37,6 +38,11 @@ class LevelController : public engine::Component {
   quarvel::LevelGoals* Goals = nullptr;
   quarvel::LevelTimer* Timer = nullptr;
   quarvel::ObjectGenerator* Objects = nullptr;  // takes undone objects back and tosses the heap
+
+  // Raised after the tray accepted a tapped (or magnet-pulled) object, with its kind.
+  engine::EventSink<MatchingType> ObjectTaken() { return objectTaken; }
+  // Raised when the magnet starts pulling its objects.
+  engine::EventSink<> MagnetPulled() { return magnetPulled; }
 
   bool IsGameOver() const { return isGameOver; }
   quarvel::LevelTimer* LevelTimer() const { return Timer; }
@@ -94,6 +100,8 @@ class LevelController : public engine::Component {
     bool countedGoal = false;
   };
   std::vector<Arrival> arrivals;
+  engine::Event<MatchingType> objectTaken;
+  engine::Event<> magnetPulled;
   bool isGameOver = false;
   bool missingGoalsLogged = false;
   std::vector<engine::Ref<MatchingFlyingIcon>> magnetFlyers;

@@ -16,6 +16,10 @@
 
 namespace quarvel {
 
+namespace {
+engine::Event<std::int32_t> unlocked;
+}  // namespace
+
 std::int32_t LevelProgress::UnlockedCount() {
   const SaveData* data = SaveManager::Data();
   // Before the save is loaded only the first level is open, as in a new record.
@@ -105,7 +109,10 @@ bool LevelProgress::TryBuyUnlock(std::int32_t index) {
   if (!Inventory::TrySpend(ItemIds::Coin, Economy::LevelUnlockCost, "level_unlock")) return false;
   SaveManager::Data()->unlockedLevels = index + 1;
   SaveManager::Save("level_unlock");
+  unlocked.Raise(index);
   return true;
 }
+
+engine::EventSink<std::int32_t> LevelProgress::Unlocked() { return unlocked; }
 
 }  // namespace quarvel

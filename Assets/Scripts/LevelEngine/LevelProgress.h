@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "LevelEngine/Level.h"
+#include "core/Event.h"
 
 namespace quarvel {
 
@@ -60,6 +61,8 @@ class LevelProgress {
   static bool CanBuyUnlock(std::int32_t index) { return index == UnlockedCount(); }
   // Spends LevelUnlockCost coins and unlocks that level; false when it cannot be bought.
   static bool TryBuyUnlock(std::int32_t index);
+  // Raised after a bought unlock has been saved, with the level's index.
+  static engine::EventSink<std::int32_t> Unlocked();
 };
 
 }  // namespace quarvel

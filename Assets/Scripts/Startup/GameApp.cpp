@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Audio/GameSounds.h"
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
 #include "Meta/SaveManager.h"
@@ -38,6 +39,7 @@ const std::vector<GameApp::BootStep>& GameApp::BootSteps() {
       {"save", &SaveManager::Load},
       {"store_catalog", &StoreCatalogService::LoadLocal},
       {"coin_toast", &SubscribeCoinToast},
+      {"sound", &GameSounds::Install},
   };
   return steps;
 }

@@ -2,8 +2,8 @@
 // The start-up hook and the toasts of coins and magnets gained.
 //
 // Boot runs once, before the first scene loads: frame rate, the save, the other areas' local
-// data, then the gain toasts. The app's main calls it before loading "Boot"; later calls do
-// nothing.
+// data, then the gain toasts and the game's sounds (Audio/GameSounds.h). The app's main calls it
+// before loading "Boot"; later calls do nothing.
 #include <vector>
 
 #include "Meta/ItemChange.h"

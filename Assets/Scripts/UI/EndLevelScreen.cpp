@@ -88,6 +88,7 @@ void EndLevelScreen::InitWinScreen(const std::string& timeString) {
   Show(Coins, true);
   if (TimeLeft_Text) TimeLeft_Text->SetText(timeString);
   BindContinue([] { LevelProgress::Play(LevelToLoad::index + 1); });
+  opened.Raise(true);
 }
 
 void EndLevelScreen::InitLoseScreen(std::function<void()> keepPlaying) {
@@ -108,6 +109,7 @@ void EndLevelScreen::InitLoseScreen(std::function<void()> keepPlaying) {
     }
   }
   keepPlayingAction = std::move(keepPlaying);
+  opened.Raise(false);
 }
 
 void EndLevelScreen::BindContinue(std::function<void()> action) {

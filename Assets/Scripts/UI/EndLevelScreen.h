@@ -46,6 +46,9 @@ class EndLevelScreen : public engine::Component {
   engine::SceneObject* keepPlayingButton = nullptr;  // built on the first loss
   engine::SceneObject* retryButton = nullptr;        // built on the first loss
 
+  // Raised when the screen has opened: true for the win screen, false for the lose screen.
+  engine::EventSink<bool> Opened() { return opened; }
+
   // Hides the whole screen and all its parts.
   void Deconstruct();
   // Opens the win screen with the remaining time; its continue button plays the next level.
@@ -57,6 +60,7 @@ class EndLevelScreen : public engine::Component {
   const std::function<void()>& KeepPlayingAction() const { return keepPlayingAction; }
 
  private:
+  engine::Event<bool> opened;
   void InitCommonParts();
   // The continue button acts once per binding, with every earlier listener switched off.
   void BindContinue(std::function<void()> action);

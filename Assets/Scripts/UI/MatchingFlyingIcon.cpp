@@ -9,6 +9,10 @@
 
 namespace quarvel {
 
+namespace {
+engine::Event<> anyLanded;
+}  // namespace
+
 void MatchingFlyingIcon::Prepare(MatchingType newType, const std::shared_ptr<const engine::Sprite>& sprite) {
   isFlying = false;
   isDying = false;
@@ -50,7 +54,10 @@ void MatchingFlyingIcon::Land() {
     callback();
   }
   LandingEvent.Raise();
+  anyLanded.Raise();
 }
+
+engine::EventSink<> MatchingFlyingIcon::AnyLanded() { return anyLanded; }
 
 float MatchingFlyingIcon::Fade(bool away) {
   if (!Icon) return 1.0f;

@@ -27,6 +27,9 @@ class MatchingFlyingIcon : public UIFlyingIcon {
   std::function<void()> finalCallback;    // pending landing callback
   engine::Event<> LandingEvent;
   engine::Event<> DyingEvent;
+  // Raised with every landing of any icon, after its own LandingEvent: for what follows every
+  // icon alike, such as the landing's sound.
+  static engine::EventSink<> AnyLanded();
 
   bool IsFlying() const { return isFlying; }
   bool IsDying() const { return isDying; }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Audio/GameSounds.h"
 #include "Sdk/SdkAccount.h"
 #include "Sdk/SdkBootstrap.h"
 #include "UI/Kit/UiKit.h"
@@ -68,6 +69,23 @@ void OnLogOutTap(const std::shared_ptr<LogOutState>& state) {
   if (button) button->SetInteractable(true);
 }
 
+// A switch: a panel button that shows its state in its label and flips it when tapped.
+void AddSwitch(engine::RectangleTransform& content, const std::string& name, float x, std::string_view title,
+               bool (*isOn)(), void (*setOn)(bool)) {
+  const auto skin = UiSkin::Get();
+  auto label = [title](bool on) { return std::string(title) + (on ? ": On" : ": Off"); };
+  auto button = std::make_shared<engine::Ref<engine::Button>>();
+  engine::Button& made = UiKit::PanelButton(content, name, label(isOn()), [button, label, isOn, setOn] {
+    setOn(!isOn());
+    if (*button)
+      if (engine::UiText* text = UiKit::LabelOf(**button)) text->SetText(label(isOn()));
+  });
+  *button = &made;
+  UiKit::Place(*engine::RectangleOf(made.Owner()), {0.5f, 0}, {x, SettingsPanel::SwitchBottom},
+               SettingsPanel::SwitchSize);
+  UiKit::AutoSize(*UiKit::LabelOf(made), skin->sizeCaption, skin->sizeButton);
+}
+
 }  // namespace
 
 std::string SettingsPanel::AccountLine() {
@@ -77,12 +95,15 @@ std::string SettingsPanel::AccountLine() {
 
 UiModal& SettingsPanel::Open(engine::RectangleTransform& canvas) {
   const auto skin = UiSkin::Get();
-  UiModal& modal = UiModal::Open(canvas, "Settings", {880, 760});
+  UiModal& modal = UiModal::Open(canvas, "Settings", PanelSize);
   engine::RectangleTransform& content = modal.Content();
 
   engine::UiText& account = UiKit::Text(content, "Account", AccountLine(), skin->sizeBody, false);
   UiKit::Place(account.Rectangle(), {0.5f, 1}, {0, -90}, {780, 90});
   UiKit::AutoSize(account, skin->sizeCaption, skin->sizeBody);
+
+  AddSwitch(content, "SoundSwitch", -SwitchSize.x / 2 - 15, TextSound, &GameSounds::SoundOn, &GameSounds::SetSoundOn);
+  AddSwitch(content, "MusicSwitch", SwitchSize.x / 2 + 15, TextMusic, &GameSounds::MusicOn, &GameSounds::SetMusicOn);
 
   auto state = std::make_shared<LogOutState>();
   // A panel button: the way out of the account is not the inviting green of the game's actions.

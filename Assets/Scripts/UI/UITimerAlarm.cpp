@@ -18,6 +18,11 @@ void UITimerAlarm::OnFrame() {
     // The share of the displayed second still to run: 1 just after the number changed.
     const float beat = left - std::floor(left);
     scale = 1.0f + (BeatScale - 1.0f) * beat * beat * beat;
+    const int shown = static_cast<int>(std::ceil(left));
+    if (shown != lastBeat) {
+      lastBeat = shown;
+      beatBegan.Raise(shown);
+    }
   }
   Owner().GetTransform().SetLocalScale(engine::Vector3(scale, scale, 1));
 }

@@ -3,6 +3,7 @@
 // panel beats once a second, largest as each second begins. It reads the level timer and writes
 // only the text's colour and the panel's scale.
 #include "core/Component.h"
+#include "core/Event.h"
 #include "core/Math.h"
 
 namespace engine {
@@ -23,8 +24,15 @@ class UITimerAlarm : public engine::Component {
   engine::Color normalColor{0.16f, 0.22f, 0.38f, 1};
   engine::Color alarmColor{0.86f, 0.16f, 0.16f, 1};
 
+  // Raised as each second of the alarm begins while the clock runs, with the seconds shown.
+  engine::EventSink<int> Beat() { return beatBegan; }
+
  protected:
   void OnFrame() override;
+
+ private:
+  engine::Event<int> beatBegan;
+  int lastBeat = -1;  // the second of the last beat; -1: none yet
 };
 
 }  // namespace quarvel

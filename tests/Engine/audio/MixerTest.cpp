@@ -57,7 +57,7 @@ TEST(Mixer, AVoiceSoundsAtItsGainForAsLongAsItsRateAndPitchSay) {
 TEST(Mixer, AFloodOfVoicesNeverExceedsTheLimitAndReplacesTheOldest) {
   Mixer mixer(4);
   int started = 0;
-  mixer.Started.Add(
+  mixer.Started().Add(
       engine::Event<const engine::VoiceStart&>::Handler::Lambda([&](const engine::VoiceStart&) { ++started; }));
   for (int k = 1; k <= 10; ++k) {
     ASSERT_TRUE(mixer.Play(Flat(static_cast<std::int16_t>(100 * k), 1000), "tap"));
@@ -94,7 +94,7 @@ TEST(Mixer, SwitchingABusOffSilencesItAtOnceAndOnBringsItBack) {
 TEST(Mixer, MusicCrossfadesToANewTrackAndTheSameTrackAgainChangesNothing) {
   Mixer mixer;
   int started = 0;
-  mixer.Started.Add(engine::Event<const engine::VoiceStart&>::Handler::Lambda([&](const engine::VoiceStart& s) {
+  mixer.Started().Add(engine::Event<const engine::VoiceStart&>::Handler::Lambda([&](const engine::VoiceStart& s) {
     EXPECT_TRUE(s.music);
     ++started;
   }));

@@ -18,6 +18,11 @@
 
 namespace quarvel {
 
+namespace {
+engine::Event<> anyOpened;
+engine::Event<> anyClosing;
+}  // namespace
+
 std::vector<UiModal*> UiModal::stack;
 long UiModal::backKeyFrame = -1;
 
@@ -73,8 +78,13 @@ UiModal& UiModal::Open(engine::RectangleTransform& canvas, const std::string& ti
   auto scale = engine::Tweens::Scale((*modal.panel), 1.0f, OpenSeconds);
   scale->SetEase(engine::Ease::OutBack).SetUpdate(true);
   modal.Animate(scale);
+  anyOpened.Raise();
   return modal;
 }
+
+engine::EventSink<> UiModal::AnyOpened() { return anyOpened; }
+
+engine::EventSink<> UiModal::AnyClosing() { return anyClosing; }
 
 void UiModal::Animate(std::shared_ptr<engine::Tween> tween) {
   std::erase_if(animations, [](const auto& t) { return !t->IsActive(); });
@@ -85,6 +95,7 @@ void UiModal::Close() {
   if (closing) return;
   closing = true;
   std::erase(stack, this);
+  anyClosing.Raise();
   group->SetBlocksTaps(false);
   group->SetInteractable(false);
   auto fade = engine::UiTweens::Fade(*group, 0, CloseSeconds);

@@ -40,6 +40,9 @@ class UiModal : public engine::Component {
   // True in the frame a back-key press closed a modal: that press is used up, so neither the
   // modal below nor a screen's own back-key handling reacts to it as well.
   static bool BackKeyTaken();
+  // Raised when any modal starts opening, and when any starts closing.
+  static engine::EventSink<> AnyOpened();
+  static engine::EventSink<> AnyClosing();
 
   // Starts closing; does nothing when closing already.
   void Close();

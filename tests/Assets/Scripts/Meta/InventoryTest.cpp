@@ -281,11 +281,11 @@ TEST_F(GameAppTest, BootLoadsTheSaveOnceAndSubscribesTheCoinToastOnce) {
   EXPECT_EQ(StoreCatalogService::Source(), "fallback");
   GameApp::Reset();
   GameApp::Boot();  // as after a restart of the hook: still one subscription
-  EXPECT_EQ(Inventory::Changed().Count(), 1u);
+  EXPECT_EQ(Inventory::Changed().Count(), 2u) << "the coin toast and the coin sound, once each";
 
   std::vector<std::string> names;
   for (const auto& step : GameApp::BootSteps()) names.push_back(step.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"frame_rate", "save", "store_catalog", "coin_toast"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"frame_rate", "save", "store_catalog", "coin_toast", "sound"}));
 }
 
 TEST_F(GameAppTest, CoinGainsShowOneMergingToastAndNothingElseShows) {
