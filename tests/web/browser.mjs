@@ -40,7 +40,9 @@ export async function startBrowser() {
       '--disable-quic', '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
       '--disable-backgrounding-occluded-windows'],
   });
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  // The pages run with --verbose: the tests follow the boot, purchases and redemptions by the lines
+  // those services write, which a player's console shows only when asked for. Add options with '&'.
+  const url = `http://127.0.0.1:${server.address().port}/?verbose`;
   return {
     browser,
     url,

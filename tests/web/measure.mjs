@@ -17,7 +17,7 @@ try {
   const menu = [];
   for (let run = 0; run < 5; run++) {
     const context = await session.browser.newContext(phone);
-    const { page } = await openPage(context, `${session.url}?data=fresh`);
+    const { page } = await openPage(context, `${session.url}&data=fresh`);
     await waitForScene(page, 'MainMenu');
     const marks = await page.evaluate(() => Object.fromEntries(
       ['quarvel-first-frame', 'quarvel-scene-MainMenu'].map((name) => [name, performance.getEntriesByName(name)[0].startTime])));
@@ -29,7 +29,7 @@ try {
   console.log(`navigation to main menu: median ${median(menu).toFixed(0)} ms (${menu.map((t) => t.toFixed(0)).join(', ')})`);
 
   const context = await session.browser.newContext(phone);
-  const { page, waitForLine } = await openPage(context, `${session.url}?data=fresh&autoplay=68&seed=1`);
+  const { page, waitForLine } = await openPage(context, `${session.url}&data=fresh&autoplay=68&seed=1`);
   await waitForLine(/\[AutoPlay\] Level68/, 120000);
   const intervals = await page.evaluate(() => new Promise((done) => {
     const seen = [];

@@ -26,9 +26,9 @@ try {
       await context.close();
       console.log(`wrote ${name(what)}`);
     };
-    await shoot('?data=fresh', 'menu', async (page) => { await waitForScene(page, 'MainMenu'); await settle(1500); });
+    await shoot('&data=fresh', 'menu', async (page) => { await waitForScene(page, 'MainMenu'); await settle(1500); });
     // The shop button is the left one of the row at the bottom of the menu.
-    await shoot('?data=fresh', 'shop', async (page) => {
+    await shoot('&data=fresh', 'shop', async (page) => {
       await waitForScene(page, 'MainMenu');
       await settle(1000);
       await page.touchscreen.tap(size.width * 0.18, size.height * 0.906);

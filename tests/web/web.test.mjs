@@ -16,7 +16,7 @@ const readSave = (page) => page.evaluate(() => JSON.parse(Module.FS.readFile('/d
 
 test('the page boots to "[Boot] ready" and the main menu, filling the phone screen in device pixels', async () => {
   const context = await session.browser.newContext(phone);
-  const { page, waitForLine } = await openPage(context, `${session.url}?data=fresh`);
+  const { page, waitForLine } = await openPage(context, `${session.url}&data=fresh`);
   await waitForLine(/\[Boot\] ready$/);
   await waitForScene(page, 'MainMenu');
   const layout = await page.evaluate(() => {
@@ -38,7 +38,7 @@ test('the bot wins levels 1 and 2 through touch events, and the progress is kept
     window.touchesSeen = 0;
     addEventListener('touchstart', () => { window.touchesSeen++; }, true);
   });
-  const { page, lines, waitForLine } = await openPage(context, `${session.url}?autoplay=1-2&seed=1&data=fresh`);
+  const { page, lines, waitForLine } = await openPage(context, `${session.url}&autoplay=1-2&seed=1&data=fresh`);
   const reports = [];
   for (const level of [1, 2]) reports.push(JSON.parse(await waitForLine(botLine(level), 240000)));
   assert.deepEqual(reports.map((r) => [r.level, r.result]), [[1, 'win'], [2, 'win']]);
@@ -51,7 +51,7 @@ test('the bot wins levels 1 and 2 through touch events, and the progress is kept
   await page.waitForFunction(() => Module.quarvelStorage.idle());
   const before = await readSave(page);
   const ended = lines.length;
-  await page.goto(`${session.url}?autoplay=3&seed=1`);
+  await page.goto(`${session.url}&autoplay=3&seed=1`);
   await waitForLine(/\[Boot\] ready$/, 120000, ended);
   const after = await readSave(page);
   assert.deepEqual(after, before);
@@ -63,7 +63,7 @@ test('the bot wins levels 1 and 2 through touch events, and the progress is kept
 
 test('a save reported stored survives a reload straight after it', async () => {
   const context = await session.browser.newContext(phone);
-  const { page, lines, waitForLine } = await openPage(context, `${session.url}?autoplay=1&seed=1&data=fresh`);
+  const { page, lines, waitForLine } = await openPage(context, `${session.url}&autoplay=1&seed=1&data=fresh`);
   await waitForLine(/\[AutoPlay\] Level01: win at frame/, 240000);
   // The win's save is written by now; reload the moment a store after it is reported and
   // nothing else is waiting.
@@ -87,7 +87,7 @@ const taps = { shop: [70, 765], firstPack: [89, 301], buy: [272, 509], giftCode:
 
 test('a pack bought on the payment sheet with taps grants once, also across a reload in the middle', async () => {
   const context = await session.browser.newContext(phone);
-  const { page, lines, waitForLine } = await openPage(context, `${session.url}?data=fresh`);
+  const { page, lines, waitForLine } = await openPage(context, `${session.url}&data=fresh`);
   await waitForScene(page, 'MainMenu');
   // Each tap waits for the panel or sheet it opens to have come in.
   for (const name of ['shop', 'firstPack', 'buy']) {
@@ -120,7 +120,7 @@ test('a pack bought on the payment sheet with taps grants once, also across a re
 
 test('a gift code typed on the on-screen keyboard is redeemed', async () => {
   const context = await session.browser.newContext(phone);
-  const { page, waitForLine } = await openPage(context, `${session.url}?data=fresh`);
+  const { page, waitForLine } = await openPage(context, `${session.url}&data=fresh`);
   await waitForScene(page, 'MainMenu');
   await page.touchscreen.tap(...taps.giftCode);
   await page.waitForTimeout(1500);
@@ -137,7 +137,7 @@ test('a gift code typed on the on-screen keyboard is redeemed', async () => {
 
 test('a second tab on the same origin is refused and changes nothing', async () => {
   const context = await session.browser.newContext(phone);
-  const first = await openPage(context, `${session.url}?data=fresh`);
+  const first = await openPage(context, `${session.url}&data=fresh`);
   await first.waitForLine(/\[Boot\] ready$/);
   const second = await openPage(context, session.url);
   await second.waitForLine(/open in another tab/, 60000);
