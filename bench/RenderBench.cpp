@@ -5,10 +5,10 @@
 // and reported as median, p99 and max (bench/FrameTimes.h).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "BenchRender.h"
 #include "FrameTimes.h"
 #include "LevelSceneRun.h"
 #include "Scenes/MainMenuScene.h"
@@ -29,18 +29,6 @@ void BM_HeadlessFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrame)->Arg(60)->Arg(300)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The window's render system, hidden and without vsync; null (the run skipped) without a GL context.
-std::unique_ptr<engine::RenderSystem> CreateRender(benchmark::State& state) {
-  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  engine::WindowSettings settings;
-  settings.hidden = true;
-  settings.vsync = false;
-  std::string error;
-  auto render = engine::RenderSystem::Create(settings, error);
-  if (!render) state.SkipWithError(("no GL context: " + error).c_str());
-  return render;
-}
-
 // Times the drawn frames after the warm-up and labels the run with the GPU and the frame's size.
 void MeasureDrawnFrames(benchmark::State& state, bench::LevelSceneRun& run, engine::RenderSystem& system) {
   for (int i = 0; i < WarmUpFrames; ++i) run.Step();
@@ -55,7 +43,7 @@ void MeasureDrawnFrames(benchmark::State& state, bench::LevelSceneRun& run, engi
 }
 
 void BM_RenderedFrame(benchmark::State& state) {
-  auto render = CreateRender(state);
+  auto render = bench::CreateRender(state);
   if (!render) return;
   bench::LevelSceneRun run(bench::SyntheticLevel(static_cast<int>(state.range(0))));
   MeasureDrawnFrames(state, run, engine::RenderSystem::Install(*run.runtime, std::move(render)));
@@ -64,7 +52,7 @@ BENCHMARK(BM_RenderedFrame)->Arg(60)->Arg(300)->Iterations(300)->UseManualTime()
 
 // The main menu idle: the level grid, the coin bar and the buttons, all of it overlay.
 void BM_MenuFrame(benchmark::State& state) {
-  auto render = CreateRender(state);
+  auto render = bench::CreateRender(state);
   if (!render) return;
   bench::LevelSceneRun run(nullptr, 0, false);
   quarvel::RegisterMainMenu();

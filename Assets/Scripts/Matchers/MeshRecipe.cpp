@@ -361,3 +361,11 @@ std::shared_ptr<const MeshRecipe> LoadMeshRecipe(std::string_view path, std::str
 }
 
 }  // namespace quarvel
+
+std::shared_ptr<const quarvel::RecipeColliders> engine::ResourceLoader<quarvel::RecipeColliders>::Load(
+    std::string_view path) {
+  std::string error;
+  const auto recipe = quarvel::LoadMeshRecipe(path, error);
+  if (!recipe) return nullptr;
+  return std::make_shared<const quarvel::RecipeColliders>(quarvel::RecipeColliders{quarvel::BuildRecipeColliders(*recipe)});
+}

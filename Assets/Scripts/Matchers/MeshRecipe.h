@@ -33,6 +33,7 @@
 
 #include "core/Math.h"
 #include "resources/Mesh.h"
+#include "resources/Resources.h"
 
 namespace engine {
 class SceneObject;
@@ -121,6 +122,15 @@ inline constexpr float MergeSlack = 1.15f;
 // The recipe's colliders. The recipe must be valid.
 std::vector<RecipeCollider> BuildRecipeColliders(const MeshRecipe& recipe);
 
+// The colliders of the recipe at a resource path, loaded as content of their own: simplifying
+// the hulls is most of what building a kind costs, so it is done once per path and every level
+// after the first shares the result (and physics the shapes it made from the same points):
+//
+//   auto colliders = engine::Resources::Load<RecipeColliders>("Meshes/Apple");
+struct RecipeColliders {
+  std::vector<RecipeCollider> colliders;
+};
+
 // Adds the colliders to root: a part at the origin without rotation gets its collider on root
 // itself, any other one on a child object placed like the part, so that a rigid body on root
 // makes them one compound. Returns how many colliders were added.
@@ -132,3 +142,9 @@ int AddRecipeColliders(engine::SceneObject& root, const MeshRecipe& recipe);
 std::shared_ptr<const MeshRecipe> LoadMeshRecipe(std::string_view path, std::string& error);
 
 }  // namespace quarvel
+
+template <>
+struct engine::ResourceLoader<quarvel::RecipeColliders> {
+  // Null when the recipe is missing, unreadable or invalid (LoadMeshRecipe says why).
+  static std::shared_ptr<const quarvel::RecipeColliders> Load(std::string_view path);
+};

@@ -15,15 +15,13 @@
 namespace quarvel {
 
 std::shared_ptr<engine::Template> MakeObjectTemplate(MatchingType type, const std::string& name,
-                                                     std::shared_ptr<const MeshRecipe> recipe,
+                                                     std::shared_ptr<const RecipeColliders> colliders,
                                                      std::shared_ptr<const engine::Mesh> mesh,
                                                      std::shared_ptr<const engine::Mesh> shadowMesh) {
-  // Worked out once for the kind: every object of it shares the colliders' hull points.
-  auto colliders = std::make_shared<const std::vector<RecipeCollider>>(BuildRecipeColliders(*recipe));
   return std::make_shared<engine::Template>(name, [type, colliders = std::move(colliders), mesh = std::move(mesh),
                                                    shadowMesh = std::move(shadowMesh)](engine::SceneObject& root) {
     root.AddComponent<engine::MeshRenderer>(mesh).SetShadowMesh(shadowMesh);
-    AddRecipeColliders(root, *colliders);
+    AddRecipeColliders(root, colliders->colliders);
     // The body takes its surface from its first collider, wherever that sits under root.
     if (auto* first = root.GetComponentInChildren<engine::Collider>(true)) {
       first->SetFriction(ObjectPhysics::Friction);
@@ -75,8 +73,10 @@ std::shared_ptr<const MatchersLibrary> LoadMatchersLibrary(std::string_view path
     auto shadowMesh = engine::MeshCache::GetOrBuild(entry.recipe + " (shadow)", [&] {
       return BuildRecipeMesh(*recipe, entry.recipe + " (shadow)", MeshDetail::Shadow);
     });
+    // Every object of the kind, in this level and the next, shares the colliders' hull points.
+    auto colliders = engine::Resources::Load<RecipeColliders>(entry.recipe);
     library->Matchers.push_back(
-        MakeObjectTemplate(entry.type, label, std::move(recipe), std::move(mesh), std::move(shadowMesh)));
+        MakeObjectTemplate(entry.type, label, std::move(colliders), std::move(mesh), std::move(shadowMesh)));
   }
   return library;
 }

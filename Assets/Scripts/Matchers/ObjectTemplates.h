@@ -54,10 +54,10 @@ struct ObjectPhysics {
   static constexpr float RollingFriction = 0.08f;
 };
 
-// A template for one kind, built from its recipe; the mesh, and the coarser one its shadow is
-// cast with, are shared by every copy.
+// A template for one kind, built from its recipe's colliders and meshes; the colliders, the mesh
+// and the coarser one its shadow is cast with are shared by every copy.
 std::shared_ptr<engine::Template> MakeObjectTemplate(MatchingType type, const std::string& name,
-                                                     std::shared_ptr<const MeshRecipe> recipe,
+                                                     std::shared_ptr<const RecipeColliders> colliders,
                                                      std::shared_ptr<const engine::Mesh> mesh,
                                                      std::shared_ptr<const engine::Mesh> shadowMesh);
 

@@ -225,18 +225,27 @@ TEST_F(ObjectContent, EveryKindHasATemplateOfThatKind) {
   EXPECT_EQ(library->GetMatcherByType(MatchingType::EMPTY), nullptr);
 }
 
+// Within a level and across levels: each level loads the library again, and finds the hulls
+// simplified by the first.
 TEST_F(ObjectContent, ObjectsOfAKindShareOneSimplifiedHullPointSet) {
   auto library = LoadMatchersLibrary("MatchersLibrary");
+  auto nextLevels = LoadMatchersLibrary("MatchersLibrary");
   ASSERT_NE(library, nullptr);
+  ASSERT_NE(nextLevels, nullptr);
   for (int kind = FirstKind; kind <= LastKind; ++kind) {
     SCOPED_TRACE("kind " + std::to_string(kind));
     const engine::Template* matcher = library->GetMatcherByType(static_cast<MatchingType>(kind));
     ASSERT_NE(matcher, nullptr);
     const auto first = matcher->Instantiate().GetComponentsInChildren<engine::ConvexHullCollider>();
     const auto second = matcher->Instantiate().GetComponentsInChildren<engine::ConvexHullCollider>();
+    const auto later = nextLevels->GetMatcherByType(static_cast<MatchingType>(kind))
+                           ->Instantiate()
+                           .GetComponentsInChildren<engine::ConvexHullCollider>();
+    ASSERT_EQ(first.size(), later.size());
     ASSERT_EQ(first.size(), second.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
       EXPECT_EQ(first[i]->SharedPoints(), second[i]->SharedPoints());
+      EXPECT_EQ(first[i]->SharedPoints(), later[i]->SharedPoints());
       EXPECT_GE(first[i]->Points().size(), 4u);
       EXPECT_LE(first[i]->Points().size(), static_cast<std::size_t>(engine::ConvexHullCollider::MaxHullVertices));
     }
