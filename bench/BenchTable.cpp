@@ -122,6 +122,12 @@ int main(int argc, char** argv) {
       {"999-object heap: time until every object sleeps", "BM_HeapScale/objects:999/stock:0", "asleep_s", 10.0, "s"},
       {"501-object heap awake: frame p99", "BM_HeapScale/objects:501/stock:0", "awake_p99_ms", 4.0},
       {"menu frame drawn (software rasterizer, one thread): median", "BM_MenuFrame", "median_ms", 16.7},
+      {"level load, the first in the process (headless): its frame", "BM_LevelLoads/drawn:0", "first_load_ms", 33.0},
+      {"level loads after the first (headless): slowest frame", "BM_LevelLoads/drawn:0", "later_load_max_ms", 16.7},
+      {"level load, the first, drawn (software rasterizer, one thread)", "BM_LevelLoads/drawn:1", "first_load_ms",
+       33.0},
+      {"level loads after the first, drawn: median frame", "BM_LevelLoads/drawn:1", "later_load_median_ms", 16.7},
+      {"resident memory drawn, peak over 50 level changes", "BM_LevelLoads/drawn:1", "rss_peak_mb", 150.0, "MB"},
       // 3 % of a 60 Hz frame: the mix must never be what makes a frame late.
       {"mixer, one frame's block (735 frames), every voice busy", "BM_MixerBlock_AtVoiceLimit", "time_ms", 0.5},
   };
@@ -206,8 +212,9 @@ int main(int argc, char** argv) {
   for (const auto& [name, run] : runs) {
     if (name.rfind("BM_LevelFrame", 0) == 0 || name.rfind("BM_HeapScale", 0) == 0 ||
         name.rfind("BM_MenuFrame", 0) == 0 || name.rfind("BM_AuthoredLevelsSettle", 0) == 0 ||
-        name.find("/stock:") != std::string::npos || name.find("/MiniJson") != std::string::npos ||
-        name.find("/RapidJSON") != std::string::npos || name.find("/nlohmann") != std::string::npos)
+        name.rfind("BM_LevelLoads", 0) == 0 || name.find("/stock:") != std::string::npos ||
+        name.find("/MiniJson") != std::string::npos || name.find("/RapidJSON") != std::string::npos ||
+        name.find("/nlohmann") != std::string::npos)
       continue;
     std::string figure = Ms(*Figure(runs, name, "time_ms"));
     if (run.contains("p99_ms")) figure = "p99 " + Ms(run["p99_ms"].get<double>());

@@ -74,6 +74,12 @@ void BM_LevelLoads(benchmark::State& state) {
   state.counters["rss_peak_mb"] = StatusMb("VmHWM");
   state.counters["rss_growth_per_change_mb"] = (rssLast - rssFirst) / LevelChanges;
 }
-BENCHMARK(BM_LevelLoads)->ArgName("drawn")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoads)
+    ->ArgName("drawn")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

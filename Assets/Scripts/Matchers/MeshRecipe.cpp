@@ -367,5 +367,6 @@ std::shared_ptr<const quarvel::RecipeColliders> engine::ResourceLoader<quarvel::
   std::string error;
   const auto recipe = quarvel::LoadMeshRecipe(path, error);
   if (!recipe) return nullptr;
-  return std::make_shared<const quarvel::RecipeColliders>(quarvel::RecipeColliders{quarvel::BuildRecipeColliders(*recipe)});
+  return std::make_shared<const quarvel::RecipeColliders>(
+      quarvel::RecipeColliders{quarvel::BuildRecipeColliders(*recipe)});
 }
