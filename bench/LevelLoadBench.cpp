@@ -1,10 +1,11 @@
 // Level changes drawn for real through the offscreen driver, as a long session makes them: the
 // gameplay scene loaded with one authored level after another (each load replaces the scene
-// before it, as "Next Level" does), a second of the heap falling after each. Two figures: the
-// frame that builds the scene and spawns its heap (the first load in the process apart from the
-// later ones, which find the content already loaded once), timed by the wall clock since the
-// rasterizer may run threads of its own; and the process's resident memory after each change and
-// at its peak.
+// before it, as "Next Level" does), a third of a second of the heap falling after each. Two
+// figures: the frame that builds the scene and spawns its heap (the first load in the process
+// apart from the later ones, which find the content already loaded once), timed by the thread's
+// CPU time headless and by the wall clock when drawn, since the rasterizer may run threads of its
+// own; and the process's resident memory after each change and at its peak. The first load comes
+// cold, or as in the game after the boot screen's warm-up has loaded the level's content.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -12,10 +13,12 @@
 
 #include "BenchRender.h"
 #include "FrameTimes.h"
+#include "LevelEngine/LevelContentWarmUp.h"
 #include "LevelEngine/LevelProgress.h"
 #include "LevelEngine/LevelToLoad.h"
 #include "LevelSceneRun.h"
 #include "Scenes/TripleMatchLumo.h"
+#include "core/SceneObject.h"
 #include "core/Scenes.h"
 
 namespace {
@@ -44,6 +47,10 @@ void BM_LevelLoads(benchmark::State& state) {
   if (drawn && !(render = bench::CreateRender(state))) return;
   bench::LevelSceneRun run(nullptr, 0, false);
   if (render) engine::RenderSystem::Install(*run.runtime, std::move(render));
+  if (state.range(1) != 0) {
+    auto& warmUp = engine::SceneObject::Create("WarmUp").AddComponent<quarvel::LevelContentWarmUp>();
+    while (warmUp.Remaining() > 0) run.Step();
+  }
   const auto clock = drawn ? bench::FrameClock::Wall : bench::FrameClock::ThreadCpu;
   bench::FrameTimes later(clock);
   double first = 0, rssFirst = 0, rssLast = 0, rssMax = 0;
@@ -75,9 +82,10 @@ void BM_LevelLoads(benchmark::State& state) {
   state.counters["rss_growth_per_change_mb"] = (rssLast - rssFirst) / LevelChanges;
 }
 BENCHMARK(BM_LevelLoads)
-    ->ArgName("drawn")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"drawn", "warmed"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

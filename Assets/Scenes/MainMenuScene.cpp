@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "LevelEngine/LevelContentWarmUp.h"
 #include "UI/Kit/UiKit.h"
 #include "UI/MainMenu.h"
 #include "UI/MainMenuQuit.h"
@@ -35,6 +36,8 @@ void BuildMainMenu() {
   }
   canvas.Owner().AddComponent<MainMenu>();
   canvas.Owner().AddComponent<MainMenuQuit>();
+  // While the player looks at the menu, the level's content is loaded, so that its first load is quick.
+  canvas.Owner().AddComponent<LevelContentWarmUp>();
 }
 
 void RegisterMainMenu() { engine::Scenes::Register(std::string(MainMenuScene), BuildMainMenu); }

@@ -23,6 +23,10 @@ void Audio::PlayMusic(std::string_view name, float gain, float fadeSeconds) {
     audio->GetMixer().PlayMusic(audio->Sounds().Get(name), std::string(name), gain, fadeSeconds);
 }
 
+void Audio::Preload(std::string_view name) {
+  if (AudioSystem* audio = Current()) audio->Sounds().Get(name);
+}
+
 void Audio::StopMusic(float fadeSeconds) {
   if (AudioSystem* audio = Current()) audio->GetMixer().StopMusic(fadeSeconds);
 }

@@ -15,6 +15,8 @@ class Audio {
  public:
   static void Play(std::string_view name, PlayOptions options = {});
   static void PlayMusic(std::string_view name, float gain, float fadeSeconds);
+  // Loads (decodes) a sound now, so that the frame that first plays it does not have to.
+  static void Preload(std::string_view name);
   static void StopMusic(float fadeSeconds);
   static void SetEffectsOn(bool on);
   static void SetMusicOn(bool on);

@@ -1,8 +1,10 @@
 #include "physics/HullSimplifier.h"
 
 #include <LinearMath/btConvexHull.h>
+#include <LinearMath/btConvexHullComputer.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -35,19 +37,28 @@ std::vector<Vector3> SimplifyHull(const std::vector<Vector3>& points, int maxVer
 }
 
 float HullVolume(const std::vector<Vector3>& points) {
-  HullLibrary library;
-  HullResult result;
-  if (!BuildHull(points, 4096, result, library)) return 0;
-  // Sum of the tetrahedra from the first vertex to every face.
-  const btVector3 apex = result.m_OutputVertices[0];
+  if (points.size() < 4) return 0;
+  // The exact hull: the incremental one above tests every point again for each vertex it adds,
+  // which for a few thousand mesh vertices costs a level's first load whole milliseconds.
+  std::vector<btScalar> coords;
+  coords.reserve(3 * points.size());
+  for (Vector3 p : points) coords.insert(coords.end(), {p.x, p.y, p.z});
+  btConvexHullComputer hull;
+  hull.compute(coords.data(), static_cast<int>(3 * sizeof(btScalar)), static_cast<int>(points.size()), 0, 0);
+  if (hull.vertices.size() < 4) return 0;
+  // Sum of the tetrahedra from the first vertex to every face, each face a fan around its first corner.
+  const btVector3 apex = hull.vertices[0];
   btScalar six = 0;
-  for (unsigned f = 0; f < result.mNumFaces; ++f) {
-    const btVector3& a = result.m_OutputVertices[static_cast<int>(result.m_Indices[static_cast<int>(3 * f)])];
-    const btVector3& b = result.m_OutputVertices[static_cast<int>(result.m_Indices[static_cast<int>(3 * f + 1)])];
-    const btVector3& c = result.m_OutputVertices[static_cast<int>(result.m_Indices[static_cast<int>(3 * f + 2)])];
-    six += (a - apex).dot((b - apex).cross(c - apex));
+  for (int f = 0; f < hull.faces.size(); ++f) {
+    const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+    const btVector3& a = hull.vertices[first->getSourceVertex()];
+    for (const btConvexHullComputer::Edge* edge = first->getNextEdgeOfFace();
+         edge->getTargetVertex() != first->getSourceVertex(); edge = edge->getNextEdgeOfFace()) {
+      const btVector3& b = hull.vertices[edge->getSourceVertex()];
+      const btVector3& c = hull.vertices[edge->getTargetVertex()];
+      six += (a - apex).dot((b - apex).cross(c - apex));
+    }
   }
-  library.ReleaseResult(result);
   return static_cast<float>(std::abs(six) / 6);
 }
 

@@ -90,6 +90,12 @@ class Resources {
     return std::static_pointer_cast<const T>(Cache(path, type, loaded));
   }
 
+  // Whether an asset of that path and type is loaded (or registered) already, so that Load finds it.
+  template <class T>
+  static bool IsLoaded(std::string_view path) {
+    return Find(path, std::type_index(typeid(T))) != nullptr;
+  }
+
   static std::shared_ptr<const TextAsset> LoadText(std::string_view path) { return Load<TextAsset>(path); }
   static std::shared_ptr<const Texture> LoadTexture(std::string_view path) { return Load<Texture>(path); }
 

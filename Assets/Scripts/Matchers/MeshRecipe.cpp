@@ -234,18 +234,20 @@ std::vector<RecipeCollider> BuildRecipeColliders(const MeshRecipe& recipe) {
   };
 
   // Decor stays out of the hull, so a stem or a leaf does not prop the object up on its tip.
+  // Only two or more solid parts can merge into one hull, so only they are weighed against it.
+  const bool weigh = recipe.collider != "hull" && std::count_if(recipe.parts.begin(), recipe.parts.end(),
+                                                                [](const auto& p) { return !p.decor; }) > 1;
   std::vector<Vector3> all;
   float partsVolume = 0;
-  int solid = 0, first = -1;
+  int first = -1;
   for (std::size_t i = 0; i < recipe.parts.size(); ++i) {
     if (recipe.parts[i].decor) continue;
     std::vector<Vector3> points = placedPoints(recipe.parts[i]);
-    if (recipe.collider != "hull") partsVolume += engine::HullVolume(points);
+    if (weigh) partsVolume += engine::HullVolume(points);
     all.insert(all.end(), points.begin(), points.end());
-    ++solid;
     if (first < 0) first = static_cast<int>(i);
   }
-  if (recipe.collider == "hull" || (solid > 1 && engine::HullVolume(all) <= MergeSlack * partsVolume))
+  if (recipe.collider == "hull" || (weigh && engine::HullVolume(all) <= MergeSlack * partsVolume))
     return {hullOf(std::move(all), first)};
 
   std::vector<RecipeCollider> colliders;
