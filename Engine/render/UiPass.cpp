@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -64,6 +65,33 @@ struct Scissor {
   friend bool operator==(const Scissor&, const Scissor&) = default;
 };
 
+// A run of the frame's vertices drawn in one call: one texture, one mode, one clip.
+struct Batch {
+  GLuint texture = 0;
+  bool coverage = false;
+  std::optional<Scissor> clip;
+  GLint first = 0;
+  GLsizei count = 0;
+  friend bool operator==(const Batch&, const Batch&) = default;
+};
+
+// What the canvases of one frame draw: every vertex in drawing order and the runs they form.
+struct Overlay {
+  int width = 0, height = 0;
+  std::vector<Vertex> vertices;
+  std::vector<Batch> batches;
+
+  void Clear() {
+    vertices.clear();
+    batches.clear();
+  }
+  friend bool operator==(const Overlay& a, const Overlay& b) {
+    return a.width == b.width && a.height == b.height && a.batches == b.batches &&
+           a.vertices.size() == b.vertices.size() &&
+           std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vertex)) == 0;
+  }
+};
+
 Scissor ToScissor(const UiRect& r) {
   const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
   const int x1 = static_cast<int>(std::lround(r.x + r.width)), y1 = static_cast<int>(std::lround(r.y + r.height));
@@ -79,11 +107,10 @@ struct UiPass::Impl {
   GlyphAtlas atlas;
   int atlasUploadedSize = 0;
 
-  // The batch being filled: one texture, one mode, one clip.
-  std::vector<Vertex> vertices;
-  GLuint batchTexture = 0;
-  bool batchCoverage = false;
-  std::optional<Scissor> batchClip;
+  // This frame's overlay, being built and then drawn, and the last one drawn (none before the
+  // first).
+  Overlay overlay;
+  std::optional<Overlay> drawnOverlay;
   long frame = 0;
   RenderStats* stats = nullptr;
 
@@ -94,35 +121,41 @@ struct UiPass::Impl {
     if (program) glDeleteProgram(program);
   }
 
-  void Flush() {
-    if (vertices.empty()) return;
-    if (batchClip) {
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(batchClip->x, batchClip->y, batchClip->width, batchClip->height);
-    } else {
-      glDisable(GL_SCISSOR_TEST);
-    }
-    glBindTexture(GL_TEXTURE_2D, batchTexture);
-    glUniform1i(uCoverage, batchCoverage ? 1 : 0);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-    ++stats->drawCalls;
-    vertices.clear();
+  // Continues the last run when it has the same texture, mode and clip, else starts another.
+  void Use(GLuint texture, bool coverage, const std::optional<Scissor>& clip) {
+    auto& batches = overlay.batches;
+    if (!batches.empty() && batches.back().count == 0) batches.pop_back();
+    if (!batches.empty() && batches.back().texture == texture && batches.back().coverage == coverage &&
+        batches.back().clip == clip)
+      return;
+    batches.push_back({texture, coverage, clip, static_cast<GLint>(overlay.vertices.size()), 0});
   }
 
-  void Use(GLuint texture, bool coverage, const std::optional<Scissor>& clip) {
-    if (texture != batchTexture || coverage != batchCoverage || clip != batchClip) Flush();
-    batchTexture = texture;
-    batchCoverage = coverage;
-    batchClip = clip;
+  // Every vertex goes up in one upload; each run is one draw call into it.
+  void Submit(const Overlay& drawn) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(drawn.vertices.size() * sizeof(Vertex)),
+                 drawn.vertices.data(), GL_STREAM_DRAW);
+    for (const Batch& batch : drawn.batches) {
+      if (batch.count == 0) continue;
+      if (batch.clip) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(batch.clip->x, batch.clip->y, batch.clip->width, batch.clip->height);
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      glBindTexture(GL_TEXTURE_2D, batch.texture);
+      glUniform1i(uCoverage, batch.coverage ? 1 : 0);
+      glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
+      ++stats->drawCalls;
+    }
   }
 
   // Corners bottom-left, top-left, top-right, bottom-right; uvs likewise.
   void Quad(const std::array<Vector2, 4>& p, const std::array<Vector2, 4>& uv, Color c) {
     const int order[6] = {0, 1, 2, 0, 2, 3};
-    for (int i : order) vertices.push_back({p[i].x, p[i].y, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a});
+    for (int i : order) overlay.vertices.push_back({p[i].x, p[i].y, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a});
+    overlay.batches.back().count += 6;
     ++stats->uiQuads;
   }
 
@@ -266,27 +299,38 @@ std::unique_ptr<UiPass> UiPass::Create(TextureCache& textures, std::string& erro
 UiPass::UiPass(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 UiPass::~UiPass() = default;
 
-void UiPass::Draw(int width, int height, long frame, RenderStats& stats) {
+bool UiPass::Prepare(int width, int height, long frame, RenderStats& stats) {
   Impl& p = *impl_;
-  const auto canvases = Canvas::RootCanvasesInOrder();
-  if (canvases.empty()) return;
   p.frame = frame;
   p.stats = &stats;
+  p.overlay.Clear();
+  p.overlay.width = width;
+  p.overlay.height = height;
+  const int uploadsBefore = stats.uploads;
+  const auto canvases = Canvas::RootCanvasesInOrder();
+  if (!canvases.empty()) {
+    UpdateUiLayout();
+    p.PrepareAtlas(canvases);
+    for (Canvas* canvas : canvases) p.Walk(canvas->Owner(), std::nullopt);
+  }
+  return stats.uploads == uploadsBefore && p.drawnOverlay == p.overlay;
+}
+
+void UiPass::Draw() {
+  Impl& p = *impl_;
+  if (!p.drawnOverlay) p.drawnOverlay.emplace();
+  std::swap(*p.drawnOverlay, p.overlay);  // the next Prepare starts the overlay afresh
+  const Overlay& overlay = *p.drawnOverlay;
+  if (overlay.vertices.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   UseStraightAlphaBlending();
   glUseProgram(p.program);
-  glUniform2f(p.uScreenSize, static_cast<float>(width), static_cast<float>(height));
+  glUniform2f(p.uScreenSize, static_cast<float>(overlay.width), static_cast<float>(overlay.height));
   glUniform1i(p.uTexture, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(p.vao);
-  p.batchTexture = 0;
-  p.batchCoverage = false;
-  p.batchClip.reset();
-  UpdateUiLayout();
-  p.PrepareAtlas(canvases);
-  for (Canvas* canvas : canvases) p.Walk(canvas->Owner(), std::nullopt);
-  p.Flush();
+  p.Submit(overlay);
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);

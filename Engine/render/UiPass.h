@@ -16,7 +16,12 @@ class UiPass {
   UiPass(const UiPass&) = delete;
   UiPass& operator=(const UiPass&) = delete;
 
-  void Draw(int width, int height, long frame, RenderStats& stats);
+  // Lays out the canvases and gathers what they draw in a frame of width × height pixels (placing
+  // new glyphs in the atlas, uploading textures met for the first time). True when that is
+  // exactly what the last Draw drew.
+  bool Prepare(int width, int height, long frame, RenderStats& stats);
+  // Draws what Prepare gathered into the bound framebuffer.
+  void Draw();
 
  private:
   struct Impl;
