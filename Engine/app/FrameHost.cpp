@@ -1,5 +1,6 @@
 #include "app/FrameHost.h"
 
+#include "app/StateSystems.h"
 #include "core/Application.h"
 #include "input/Input.h"
 #include "physics/PhysicsWorld.h"
@@ -12,6 +13,7 @@ FrameHost::FrameHost(std::unique_ptr<RuntimeSystem> renderer) {
   auto clock = std::make_unique<ManualClock>();
   clock_ = clock.get();
   runtime_ = std::make_unique<Runtime>(std::move(clock));
+  InstallStateSystems(*runtime_);
   Input::Install(*runtime_);
   Input::SetWorldPressHandler([](Vector2 point) { PressWorldAt(point); });
   PhysicsWorld::Install(*runtime_);
