@@ -1,7 +1,7 @@
 // Whole frames of the gameplay scene (the bowl, a heap of the game's objects, the level screen):
 // headless, and drawn for real through the offscreen driver when a GL context can be made; drawn
-// frames of the main menu, where nothing 3D is on screen, and of the heaviest authored level at
-// rest, where only the timer's text changes; and the CPU that idle screens cost when frames that
+// frames of the main menu, where nothing 3D is on screen, and of Level68 at rest, where only the
+// timer's text changes; and the CPU that idle screens cost when frames that
 // change nothing are not drawn, as the game's window loop runs them.
 // Every frame is timed (headless ones by their thread's CPU time, drawn ones by the wall clock)
 // and reported as median, p99 and max (bench/FrameTimes.h). With QUARVEL_BENCH_SHOTS=DIR set, the
@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,8 +20,10 @@
 #include "LevelEngine/LevelProgress.h"
 #include "LevelSceneRun.h"
 #include "Scenes/MainMenuScene.h"
+#include "UI/MainMenuHud.h"
 #include "physics/PhysicsWorld.h"
 #include "render/RenderSystem.h"
+#include "ui/ScrollView.h"
 
 namespace {
 
@@ -64,11 +67,17 @@ void CaptureNextFrame(const std::string& bench, engine::RenderSystem& system) {
 
 // Times the drawn frames after `warmUp` frames and labels the run with the GPU and the frame's
 // size.
+// `beforeFrame`, when given, runs before each measured frame, outside its time.
 void MeasureDrawnFrames(benchmark::State& state, const std::string& bench, bench::LevelSceneRun& run,
-                        engine::RenderSystem& system, int warmUp = WarmUpFrames) {
+                        engine::RenderSystem& system, int warmUp = WarmUpFrames,
+                        const std::function<void(int)>& beforeFrame = nullptr) {
   run.Steps(warmUp);
   bench::FrameTimes frames(bench::FrameClock::Wall);
-  for (auto _ : state) state.SetIterationTime(frames.Time([&] { run.Step(); }) / 1000.0);
+  int frame = 0;
+  for (auto _ : state) {
+    if (beforeFrame) beforeFrame(frame++);
+    state.SetIterationTime(frames.Time([&] { run.Step(); }) / 1000.0);
+  }
   CaptureNextFrame(bench, system);
   run.Step();
   frames.Report(state);
@@ -87,7 +96,8 @@ void BM_RenderedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderedFrame)->Arg(60)->Arg(300)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The main menu idle: the level grid, the coin bar and the buttons, all of it overlay.
+// The main menu idle: the level grid, the coin bar and the buttons, all of it overlay; only the
+// current level's button pulses.
 void BM_MenuFrame(benchmark::State& state) {
   auto render = CreateRender(state);
   if (!render) return;
@@ -98,15 +108,31 @@ void BM_MenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuFrame)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The main menu while the level grid scrolls, a second down and a second up: the grid's whole
+// viewport drawn again every frame.
+void BM_MenuFrame_Scrolling(benchmark::State& state) {
+  auto render = CreateRender(state);
+  if (!render) return;
+  bench::LevelSceneRun run(nullptr, 0, false);
+  quarvel::RegisterMainMenu();
+  engine::Scenes::LoadAsync(std::string(quarvel::MainMenuScene));
+  engine::RenderSystem& system = engine::RenderSystem::Install(*run.runtime, std::move(render));
+  MeasureDrawnFrames(state, "BM_MenuFrame_Scrolling", run, system, WarmUpFrames, [&](int frame) {
+    if (auto* hud = run.runtime->FindComponent<quarvel::MainMenuHud>(true))
+      if (auto* scroll = hud->LevelScroll()) scroll->ScrollBy({0, frame % 120 < 60 ? 8.0f : -8.0f});
+  });
+}
+BENCHMARK(BM_MenuFrame_Scrolling)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // Long enough for every authored level's heap to fall asleep after its load.
 constexpr int RestFrames = 60 * 20;
+constexpr int Level68 = 67;
 
-// The heaviest authored level (Level68) twenty seconds after its load: the heap asleep, the timer
-// counting; every frame drawn.
+// Level68 twenty seconds after its load: the heap asleep, the timer counting; every frame drawn.
 void BM_LevelAtRestFrame(benchmark::State& state) {
   auto render = CreateRender(state);
   if (!render) return;
-  const int index = bench::HeaviestAuthoredLevel();
+  const int index = Level68;
   bench::LevelSceneRun run(quarvel::LevelProgress::BuildLevel(index), index);
   engine::RenderSystem& system = engine::RenderSystem::Install(*run.runtime, std::move(render));
   MeasureDrawnFrames(state, "BM_LevelAtRestFrame", run, system, RestFrames);
@@ -161,7 +187,7 @@ BENCHMARK(BM_IdleCpu_Menu)->Iterations(10)->UseManualTime()->Unit(benchmark::kMi
 void BM_IdleCpu_LevelAtRest(benchmark::State& state) {
   auto render = CreateRender(state);
   if (!render) return;
-  const int index = bench::HeaviestAuthoredLevel();
+  const int index = Level68;
   bench::LevelSceneRun run(quarvel::LevelProgress::BuildLevel(index), index);
   MeasureIdleSeconds(state, run, engine::RenderSystem::Install(*run.runtime, std::move(render)), RestFrames);
 }

@@ -53,7 +53,7 @@ void FrameTarget::Remake(int width, int height) {
   Free(drawing_);
   Free(resolved_);
   Free(layer_);
-  layerHeld_ = false;
+  layerHeld_ = frameHeld_ = false;
   width_ = width;
   height_ = height;
   samples_ = 0;
@@ -111,6 +111,24 @@ void FrameTarget::BeginOverlay(bool drew3d, const Color& clear) {
   layerHeld_ = true;
 }
 
+bool FrameTarget::BeginPartial(const Scissor& damage, bool drew3d, const Color& clear) {
+  if (drawn_ != Antialiasing::EdgeSmoothing || !frameHeld_ || (drew3d && !layerHeld_)) return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, resolved_.framebuffer);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(damage.x, damage.y, damage.width, damage.height);
+  if (drew3d) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.framebuffer);
+    const int x1 = damage.x + damage.width, y1 = damage.y + damage.height;
+    glBlitFramebuffer(damage.x, damage.y, x1, y1, damage.x, damage.y, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolved_.framebuffer);
+  } else {
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  return true;
+}
+
 bool FrameTarget::ReuseLayer() {
   if (drawn_ != Antialiasing::EdgeSmoothing || !layerHeld_) return false;
   Copy(layer_.framebuffer, resolved_.framebuffer);
@@ -125,6 +143,7 @@ void FrameTarget::Copy(GLuint from, GLuint to) const {
 }
 
 void FrameTarget::End() {
+  frameHeld_ = resolved_.framebuffer != 0;
   if (drawn_ == Antialiasing::Multisample) Copy(drawing_.framebuffer, resolved_.framebuffer);
   if (resolved_.framebuffer) Copy(resolved_.framebuffer, 0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

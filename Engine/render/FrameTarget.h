@@ -20,6 +20,7 @@
 #include "core/Math.h"
 #include "render/EdgeSmoothing.h"
 #include "render/Renderer.h"
+#include "render/UiPass.h"
 
 namespace engine::render_detail {
 
@@ -43,6 +44,12 @@ class FrameTarget {
   // frame: puts the kept layer where the overlay is drawn and binds it. False (nothing done) when
   // no layer is kept: modes other than edge smoothing, a size change, a last frame without 3D.
   bool ReuseLayer();
+  // For a frame that differs from the last one drawn only inside `damage`, and not in 3D: binds
+  // the overlay's framebuffer, which still holds the last frame, with `damage` restored to what is
+  // under the overlay (the kept layer when `drew3d`, else `clear`) and set as the scissor. False
+  // (nothing done) when that cannot be: modes other than edge smoothing, nothing drawn since the
+  // size changed, no layer kept for a 3D frame.
+  bool BeginPartial(const Scissor& damage, bool drew3d, const Color& clear);
   // Resolves the samples and copies the frame to the window's framebuffer (left bound for read).
   void End();
   // Takes effect from the next Begin, which makes the framebuffers again.
@@ -78,6 +85,7 @@ class FrameTarget {
   // The smoothed 3D picture of the last frame that drew one, before its overlay.
   Buffers layer_;
   bool layerHeld_ = false;
+  bool frameHeld_ = false;  // resolved_ holds the last frame drawn
   std::unique_ptr<EdgeSmoothing> smoothing_;
   bool smoothingFailed_ = false;
 };

@@ -92,24 +92,32 @@ bool Renderer::Draw(int width, int height, bool onlyIfChanged) {
   const Camera* camera = Runtime::HasCurrent() ? Camera::Main() : nullptr;
   const Color clear = camera ? camera->BackgroundColor() : RenderSettings::ClearColor();
   const bool same3d = r.meshes->Prepare(camera, width, height, r.frame, stats) && r.drawnClear == clear;
-  const bool sameOverlay = r.ui->Prepare(width, height, r.frame, stats);
-  if (onlyIfChanged && same3d && sameOverlay) return false;
+  const render_detail::OverlayChange overlay = r.ui->Prepare(width, height, r.frame, stats);
+  if (onlyIfChanged && same3d && overlay.same) return false;
 
   r.frames.WaitForRoom();
   r.target.Begin(width, height);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  // The 3D picture of the last frame is kept where the overlay is drawn on a copy of it.
-  if (!(same3d && stats.meshes > 0 && r.target.ReuseLayer())) {
+  // Where only some of the overlay changed, only that part of the last frame is drawn again; where
+  // the 3D picture stayed, the overlay is drawn on a copy of the kept one.
+  const bool has3d = stats.meshes > 0;
+  const bool partial = same3d && overlay.damage && r.target.BeginPartial(*overlay.damage, has3d, clear);
+  if (partial) {
+    stats.partialPixels = overlay.damage->width * overlay.damage->height;
+    r.ui->Draw(overlay.damage);
+  } else if (same3d && has3d && r.target.ReuseLayer()) {
+    r.ui->Draw();
+  } else {
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     render_detail::ClearDepthToFar();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     r.meshes->Draw(camera, r.target.DrawFramebuffer());
-    r.target.BeginOverlay(stats.meshes > 0, clear);
+    r.target.BeginOverlay(has3d, clear);
+    r.ui->Draw();
   }
   r.drawnClear = clear;
-  r.ui->Draw();
   r.target.End();
   r.stats = stats;
 

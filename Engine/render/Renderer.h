@@ -26,6 +26,8 @@ struct RenderStats {
   int shadowPasses = 0;  // 0 when the shadow map of an earlier frame still held
   int flushes = 0;       // scenes cut off by the triangle budget (see SetFlushTriangles)
   int uploads = 0;       // meshes and textures uploaded this frame
+  // Pixels drawn again when only part of the overlay changed (0: the whole frame was drawn).
+  int partialPixels = 0;
 };
 
 class Renderer {

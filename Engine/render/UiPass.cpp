@@ -60,11 +60,6 @@ struct Vertex {
 
 // Pixel bounds of a clip rectangle, for the scissor test; rounding outwards would let a row of
 // a neighbour show, so edges round to the nearest pixel.
-struct Scissor {
-  int x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(const Scissor&, const Scissor&) = default;
-};
-
 // A run of the frame's vertices drawn in one call: one texture, one mode, one clip.
 struct Batch {
   GLuint texture = 0;
@@ -80,17 +75,56 @@ struct Overlay {
   int width = 0, height = 0;
   std::vector<Vertex> vertices;
   std::vector<Batch> batches;
+  // The pixels each run's quads can touch (none: no quad); not part of what is compared, since
+  // quads that move in place leave the runs as they are.
+  std::vector<std::optional<Scissor>> bounds;
 
   void Clear() {
     vertices.clear();
     batches.clear();
-  }
-  friend bool operator==(const Overlay& a, const Overlay& b) {
-    return a.width == b.width && a.height == b.height && a.batches == b.batches &&
-           a.vertices.size() == b.vertices.size() &&
-           std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vertex)) == 0;
+    bounds.clear();
   }
 };
+
+constexpr int VerticesPerQuad = 6;
+
+// Grows `bounds` (none: empty) to the pixels a quad's triangles can touch, a pixel wider each way.
+void Enclose(std::optional<Scissor>& bounds, const Vertex* quad) {
+  float x0 = quad[0].x, y0 = quad[0].y, x1 = x0, y1 = y0;
+  for (int i = 1; i < VerticesPerQuad; ++i) {
+    x0 = std::min(x0, quad[i].x);
+    x1 = std::max(x1, quad[i].x);
+    y0 = std::min(y0, quad[i].y);
+    y1 = std::max(y1, quad[i].y);
+  }
+  const int left = static_cast<int>(std::floor(x0)) - 1, bottom = static_cast<int>(std::floor(y0)) - 1;
+  const int right = static_cast<int>(std::ceil(x1)) + 1, top = static_cast<int>(std::ceil(y1)) + 1;
+  if (!bounds) {
+    bounds = Scissor{left, bottom, right - left, top - bottom};
+    return;
+  }
+  const int l = std::min(bounds->x, left), b = std::min(bounds->y, bottom);
+  const int r = std::max(bounds->x + bounds->width, right), t = std::max(bounds->y + bounds->height, top);
+  bounds = Scissor{l, b, r - l, t - b};
+}
+
+// Same when every vertex is; damaged where quads differ when the runs are the same (so only
+// quads in place changed); neither when the runs differ.
+OverlayChange Compare(const Overlay& now, const Overlay& drawn) {
+  if (now.width != drawn.width || now.height != drawn.height || now.batches != drawn.batches ||
+      now.vertices.size() != drawn.vertices.size())
+    return {};
+  std::optional<Scissor> damage;
+  for (std::size_t at = 0; at + VerticesPerQuad <= now.vertices.size(); at += VerticesPerQuad) {
+    const Vertex* a = &now.vertices[at];
+    const Vertex* b = &drawn.vertices[at];
+    if (std::memcmp(a, b, VerticesPerQuad * sizeof(Vertex)) == 0) continue;
+    Enclose(damage, a);
+    Enclose(damage, b);
+  }
+  if (!damage) return {true, std::nullopt};
+  return {false, damage->Intersect({0, 0, now.width, now.height})};
+}
 
 Scissor ToScissor(const UiRect& r) {
   const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
@@ -124,23 +158,36 @@ struct UiPass::Impl {
   // Continues the last run when it has the same texture, mode and clip, else starts another.
   void Use(GLuint texture, bool coverage, const std::optional<Scissor>& clip) {
     auto& batches = overlay.batches;
-    if (!batches.empty() && batches.back().count == 0) batches.pop_back();
+    if (!batches.empty() && batches.back().count == 0) {
+      batches.pop_back();
+      overlay.bounds.pop_back();
+    }
     if (!batches.empty() && batches.back().texture == texture && batches.back().coverage == coverage &&
         batches.back().clip == clip)
       return;
     batches.push_back({texture, coverage, clip, static_cast<GLint>(overlay.vertices.size()), 0});
+    overlay.bounds.emplace_back();
   }
 
   // Every vertex goes up in one upload; each run is one draw call into it.
-  void Submit(const Overlay& drawn) {
+  void Submit(const Overlay& drawn, const std::optional<Scissor>& within) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(drawn.vertices.size() * sizeof(Vertex)),
                  drawn.vertices.data(), GL_STREAM_DRAW);
-    for (const Batch& batch : drawn.batches) {
+    for (std::size_t i = 0; i < drawn.batches.size(); ++i) {
+      const Batch& batch = drawn.batches[i];
       if (batch.count == 0) continue;
-      if (batch.clip) {
+      std::optional<Scissor> clip = batch.clip;
+      if (within) {
+        // A run wholly outside is not drawn at all: a call costs a software rasterizer even when
+        // the scissor leaves it nothing.
+        if (drawn.bounds[i] && drawn.bounds[i]->Intersect(*within).Empty()) continue;
+        clip = clip ? clip->Intersect(*within) : *within;
+      }
+      if (clip && clip->Empty()) continue;
+      if (clip) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(batch.clip->x, batch.clip->y, batch.clip->width, batch.clip->height);
+        glScissor(clip->x, clip->y, clip->width, clip->height);
       } else {
         glDisable(GL_SCISSOR_TEST);
       }
@@ -155,7 +202,8 @@ struct UiPass::Impl {
   void Quad(const std::array<Vector2, 4>& p, const std::array<Vector2, 4>& uv, Color c) {
     const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int i : order) overlay.vertices.push_back({p[i].x, p[i].y, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a});
-    overlay.batches.back().count += 6;
+    overlay.batches.back().count += VerticesPerQuad;
+    Enclose(overlay.bounds.back(), &overlay.vertices[overlay.vertices.size() - VerticesPerQuad]);
     ++stats->uiQuads;
   }
 
@@ -299,7 +347,13 @@ std::unique_ptr<UiPass> UiPass::Create(TextureCache& textures, std::string& erro
 UiPass::UiPass(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 UiPass::~UiPass() = default;
 
-bool UiPass::Prepare(int width, int height, long frame, RenderStats& stats) {
+Scissor Scissor::Intersect(const Scissor& other) const {
+  const int x0 = std::max(x, other.x), y0 = std::max(y, other.y);
+  const int x1 = std::min(x + width, other.x + other.width), y1 = std::min(y + height, other.y + other.height);
+  return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+OverlayChange UiPass::Prepare(int width, int height, long frame, RenderStats& stats) {
   Impl& p = *impl_;
   p.frame = frame;
   p.stats = &stats;
@@ -313,10 +367,12 @@ bool UiPass::Prepare(int width, int height, long frame, RenderStats& stats) {
     p.PrepareAtlas(canvases);
     for (Canvas* canvas : canvases) p.Walk(canvas->Owner(), std::nullopt);
   }
-  return stats.uploads == uploadsBefore && p.drawnOverlay == p.overlay;
+  // An upload can change what unchanged quads show (a texture made again, glyphs placed anew).
+  if (stats.uploads != uploadsBefore || !p.drawnOverlay) return {};
+  return Compare(p.overlay, *p.drawnOverlay);
 }
 
-void UiPass::Draw() {
+void UiPass::Draw(const std::optional<Scissor>& within) {
   Impl& p = *impl_;
   if (!p.drawnOverlay) p.drawnOverlay.emplace();
   std::swap(*p.drawnOverlay, p.overlay);  // the next Prepare starts the overlay afresh
@@ -330,7 +386,7 @@ void UiPass::Draw() {
   glUniform1i(p.uTexture, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(p.vao);
-  p.Submit(overlay);
+  p.Submit(overlay, within);
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);

@@ -1,7 +1,7 @@
 // Canvases drawn for real and read back: image colours and group alpha, nine-slicing, canvas and
 // hierarchy order, masks, text from the glyph atlas, and a curtain over the 3D view; frames that
-// change nothing skipped where asked, and the 3D picture kept under a changing overlay the same as
-// one drawn again.
+// change nothing skipped where asked, and the 3D picture kept under a changing overlay, or the
+// last frame under a partly changed one, the same as drawn again.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -275,13 +275,18 @@ TEST_F(UiRenderTest, AFrameThatChangesNothingIsNeitherDrawnNorPresentedWhereSkip
 TEST_F(UiRenderTest, A3DPictureKeptUnderAChangingOverlayIsTheSameAsOneDrawnAgain) {
   engine::Transform& box = MakeBoxScene();
   auto& canvas = MakeCanvas("Canvas");
-  engine::Image& image = MakeImage("Badge", canvas, 10, 10, 30, 20, {0, 1, 0, 0.5f});
+  MakeImage("Badge", canvas, 10, 10, 30, 20, {0, 1, 0, 0.5f});
+  engine::Image& toast = MakeImage("Toast", canvas, 40, 60, 30, 20, {0, 1, 0, 0.5f});
+  toast.Owner().SetActive(false);
   const auto& stats = system().GetRenderer().LastFrameStats();
-  DrawFrame();
+  const engine::Texture before = DrawFrame();
   const int fullDrawCalls = stats.drawCalls;
-  image.Rectangle().SetAnchoredPosition({40, 60});
+  // A quad more is not a change in place, so the overlay is drawn whole, on the kept picture.
+  toast.Owner().SetActive(true);
   const engine::Texture kept = DrawFrame();
+  ASSERT_EQ(stats.partialPixels, 0);
   ASSERT_EQ(stats.drawCalls, 1) << "only the overlay is drawn on the kept picture (" << fullDrawCalls << " in full)";
+  EXPECT_NE(At(kept, 50, 70).g, At(before, 50, 70).g) << "the toast shows over the 3D picture";
 
   // Away and back: the scene differs from the last one drawn, so it is drawn again in full.
   box.SetPosition({1, 0, 0});
@@ -289,9 +294,46 @@ TEST_F(UiRenderTest, A3DPictureKeptUnderAChangingOverlayIsTheSameAsOneDrawnAgain
   box.SetPosition({0, 0, 0});
   const engine::Texture drawnAgain = DrawFrame();
   ASSERT_EQ(stats.drawCalls, fullDrawCalls);
-  ASSERT_EQ(kept.pixels.size(), drawnAgain.pixels.size());
   EXPECT_TRUE(kept.pixels == drawnAgain.pixels);
-  EXPECT_NE(At(kept, 50, 70).g, At(kept, 20, 20).g) << "the badge moved over the 3D picture";
+}
+
+TEST_F(UiRenderTest, APartlyChangedOverlayDrawnOverTheLastFrameIsTheSameAsOneDrawnInFull) {
+  for (const bool with3d : {false, true}) {
+    SCOPED_TRACE(with3d ? "over a 3D picture" : "over the background");
+    if (with3d) MakeBoxScene();
+    system().GetRenderer().SetAntialiasing(engine::Antialiasing::EdgeSmoothing);
+    const auto setBackground = [&](Color c) {
+      if (with3d)
+        engine::Camera::Main()->SetBackgroundColor(c);
+      else
+        engine::RenderSettings::SetClearColor(c);
+    };
+    setBackground({0.2f, 0.3f, 0.4f, 1});
+    auto& canvas = MakeCanvas(with3d ? "Canvas3d" : "Canvas");
+    MakeImage("Panel", canvas, 5, 5, 100, 150, {1, 1, 1, 0.4f});
+    engine::Image& badge = MakeImage("Badge", canvas, 20, 30, 24, 16, {1, 0, 0, 0.8f});
+    MakeImage("Over", canvas, 30, 35, 40, 8, {0, 0, 1, 0.6f});
+    const auto& stats = system().GetRenderer().LastFrameStats();
+    DrawFrame();
+    ASSERT_EQ(stats.partialPixels, 0);
+
+    // A pulse: the badge grows about its centre, under the bar that crosses it.
+    badge.Rectangle().SetLocalScale(engine::Vector3(1.1f));
+    const engine::Texture partial = DrawFrame();
+    ASSERT_GT(stats.partialPixels, 0);
+    EXPECT_LT(stats.partialPixels, Width * Height / 4);
+
+    // Another background and back: a frame drawn in full of the same scene.
+    setBackground({0.5f, 0.3f, 0.4f, 1});
+    DrawFrame();
+    setBackground({0.2f, 0.3f, 0.4f, 1});
+    const engine::Texture full = DrawFrame();
+    ASSERT_EQ(stats.partialPixels, 0);
+    EXPECT_TRUE(partial.pixels == full.pixels);
+    EXPECT_LT(At(partial, 45, 45).g, At(partial, 80, 100).g) << "the grown badge shows past its old edge";
+    SceneObject::Destroy(&canvas);
+    Step();
+  }
 }
 
 }  // namespace
