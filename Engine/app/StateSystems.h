@@ -10,7 +10,7 @@
 
 namespace engine {
 
-// Gives the runtime a fresh mesh cache.
+// Gives the runtime a fresh mesh cache and the scene's default lighting.
 void InstallStateSystems(Runtime& runtime);
 
 }  // namespace engine
