@@ -24,7 +24,9 @@ struct Facility {
 };
 
 const Facility Facilities[] = {
-    {"mesh cache", [] { MeshCache::Register("Box", [] { return MeshPrimitives::Box({1, 1, 1}); }); },
+    {"mesh cache", [] { MeshCache::Register("Box", [] {
+                          return MeshPrimitives::Box({1, 1, 1});
+                        }); },
      [] { return MeshCache::IsRegistered("Box"); }},
     {"render settings", [] { RenderSettings::SetShadowStrength(0.25f); },
      [] { return RenderSettings::ShadowStrength() == 0.25f; }},
