@@ -10,7 +10,7 @@
 
 namespace engine {
 
-// Gives the runtime a fresh mesh cache and the scene's default lighting.
+// Gives the runtime a fresh mesh cache, the scene's default lighting and a preference store.
 void InstallStateSystems(Runtime& runtime);
 
 }  // namespace engine

@@ -6,11 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "EngineFixture.h"
 #include "app/StateSystems.h"
 #include "core/Runtime.h"
 #include "core/Time.h"
 #include "resources/MeshCache.h"
 #include "resources/MeshPrimitives.h"
+#include "resources/PersistentFolder.h"
+#include "resources/Preferences.h"
 #include "scene/RenderSettings.h"
 
 namespace {
@@ -30,9 +33,12 @@ const Facility Facilities[] = {
      [] { return MeshCache::IsRegistered("Box"); }},
     {"render settings", [] { RenderSettings::SetShadowStrength(0.25f); },
      [] { return RenderSettings::ShadowStrength() == 0.25f; }},
+    {"preferences", [] { Preferences::SetInt("volume", 3); }, [] { return Preferences::HasKey("volume"); }},
 };
 
 TEST(StateSystems, EachRuntimeStartsFromTheDefaultsAndAMissingSystemDropsChanges) {
+  quarvel::testing::TempFolder data;
+  PersistentFolder::Override(data.Path());
   for (const Facility& facility : Facilities) {
     SCOPED_TRACE(facility.name);
     {
@@ -50,6 +56,7 @@ TEST(StateSystems, EachRuntimeStartsFromTheDefaultsAndAMissingSystemDropsChanges
     facility.change();
     EXPECT_FALSE(facility.changed());
   }
+  PersistentFolder::Reset();
 }
 
 }  // namespace
