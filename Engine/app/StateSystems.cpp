@@ -1,5 +1,6 @@
 #include "app/StateSystems.h"
 
+#include "resources/AssetPaths.h"
 #include "resources/MeshCache.h"
 #include "resources/Preferences.h"
 #include "scene/RenderSettings.h"
@@ -7,6 +8,7 @@
 namespace engine {
 
 void InstallStateSystems(Runtime& runtime) {
+  AssetPaths::Install(runtime);
   MeshCache::Install(runtime);
   RenderSettings::Install(runtime);
   Preferences::Install(runtime);

@@ -10,6 +10,7 @@
 #include "app/StateSystems.h"
 #include "core/Runtime.h"
 #include "core/Time.h"
+#include "resources/AssetPaths.h"
 #include "resources/MeshCache.h"
 #include "resources/MeshPrimitives.h"
 #include "resources/PersistentFolder.h"
@@ -27,6 +28,8 @@ struct Facility {
 };
 
 const Facility Facilities[] = {
+    {"asset paths", [] { AssetPaths::SetResourcesFolder("/elsewhere"); },
+     [] { return AssetPaths::ResourcesFolder() == "/elsewhere"; }},
     {"mesh cache", [] { MeshCache::Register("Box", [] {
                           return MeshPrimitives::Box({1, 1, 1});
                         }); },
