@@ -3,6 +3,7 @@
 #include "resources/AssetPaths.h"
 #include "resources/MeshCache.h"
 #include "resources/Preferences.h"
+#include "resources/Resources.h"
 #include "scene/RenderSettings.h"
 
 namespace engine {
@@ -12,6 +13,7 @@ void InstallStateSystems(Runtime& runtime) {
   MeshCache::Install(runtime);
   RenderSettings::Install(runtime);
   Preferences::Install(runtime);
+  Resources::Install(runtime);
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "resources/MeshPrimitives.h"
 #include "resources/PersistentFolder.h"
 #include "resources/Preferences.h"
+#include "resources/Resources.h"
 #include "scene/RenderSettings.h"
 
 namespace {
@@ -36,6 +37,8 @@ const Facility Facilities[] = {
      [] { return MeshCache::IsRegistered("Box"); }},
     {"render settings", [] { RenderSettings::SetShadowStrength(0.25f); },
      [] { return RenderSettings::ShadowStrength() == 0.25f; }},
+    {"resources", [] { Resources::Register<TextAsset>("Notes/Registered", TextAsset{"x"}); },
+     [] { return Resources::LoadText("Notes/Registered") != nullptr; }},
     {"preferences", [] { Preferences::SetInt("volume", 3); }, [] { return Preferences::HasKey("volume"); }},
 };
 
