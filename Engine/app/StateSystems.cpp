@@ -1,5 +1,6 @@
 #include "app/StateSystems.h"
 
+#include "core/Screen.h"
 #include "resources/AssetPaths.h"
 #include "resources/MeshCache.h"
 #include "resources/Preferences.h"
@@ -9,6 +10,7 @@
 namespace engine {
 
 void InstallStateSystems(Runtime& runtime) {
+  Screen::Install(runtime);
   AssetPaths::Install(runtime);
   MeshCache::Install(runtime);
   RenderSettings::Install(runtime);

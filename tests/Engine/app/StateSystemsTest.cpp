@@ -9,6 +9,7 @@
 #include "EngineFixture.h"
 #include "app/StateSystems.h"
 #include "core/Runtime.h"
+#include "core/Screen.h"
 #include "core/Time.h"
 #include "resources/AssetPaths.h"
 #include "resources/MeshCache.h"
@@ -29,6 +30,7 @@ struct Facility {
 };
 
 const Facility Facilities[] = {
+    {"screen", [] { Screen::SetSafeAreaInsets(0, 30, 0, 60); }, [] { return Screen::SafeArea().y == 30; }},
     {"asset paths", [] { AssetPaths::SetResourcesFolder("/elsewhere"); },
      [] { return AssetPaths::ResourcesFolder() == "/elsewhere"; }},
     {"mesh cache", [] { MeshCache::Register("Box", [] {

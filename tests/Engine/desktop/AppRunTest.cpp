@@ -21,6 +21,7 @@ struct Counts {
   int quits = 0;
   double lastGameTime = 0;
   long quitAtFrame = -1;
+  engine::ScreenRect safeArea;  // as the run's screen had it
 };
 
 class Counter : public engine::Component {
@@ -31,6 +32,7 @@ class Counter : public engine::Component {
   void OnFrame() override {
     ++counts_.frames;
     counts_.lastGameTime = engine::Time::GameTime();
+    counts_.safeArea = engine::Screen::SafeArea();
     if (counts_.frames == counts_.quitAtFrame) Application::Quit();
   }
   void OnQuit() override { ++counts_.quits; }
@@ -123,7 +125,7 @@ TEST_F(AppRunTest, SafeAreaInsetsComeFromTheCommandLine) {
   options.frames = 1;
   options.safeAreaInsets = LaunchOptions::Insets{10, 34, 20, 47};
   EXPECT_EQ(Run(options), 0);
-  const engine::ScreenRect inset = engine::Screen::SafeArea();
+  const engine::ScreenRect inset = counts.safeArea;
   EXPECT_FLOAT_EQ(inset.x, 10);
   EXPECT_FLOAT_EQ(inset.y, 34);
   EXPECT_FLOAT_EQ(inset.width, engine::Screen::DefaultWidth - 30);
@@ -131,14 +133,15 @@ TEST_F(AppRunTest, SafeAreaInsetsComeFromTheCommandLine) {
 
   options.safeAreaInsets.reset();
   EXPECT_EQ(Run(options), 0);
-  const engine::ScreenRect whole = engine::Screen::SafeArea();
+  const engine::ScreenRect whole = counts.safeArea;
   EXPECT_FLOAT_EQ(whole.width, engine::Screen::DefaultWidth);
   EXPECT_FLOAT_EQ(whole.height, engine::Screen::DefaultHeight);
 
   // Insets wider than the screen leave an empty rectangle, not a negative one.
+  engine::Runtime runtime(std::make_unique<engine::ManualClock>());
+  engine::Screen::Install(runtime);
   engine::Screen::SetSafeAreaInsets(400, 0, 400, 0);
   EXPECT_FLOAT_EQ(engine::Screen::SafeArea().width, 0);
-  engine::Screen::SetSafeAreaInsets(0, 0, 0, 0);
 }
 
 }  // namespace
