@@ -1,5 +1,6 @@
 #include "app/StateSystems.h"
 
+#include "core/Application.h"
 #include "core/Screen.h"
 #include "resources/AssetPaths.h"
 #include "resources/MeshCache.h"
@@ -10,6 +11,7 @@
 namespace engine {
 
 void InstallStateSystems(Runtime& runtime) {
+  Application::Install(runtime);
   Screen::Install(runtime);
   AssetPaths::Install(runtime);
   MeshCache::Install(runtime);

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-// Gives the runtime the default screen and asset folders, empty resource and mesh caches, the scene's
+// Gives the runtime the application's settings, the default screen and asset folders, empty resource and mesh caches, the scene's
 // default lighting and a preference store.
 void InstallStateSystems(Runtime& runtime);
 

@@ -8,6 +8,7 @@
 
 #include "EngineFixture.h"
 #include "app/StateSystems.h"
+#include "core/Application.h"
 #include "core/Runtime.h"
 #include "core/Screen.h"
 #include "core/Time.h"
@@ -30,6 +31,7 @@ struct Facility {
 };
 
 const Facility Facilities[] = {
+    {"application", [] { Application::Quit(); }, [] { return Application::IsQuitting(); }},
     {"screen", [] { Screen::SetSafeAreaInsets(0, 30, 0, 60); }, [] { return Screen::SafeArea().y == 30; }},
     {"asset paths", [] { AssetPaths::SetResourcesFolder("/elsewhere"); },
      [] { return AssetPaths::ResourcesFolder() == "/elsewhere"; }},

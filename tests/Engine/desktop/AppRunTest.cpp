@@ -22,6 +22,9 @@ struct Counts {
   double lastGameTime = 0;
   long quitAtFrame = -1;
   engine::ScreenRect safeArea;  // as the run's screen had it
+  // As the run's application had them when its runtime ended.
+  std::string productName, version;
+  bool quitting = false;
 };
 
 class Counter : public engine::Component {
@@ -36,6 +39,11 @@ class Counter : public engine::Component {
     if (counts_.frames == counts_.quitAtFrame) Application::Quit();
   }
   void OnQuit() override { ++counts_.quits; }
+  void OnDestroyed() override {
+    counts_.productName = Application::ProductName();
+    counts_.version = Application::Version();
+    counts_.quitting = Application::IsQuitting();
+  }
 
  private:
   Counts& counts_;
@@ -70,9 +78,9 @@ TEST_F(AppRunTest, ScriptedHeadlessRunsExactlyNFramesOfASixtiethEach) {
   EXPECT_EQ(counts.frames, 30);
   EXPECT_NEAR(counts.lastGameTime, 30.0 / 60.0, 1e-6);
   EXPECT_EQ(counts.quits, 1);
-  EXPECT_EQ(Application::ProductName(), "Quarvel Test");
-  EXPECT_EQ(Application::Version(), "9.8.7");
-  EXPECT_TRUE(Application::IsQuitting());
+  EXPECT_EQ(counts.productName, "Quarvel Test");
+  EXPECT_EQ(counts.version, "9.8.7");
+  EXPECT_TRUE(counts.quitting);
 }
 
 TEST_F(AppRunTest, QuittingEndsTheRunEarlyWithOneQuitCall) {
