@@ -6,8 +6,9 @@
 
 namespace engine {
 namespace {
+// Read after the run, when its runtime is gone.
 long framesRun = 0;
-}
+}  // namespace
 
 long App::FrameCount() { return framesRun; }
 
