@@ -1,5 +1,6 @@
 #include "app/FrameHost.h"
 
+#include "app/LaunchOptions.h"
 #include "core/Application.h"
 #include "input/Input.h"
 #include "physics/PhysicsWorld.h"
@@ -17,13 +18,18 @@ FrameHost::FrameHost(std::unique_ptr<RuntimeSystem> renderer) {
   PhysicsWorld::Install(*runtime_);
   Tweens::Install(*runtime_);
   if (renderer) runtime_->AddSystem(FrameStage::Render, std::move(renderer));
+  if (const auto& file = LaunchOptions::Current().frameLog) frameLog_ = std::make_unique<FrameLog>(*file);
 }
 
 FrameHost::~FrameHost() { Finish(); }
 
 void FrameHost::Frame(double dt) {
   clock_->Advance(dt);
-  runtime_->RunFrame();
+  if (frameLog_) {
+    frameLog_->Time(frames_, [this] { runtime_->RunFrame(); });
+  } else {
+    runtime_->RunFrame();
+  }
   ++frames_;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/FrameLog.h"
 #include "core/Runtime.h"
 #include "core/Time.h"
 
@@ -20,7 +21,8 @@ class FrameHost {
 
   // Makes the runtime and its systems in stage order: input (a press the UI does not take goes
   // down a ray from the main camera to the object hit), physics, tweens and the platform's
-  // renderer when it has one.
+  // renderer when it has one. With a --frame-log in the current launch options, every frame is
+  // timed into it.
   explicit FrameHost(std::unique_ptr<RuntimeSystem> renderer = nullptr);
   ~FrameHost();
   FrameHost(const FrameHost&) = delete;
@@ -44,6 +46,7 @@ class FrameHost {
  private:
   ManualClock* clock_;
   std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<FrameLog> frameLog_;
   long frames_ = 0;
   bool finished_ = false;
 };
