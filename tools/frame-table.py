@@ -7,8 +7,9 @@ Each seed is one headless bot game (`quarvel --headless --autoplay LEVELS --seed
 on a fresh data folder under --data-dir (default: the system's temporary folder; give a folder on
 the disk the player's saves live on to measure that disk). The frame log holds every frame's wall
 time and the main thread's time in file calls during it. A frame over 16.7 ms is put down to the
-disk when it would have been within 16.7 ms without its file time. Prints one row per seed and the
-ten worst frames overall with their file time.
+disk when it would have been within 16.7 ms without its file time. Prints one row per seed (with
+the frames that spent a millisecond or more in file calls, and the most any frame spent there) and
+the ten worst frames overall, and the ten with the most file time, with both times.
 """
 import argparse
 import json
@@ -61,8 +62,8 @@ def main():
 
     print(f"levels {args.levels}, one game per seed, frames of 1/60 s as fast as the machine allows\n")
     print("| seed | levels | frames | median ms | p99 ms | worst ms (file ms) | frames > 16.7 ms | of them by the disk |"
-          " most file time in a frame ms |")
-    print("|---|---|---|---|---|---|---|---|---|")
+          " frames with ≥ 1 ms in files | most file time in a frame ms |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     worst = []
     for seed, (frames, played) in zip(seeds, runs):
         walls = sorted(f[1] for f in frames)
@@ -70,11 +71,16 @@ def main():
         over = [f for f in frames if f[1] > BUDGET_MS]
         by_disk = [f for f in over if f[1] - f[2] <= BUDGET_MS]
         most_file = max(f[2] for f in frames)
+        waited = sum(1 for f in frames if f[2] >= 1.0)
         print(f"| {seed} | {played} | {len(frames)} | {statistics.median(walls):.2f} | {percentile(walls, 99):.2f} |"
-              f" {slowest[1]:.1f} ({slowest[2]:.1f}) | {len(over)} | {len(by_disk)} | {most_file:.2f} |")
+              f" {slowest[1]:.1f} ({slowest[2]:.1f}) | {len(over)} | {len(by_disk)} | {waited} | {most_file:.2f} |")
         worst += [(f[1], f[2], seed, f[0]) for f in frames]
     worst.sort(reverse=True)
     print("\nworst frames: ms (of it in file calls), seed, frame")
+    for wall, files, seed, number in worst[:10]:
+        print(f"  {wall:.1f} ms ({files:.1f} in files)  seed {seed}  frame {number}")
+    worst.sort(key=lambda f: f[1], reverse=True)
+    print("\nframes with the most time in file calls: ms (of it in file calls), seed, frame")
     for wall, files, seed, number in worst[:10]:
         print(f"  {wall:.1f} ms ({files:.1f} in files)  seed {seed}  frame {number}")
 

@@ -2,6 +2,7 @@
 
 #include "app/LaunchOptions.h"
 #include "core/Application.h"
+#include "core/DiskSync.h"
 #include "input/Input.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/WorldPress.h"
@@ -17,6 +18,7 @@ FrameHost::FrameHost(std::unique_ptr<RuntimeSystem> renderer) {
   Input::SetWorldPressHandler([](Vector2 point) { PressWorldAt(point); });
   PhysicsWorld::Install(*runtime_);
   Tweens::Install(*runtime_);
+  DiskSync::Install(*runtime_);
   if (renderer) runtime_->AddSystem(FrameStage::Render, std::move(renderer));
   if (const auto& file = LaunchOptions::Current().frameLog) frameLog_ = std::make_unique<FrameLog>(*file);
 }

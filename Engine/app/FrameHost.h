@@ -21,8 +21,8 @@ class FrameHost {
 
   // Makes the runtime and its systems in stage order: input (a press the UI does not take goes
   // down a ray from the main camera to the object hit), physics, tweens and the platform's
-  // renderer when it has one. With a --frame-log in the current launch options, every frame is
-  // timed into it.
+  // renderer when it has one; each frame first answers what waited for the disk (DiskSync). With a --frame-log in the
+  // current launch options, every frame is timed into it.
   explicit FrameHost(std::unique_ptr<RuntimeSystem> renderer = nullptr);
   ~FrameHost();
   FrameHost(const FrameHost&) = delete;

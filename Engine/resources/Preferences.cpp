@@ -5,8 +5,10 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <variant>
 
+#include "core/DiskSync.h"
 #include "core/FileIo.h"
 #include "core/Log.h"
 #include "resources/PersistentFolder.h"
@@ -22,6 +24,10 @@ struct Store {
   std::optional<std::filesystem::path> loadedFrom;  // the folder the values came from
   PreferenceValues values;
   bool dirty = false;
+  // The newest text saved and not yet written, and its file; one write job at a time takes it.
+  std::optional<std::pair<std::filesystem::path, std::string>> unwritten;
+  bool writeQueued = false;
+  bool lastWriteFailed = false;
 };
 
 Store& Prefs() {
@@ -63,6 +69,35 @@ void EnsureLoaded(Store& s) {
     std::filesystem::path aside = file;
     aside += ".corrupt";
     std::filesystem::copy_file(file, aside, std::filesystem::copy_options::overwrite_existing, ec);
+  }
+}
+
+// DiskSync's job: writes the newest saved text, and again while saves came in meanwhile.
+bool WriteUnwritten() {
+  auto& s = Prefs();
+  for (;;) {
+    std::pair<std::filesystem::path, std::string> next;
+    {
+      std::lock_guard lock(s.mutex);
+      if (!s.unwritten) {
+        s.writeQueued = false;
+        s.lastWriteFailed = false;
+        return true;
+      }
+      next = std::move(*s.unwritten);
+      s.unwritten.reset();
+    }
+    try {
+      FileIo::WriteAtomically(next.first, next.second);
+    } catch (const FileError& e) {
+      Log::Error(std::string("[Preferences] save failed: ") + e.what());
+      std::lock_guard lock(s.mutex);
+      // Kept for the next Save, unless it holds newer values already.
+      if (!s.unwritten) s.dirty = true;
+      s.writeQueued = false;
+      s.lastWriteFailed = true;
+      return false;
+    }
   }
 }
 
@@ -138,26 +173,27 @@ void Preferences::DeleteAll() {
 
 bool Preferences::Save() {
   auto& s = Prefs();
-  std::lock_guard lock(s.mutex);
+  std::unique_lock lock(s.mutex);
   EnsureLoaded(s);
   if (!s.dirty) return true;
   if (!s.loadedFrom || s.loadedFrom->empty()) {
     Log::Error("[Preferences] cannot save: no persistent folder");
     return false;
   }
-  const std::string text = WritePreferences(s.values);
-  try {
-    FileIo::WriteAtomically(*s.loadedFrom / std::string(FileName), text);
-  } catch (const FileError& e) {
-    Log::Error(std::string("[Preferences] save failed: ") + e.what());
-    return false;
-  }
+  s.unwritten.emplace(*s.loadedFrom / std::string(FileName), WritePreferences(s.values));
   s.dirty = false;
-  return true;
+  if (std::exchange(s.writeQueued, true)) return true;  // the queued job writes this text too
+  lock.unlock();                                        // an inline job takes the lock itself
+  DiskSync::Queue(WriteUnwritten);
+  if (DiskSync::Started()) return true;
+  lock.lock();
+  return !s.lastWriteFailed;
 }
 
 void Preferences::Reset() {
   auto& s = Prefs();
+  // A write still queued belongs to the store being dropped.
+  DiskSync::WatchQueued()->Wait(std::chrono::seconds(10));
   std::lock_guard lock(s.mutex);
   s.loadedFrom.reset();
   s.values.clear();

@@ -3,9 +3,10 @@
 // ("preferences.json") in the persistent data folder.
 //
 // The file is read on first use, and read again if the persistent folder changes. Changes stay
-// in memory until Save, which replaces the file atomically (temporary file, fsync, rename), so a
-// crash leaves either the old file or the new one. A file that cannot be parsed gives an empty
-// store with a warning; it is kept beside the new file as "preferences.json.corrupt" rather than
+// in memory until Save, which has DiskSync replace the file atomically (temporary file, fsync,
+// rename, off the main thread once DiskSync's worker runs), so a crash leaves either the old file
+// or the new one. Saves made while a write is queued are written together, the newest text. A file that cannot be
+// parsed gives an empty store with a warning; it is kept beside the new file as "preferences.json.corrupt" rather than
 // silently overwritten. A key holds one value: setting an int replaces a string of the same key.
 // Safe to call from any thread.
 #include <string>
@@ -28,7 +29,9 @@ class Preferences {
   static void DeleteAll();
 
   // Writes the store if anything changed since it was read or saved. False (and an error in the
-  // log) when the file cannot be written; the changes stay in memory for the next attempt.
+  // log) without a persistent folder. A write that fails logs an error and leaves the changes
+  // for the next Save; without DiskSync's worker that is known before Save returns, and Save
+  // returns false.
   static bool Save();
 
   // Drops the in-memory store, unsaved changes included; the next call reads the file again
