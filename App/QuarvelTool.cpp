@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "ToolCommands.h"
+#include "app/StateSystems.h"
 #include "core/FileIo.h"
+#include "core/Runtime.h"
 
 namespace quarvel::tool {
 namespace {
@@ -91,6 +93,9 @@ int main(int argc, char** argv) {
     PrintUsage(std::cerr);
     return ExitUsage;
   }
+  // The game's code runs on a runtime, as in the game, whose state systems hold what it loads.
+  engine::Runtime runtime(std::make_unique<engine::ManualClock>());
+  engine::InstallStateSystems(runtime);
   const int status = command->run(CommandArgs(args).subspan(1), std::cout, std::cerr);
   std::cout.flush();
   return status;

@@ -15,6 +15,7 @@
 #include "UI/MatchingFlyingIcon.h"
 #include "UI/UI.h"
 #include "Util/ObjectPooler.h"
+#include "app/StateSystems.h"
 #include "core/Log.h"
 #include "core/Runtime.h"
 #include "core/SceneObject.h"
@@ -48,6 +49,7 @@ struct Level {
     auto c = std::make_unique<engine::ManualClock>();
     clock = c.get();
     runtime = std::make_unique<engine::Runtime>(std::move(c));
+    engine::InstallStateSystems(*runtime);
     engine::Tweens::Install(*runtime);
     auto& canvas = engine::CreateScreenCanvas("Canvas");
     auto& ui = canvas.Owner().AddComponent<quarvel::UI>();

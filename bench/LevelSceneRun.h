@@ -19,6 +19,7 @@
 #include "Meta/SaveManager.h"
 #include "Scenes/TripleMatchLumo.h"
 #include "Util/RandomSource.h"
+#include "app/StateSystems.h"
 #include "core/Application.h"
 #include "core/Log.h"
 #include "core/Runtime.h"
@@ -88,6 +89,7 @@ struct LevelSceneRun {
     auto owned = std::make_unique<engine::ManualClock>();
     clock = owned.get();
     runtime = std::make_unique<engine::Runtime>(std::move(owned));
+    engine::InstallStateSystems(*runtime);
     engine::Input::Install(*runtime);
     engine::Input::SetWorldPressHandler([](engine::Vector2 p) { engine::PressWorldAt(p); });
     engine::PhysicsWorld::Install(*runtime, physics);

@@ -23,6 +23,18 @@ endif()
 if((QUARVEL_SANITIZE OR QUARVEL_TSAN) AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-maybe-uninitialized)
 endif()
+# Debug information compressed in objects and programs: a sanitizer tree's test programs are
+# two thirds debug sections, and a CI machine or a workplace holds several such trees.
+if(NOT EMSCRIPTEN AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  include(CheckCXXCompilerFlag)
+  include(CheckLinkerFlag)
+  check_cxx_compiler_flag(-gz QUARVEL_HAS_GZ)
+  check_linker_flag(CXX -gz QUARVEL_LINKER_HAS_GZ)
+  if(QUARVEL_HAS_GZ AND QUARVEL_LINKER_HAS_GZ)
+    add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+    add_link_options($<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+  endif()
+endif()
 if(QUARVEL_FUZZ)
   # Every library gets coverage instrumentation so that the fuzzers in tests/fuzz can steer into
   # the game's code; only the fuzzers themselves link libFuzzer's main.

@@ -1,6 +1,7 @@
 #include "app/FrameHost.h"
 
 #include "app/LaunchOptions.h"
+#include "app/StateSystems.h"
 #include "core/Application.h"
 #include "core/DiskSync.h"
 #include "input/Input.h"
@@ -14,6 +15,7 @@ FrameHost::FrameHost(std::unique_ptr<RuntimeSystem> renderer) {
   auto clock = std::make_unique<ManualClock>();
   clock_ = clock.get();
   runtime_ = std::make_unique<Runtime>(std::move(clock));
+  InstallStateSystems(*runtime_);
   Input::Install(*runtime_);
   Input::SetWorldPressHandler([](Vector2 point) { PressWorldAt(point); });
   PhysicsWorld::Install(*runtime_);

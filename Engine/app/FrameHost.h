@@ -19,10 +19,11 @@ class FrameHost {
   static constexpr int FixedStepsPerSecond = 60;
   static constexpr double FixedStepSeconds = 1.0 / FixedStepsPerSecond;
 
-  // Makes the runtime and its systems in stage order: input (a press the UI does not take goes
-  // down a ray from the main camera to the object hit), physics, tweens and the platform's
-  // renderer when it has one; each frame first answers what waited for the disk (DiskSync). With a --frame-log in the
-  // current launch options, every frame is timed into it.
+  // Makes the runtime and its systems: the state systems (StateSystems.h), then in stage order
+  // input (a press the UI does not take goes down a ray from the main camera to the object hit),
+  // physics, tweens and the platform's renderer when it has one; each frame first answers what
+  // waited for the disk (DiskSync). With a --frame-log in the current launch options, every
+  // frame is timed into it.
   explicit FrameHost(std::unique_ptr<RuntimeSystem> renderer = nullptr);
   ~FrameHost();
   FrameHost(const FrameHost&) = delete;

@@ -7,7 +7,7 @@
 namespace engine {
 namespace {
 
-AudioSystem* Current() { return Runtime::HasCurrent() ? Runtime::Current().FindSystem<AudioSystem>() : nullptr; }
+AudioSystem* Current() { return Runtime::CurrentSystem<AudioSystem>(); }
 
 }  // namespace
 

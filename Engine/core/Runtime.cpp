@@ -1,6 +1,7 @@
 #include "core/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 
 #include "core/Application.h"
@@ -9,8 +10,10 @@
 
 namespace engine {
 namespace {
-Runtime* current = nullptr;
-}
+// Atomic because the systems that are safe from any thread (the resource caches) reach their
+// state through it from worker threads too.
+std::atomic<Runtime*> current{nullptr};
+}  // namespace
 
 Runtime::Runtime(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
   ENGINE_ASSERT(!current, "only one runtime at a time");
@@ -29,11 +32,12 @@ Runtime::~Runtime() {
 }
 
 Runtime& Runtime::Current() {
-  ENGINE_ASSERT(current, "no runtime is current");
-  return *current;
+  Runtime* runtime = current.load();
+  ENGINE_ASSERT(runtime, "no runtime is current");
+  return *runtime;
 }
 
-bool Runtime::HasCurrent() { return current != nullptr; }
+bool Runtime::HasCurrent() { return current.load() != nullptr; }
 
 void Runtime::RunFrame() {
   StampTime();
@@ -69,14 +73,17 @@ void Runtime::RemoveStageHook(int id) {
   std::erase_if(stageHooks_, [id](const StageHook& h) { return h.id == id; });
 }
 
-void Runtime::AddSystemOfType(std::type_index type, FrameStage stage, std::unique_ptr<RuntimeSystem> system) {
+void Runtime::AddSystemOfType(std::type_index type, std::optional<FrameStage> stage,
+                              std::unique_ptr<RuntimeSystem> system) {
   ENGINE_ASSERT(system != nullptr, "a runtime system cannot be null");
   RemoveSystemOfType(type);
   // The hook looks its system up each time: a system removed by an earlier hook of the same
   // stage is never called.
-  const int hookId = AddStageHook(stage, [this, type] {
-    if (RuntimeSystem* found = FindSystemOfType(type)) found->RunStage();
-  });
+  const int hookId = stage ? AddStageHook(*stage,
+                                          [this, type] {
+                                            if (RuntimeSystem* found = FindSystemOfType(type)) found->RunStage();
+                                          })
+                           : 0;
   systems_.push_back({type, std::move(system), hookId});
 }
 
@@ -89,7 +96,7 @@ RuntimeSystem* Runtime::FindSystemOfType(std::type_index type) const {
 void Runtime::RemoveSystemOfType(std::type_index type) {
   auto it = std::find_if(systems_.begin(), systems_.end(), [type](const SystemEntry& e) { return e.type == type; });
   if (it == systems_.end()) return;
-  RemoveStageHook(it->hookId);
+  if (it->hookId != 0) RemoveStageHook(it->hookId);
   // Out of the list before it dies, so its destructor finds no half-destroyed entry.
   std::unique_ptr<RuntimeSystem> dying = std::move(it->system);
   systems_.erase(it);

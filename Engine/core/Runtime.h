@@ -11,13 +11,20 @@
 //   7. Render stage hooks
 //   8. objects destroyed during the frame are freed
 // Exactly one runtime is current at a time; the static facades (Time, Scenes, Application,
-// Input, Physics, Tweens) reach their state through it.
+// Input, Physics, Tweens, ...) reach their state through it.
 //
-// The runtime owns the engine's systems (input, physics, tweens, rendering), each added to one
-// stage in the order the stages run. They are destroyed with the runtime, after every scene
-// object has had its destruction call (which may still use them), newest first.
+// The runtime owns the engine's systems: those with work to do each frame (input, physics,
+// tweens, rendering) are added to one stage in the order the stages run; those that only keep
+// state (the mesh cache, ...) run in no stage. All are destroyed with the runtime, after every
+// scene object has had its destruction call (which may still use them), newest first. So two
+// runtimes, one after the other in a process, never share any of that state.
+//
+// A facade whose system is missing does nothing for it, one rule for all of them: queries read
+// the system's defaults or nothing (nothing held, no world, no cached mesh) and changes are
+// dropped.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -33,14 +40,15 @@ namespace engine {
 
 enum class FrameStage { Input, Physics, Animation, Render };
 
-// A system of the engine that a runtime owns and runs once per frame in its stage.
+// A system of the engine that a runtime owns, and runs once per frame when it was added to a stage.
 class RuntimeSystem {
  public:
   virtual ~RuntimeSystem() = default;
 
  private:
   friend class Runtime;
-  virtual void RunStage() = 0;
+  // A system that only keeps state has nothing to do here.
+  virtual void RunStage() {}
   // The application paused or resumed (after the components heard of it).
   virtual void ApplicationPaused(bool /*paused*/) {}
 };
@@ -70,6 +78,14 @@ class Runtime {
     AddSystemOfType(typeid(base), stage, std::move(system));
     return added;
   }
+  // Adds a system that only keeps state and runs in no stage; one per type, as above.
+  template <class T>
+  T& AddSystem(std::unique_ptr<T> system) {
+    T& added = *system;
+    const RuntimeSystem& base = added;
+    AddSystemOfType(typeid(base), std::nullopt, std::move(system));
+    return added;
+  }
   // The system of exactly type T, or null.
   template <class T>
   T* FindSystem() const {
@@ -78,6 +94,12 @@ class Runtime {
   template <class T>
   void RemoveSystem() {
     RemoveSystemOfType(typeid(T));
+  }
+  // The current runtime's system of exactly type T; null without a current runtime or when it
+  // has none. How every facade finds its system.
+  template <class T>
+  static T* CurrentSystem() {
+    return HasCurrent() ? Current().FindSystem<T>() : nullptr;
   }
 
   // Application pause/resume and quit, delivered to every active and enabled component.
@@ -139,10 +161,10 @@ class Runtime {
   struct SystemEntry {
     std::type_index type;
     std::unique_ptr<RuntimeSystem> system;
-    int hookId;
+    int hookId;  // 0 for a system in no stage
   };
 
-  void AddSystemOfType(std::type_index type, FrameStage stage, std::unique_ptr<RuntimeSystem> system);
+  void AddSystemOfType(std::type_index type, std::optional<FrameStage> stage, std::unique_ptr<RuntimeSystem> system);
   RuntimeSystem* FindSystemOfType(std::type_index type) const;
   void RemoveSystemOfType(std::type_index type);
   void DestroySystems();

@@ -80,8 +80,7 @@ class InputSystem final : public RuntimeSystem {
 // The current runtime's input state; null when it has no input system, whose queries then read
 // as "nothing pressed" and whose events go nowhere.
 State* Live() {
-  if (!Runtime::HasCurrent()) return nullptr;
-  InputSystem* system = Runtime::Current().FindSystem<InputSystem>();
+  InputSystem* system = Runtime::CurrentSystem<InputSystem>();
   return system ? &system->state : nullptr;
 }
 

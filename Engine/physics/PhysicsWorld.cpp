@@ -38,9 +38,7 @@ void PhysicsWorld::Uninstall() {
   if (Runtime::HasCurrent()) Runtime::Current().RemoveSystem<PhysicsWorld>();
 }
 
-PhysicsWorld* PhysicsWorld::Current() {
-  return Runtime::HasCurrent() ? Runtime::Current().FindSystem<PhysicsWorld>() : nullptr;
-}
+PhysicsWorld* PhysicsWorld::Current() { return Runtime::CurrentSystem<PhysicsWorld>(); }
 
 void PhysicsWorld::RunStage() { StepFrame(Time::DeltaTime()); }
 

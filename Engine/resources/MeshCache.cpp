@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/Log.h"
+#include "core/Runtime.h"
 
 namespace engine {
 namespace {
@@ -15,15 +16,11 @@ struct Entry {
   std::shared_ptr<const Mesh> mesh;
 };
 
-struct CacheState {
+class CacheState final : public RuntimeSystem {
+ public:
   std::recursive_mutex mutex;  // a recipe may combine meshes it gets from the cache
   std::unordered_map<std::string, Entry> entries;
 };
-
-CacheState& State() {
-  static CacheState state;
-  return state;
-}
 
 // Recipes run under the lock: they are cheap and run once, and holding it keeps two threads from
 // building one mesh twice.
@@ -40,23 +37,28 @@ std::shared_ptr<const Mesh> Build(const std::string& name, Entry& entry) {
 
 }  // namespace
 
+void MeshCache::Install(Runtime& runtime) { runtime.AddSystem(std::make_unique<CacheState>()); }
+
 void MeshCache::Register(const std::string& name, Recipe recipe) {
-  CacheState& s = State();
-  std::lock_guard lock(s.mutex);
-  s.entries[name] = Entry{std::move(recipe), nullptr};
+  CacheState* s = Runtime::CurrentSystem<CacheState>();
+  if (!s) return;
+  std::lock_guard lock(s->mutex);
+  s->entries[name] = Entry{std::move(recipe), nullptr};
 }
 
 bool MeshCache::IsRegistered(const std::string& name) {
-  CacheState& s = State();
-  std::lock_guard lock(s.mutex);
-  return s.entries.count(name) != 0;
+  CacheState* s = Runtime::CurrentSystem<CacheState>();
+  if (!s) return false;
+  std::lock_guard lock(s->mutex);
+  return s->entries.count(name) != 0;
 }
 
 std::shared_ptr<const Mesh> MeshCache::Get(const std::string& name) {
-  CacheState& s = State();
-  std::lock_guard lock(s.mutex);
-  auto it = s.entries.find(name);
-  if (it == s.entries.end() || !it->second.recipe) {
+  CacheState* s = Runtime::CurrentSystem<CacheState>();
+  if (!s) return nullptr;
+  std::lock_guard lock(s->mutex);
+  auto it = s->entries.find(name);
+  if (it == s->entries.end() || !it->second.recipe) {
     Log::Error(fmt::format("No mesh recipe named '{}'", name));
     return nullptr;
   }
@@ -65,18 +67,13 @@ std::shared_ptr<const Mesh> MeshCache::Get(const std::string& name) {
 }
 
 std::shared_ptr<const Mesh> MeshCache::GetOrBuild(const std::string& name, const Recipe& recipe) {
-  CacheState& s = State();
-  std::lock_guard lock(s.mutex);
-  Entry& entry = s.entries[name];
+  CacheState* s = Runtime::CurrentSystem<CacheState>();
+  if (!s) return nullptr;
+  std::lock_guard lock(s->mutex);
+  Entry& entry = s->entries[name];
   if (entry.mesh) return entry.mesh;
   if (!entry.recipe) entry.recipe = recipe;
   return Build(name, entry);
-}
-
-void MeshCache::Clear() {
-  CacheState& s = State();
-  std::lock_guard lock(s.mutex);
-  s.entries.clear();
 }
 
 }  // namespace engine

@@ -51,7 +51,7 @@ class TweenManager final : public RuntimeSystem {
 namespace {
 
 // The current runtime's manager; null without a runtime or when none is installed.
-TweenManager* Installed() { return Runtime::HasCurrent() ? Runtime::Current().FindSystem<TweenManager>() : nullptr; }
+TweenManager* Installed() { return Runtime::CurrentSystem<TweenManager>(); }
 
 template <class T>
 std::shared_ptr<ValueTween<T>> Targeted(std::shared_ptr<ValueTween<T>> tween, Transform& transform) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 
+#include "app/StateSystems.h"
 #include "core/Screen.h"
 
 namespace quarvel::testing {
@@ -31,6 +32,7 @@ EngineFixture::EngineFixture() {
   auto clock = std::make_unique<engine::ManualClock>();
   clock_ = clock.get();
   runtime_ = std::make_unique<engine::Runtime>(std::move(clock));
+  engine::InstallStateSystems(*runtime_);
 }
 
 EngineFixture::~EngineFixture() { runtime_.reset(); }

@@ -1,5 +1,6 @@
 #pragma once
-// A headless runtime on a manual clock, with the log captured, for one test.
+// A headless runtime on a manual clock with the engine's state systems (as the app's runtime has
+// them), with the log captured, for one test.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -27,6 +27,7 @@ class NamedSystem final : public RuntimeSystem {
 using InputLike = NamedSystem<0>;
 using PhysicsLike = NamedSystem<1>;
 using RenderLike = NamedSystem<2>;
+using StateLike = NamedSystem<3>;
 
 // Uses a system from its destruction call, as a body leaving the physics world does.
 class SystemUser : public Component {
@@ -55,6 +56,21 @@ TEST_F(RuntimeSystems, RunInTheirStagesAndDieAfterTheObjectsNewestFirst) {
   EXPECT_EQ(calls,
             (std::vector<std::string>{"input", "physics", "physics hook", "render", "object destroyed, system there",
                                       "render destroyed", "physics destroyed", "input destroyed"}));
+}
+
+TEST_F(RuntimeSystems, AStateSystemRunsInNoStageAndBelongsToItsRuntimeAlone) {
+  {
+    Runtime runtime(std::make_unique<ManualClock>());
+    runtime.AddSystem(FrameStage::Input, std::make_unique<InputLike>("input"));
+    runtime.AddSystem(std::make_unique<StateLike>("state"));
+    EXPECT_EQ(Runtime::CurrentSystem<StateLike>(), runtime.FindSystem<StateLike>());
+    runtime.RunFrame();
+    runtime.RunFrame();
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"input", "input", "state destroyed", "input destroyed"}));
+  EXPECT_EQ(Runtime::CurrentSystem<StateLike>(), nullptr);
+  Runtime next(std::make_unique<ManualClock>());
+  EXPECT_EQ(Runtime::CurrentSystem<StateLike>(), nullptr);
 }
 
 TEST_F(RuntimeSystems, AreFoundByTypeAndReplacedOrRemovedOnePerType) {

@@ -10,6 +10,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "core/Runtime.h"
 #include "resources/MeshCache.h"
 #include "resources/MeshPrimitives.h"
 
@@ -232,7 +233,10 @@ TEST(Mesh, RecalculateNormalsPointOutwardsOnASphere) {
 
 class MeshCacheTest : public ::testing::Test {
  protected:
-  ~MeshCacheTest() override { engine::MeshCache::Clear(); }
+  MeshCacheTest() { engine::MeshCache::Install(runtime_); }
+
+ private:
+  engine::Runtime runtime_{std::make_unique<engine::ManualClock>()};
 };
 
 TEST_F(MeshCacheTest, BuildsARecipeOnceAndShares) {
@@ -274,6 +278,26 @@ TEST_F(MeshCacheTest, UnknownAndBrokenRecipesGiveNull) {
     return m;
   });
   EXPECT_EQ(engine::MeshCache::Get("Broken"), nullptr);
+}
+
+TEST(MeshCacheOwner, IsTheRuntimeAndAMissingCacheDoesNothing) {
+  const auto box = [] { return MeshPrimitives::Box({1, 1, 1}); };
+  {
+    engine::Runtime first(std::make_unique<engine::ManualClock>());
+    engine::MeshCache::Install(first);
+    engine::MeshCache::Register("Box", box);
+    ASSERT_NE(engine::MeshCache::Get("Box"), nullptr);
+  }
+  {
+    engine::Runtime second(std::make_unique<engine::ManualClock>());
+    engine::MeshCache::Install(second);
+    EXPECT_FALSE(engine::MeshCache::IsRegistered("Box"));
+  }
+  engine::Runtime bare(std::make_unique<engine::ManualClock>());
+  engine::MeshCache::Register("Box", box);
+  EXPECT_FALSE(engine::MeshCache::IsRegistered("Box"));
+  EXPECT_EQ(engine::MeshCache::Get("Box"), nullptr);
+  EXPECT_EQ(engine::MeshCache::GetOrBuild("Box", box), nullptr);
 }
 
 }  // namespace
