@@ -31,10 +31,12 @@ class SaveFileSync {
   // old main file as the backup) runs first, only when the main file is on the disk. Throws
   // FileError when keepBackup or the rename fails, changing nothing of the flush state.
   static void Replace(engine::WrittenFile written, const std::filesystem::path& main,
-                      const std::filesystem::path& folder, const std::function<void()>& keepBackup);
+                      const std::filesystem::path& backup, const std::filesystem::path& folder,
+                      const std::function<void()>& keepBackup);
   // The main file a record was loaded from: flushed too, since the process that wrote it may have
   // died before its flush, and from then on kept as the backup at the next save.
-  static void AdoptLoaded(engine::WrittenFile main, const std::filesystem::path& folder);
+  static void AdoptLoaded(engine::WrittenFile main, const std::filesystem::path& backup,
+                          const std::filesystem::path& folder);
 
   // Waits for queued flushes and forgets the main file (test fixtures, with SaveManager::Reset).
   static void Reset();

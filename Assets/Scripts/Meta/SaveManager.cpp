@@ -51,7 +51,8 @@ void SaveManager::Load() {
   std::optional<SaveData> loaded = TryRead(PathMain());
   if (loaded) {
     try {
-      SaveFileSync::AdoptLoaded(engine::FileIo::OpenForSync(PathMain()), engine::PersistentFolder::Path());
+      SaveFileSync::AdoptLoaded(engine::FileIo::OpenForSync(PathMain()), PathBackup(),
+                                engine::PersistentFolder::Path());
     } catch (const engine::FileError& e) {
       // Only the next save's flush then makes it a backup; the record itself is loaded.
       engine::Log::Warning("[Save] cannot flush the loaded " + PathMain().string() + ": " + e.Reason());
@@ -136,7 +137,7 @@ void SaveManager::WriteFiles(const std::string& json) {
   // only in the temporary file, which Load does not read. SaveFileSync orders this against the
   // flushes that follow.
   engine::WrittenFile written = engine::FileIo::WriteUnsynced(PathTemp(), json);
-  SaveFileSync::Replace(std::move(written), main, folder, [&main] {
+  SaveFileSync::Replace(std::move(written), main, PathBackup(), folder, [&main] {
     std::error_code error;
     if (std::filesystem::exists(main, error)) {
       // Without a usable backup path the rename still replaces the main file atomically.
