@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
       {"menu frame drawn (software rasterizer, one thread): median", "BM_MenuFrame", "median_ms", 16.7},
       // A save's flush runs on DiskSync's worker; what a frame still pays for a save (writing and
       // renaming its file, which can wait on the file system's journal) must never take a frame.
-      {"a save of a full record, main thread (flush on the worker): p99", "BM_SaveMainThread/full:1", "p99_ms", 1.0},
-      {"a save of a full record, main thread (flush on the worker): max", "BM_SaveMainThread/full:1", "max_ms", 16.7},
+      {"a full save, main thread (flush on the worker): p99", "BM_SaveMainThread/full:1", "p99_ms", 1.0},
+      {"a full save, main thread (flush on the worker): max", "BM_SaveMainThread/full:1", "max_ms", 16.7},
       // 3 % of a 60 Hz frame: the mix must never be what makes a frame late.
       {"mixer, one frame's block (735 frames), every voice busy", "BM_MixerBlock_AtVoiceLimit", "time_ms", 0.5},
   };
