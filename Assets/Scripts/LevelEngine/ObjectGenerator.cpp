@@ -72,9 +72,13 @@ MatchingObject* ObjectGenerator::Respawn(MatchingType kind) {
                        " can go back into the bowl");
     return nullptr;
   }
+  return Spawn(*matcher, RandomPlaceOnTop());
+}
+
+engine::Vector3 ObjectGenerator::RandomPlaceOnTop() {
   const float r1 = random.Value();
   const float r3 = random.Value();
-  return Spawn(*matcher, {minX + r1 * (maxX - minX), maxY, minZ + r3 * (maxZ - minZ)});
+  return {minX + r1 * (maxX - minX), maxY, minZ + r3 * (maxZ - minZ)};
 }
 
 void ObjectGenerator::Toss(const std::vector<MatchingObject*>& objects) {
@@ -90,13 +94,29 @@ void ObjectGenerator::Toss(const std::vector<MatchingObject*>& objects) {
     const float r1 = random.Value();
     const float r3 = random.Value();
     const float y = minY + layer * (static_cast<float>(i) + random.Value());
-    engine::Transform& transform = byHeight[i]->GetTransform();
-    transform.SetPositionAndRotation({minX + r1 * (maxX - minX), y, minZ + r3 * (maxZ - minZ)}, RandomTurn());
-    if (auto* body = byHeight[i]->Owner().GetComponent<engine::RigidBody>()) {
-      body->SetVelocity({0, 0, 0});
-      body->SetAngularVelocity({0, 0, 0});
-      body->WakeUp();
-    }
+    Place(*byHeight[i], {minX + r1 * (maxX - minX), y, minZ + r3 * (maxZ - minZ)});
+  }
+}
+
+void ObjectGenerator::Place(MatchingObject& object, engine::Vector3 position) {
+  object.GetTransform().SetPositionAndRotation(position, RandomTurn());
+  if (auto* body = object.Owner().GetComponent<engine::RigidBody>()) {
+    body->SetVelocity({0, 0, 0});
+    body->SetAngularVelocity({0, 0, 0});
+    body->WakeUp();
+  }
+}
+
+void ObjectGenerator::OnFrame() {
+  if (!generated || !Crib || !BottomBoundary) return;
+  const float lowest = BottomBoundary->GetTransform().Position().y - OutOfBowlDepth;
+  for (std::size_t i = 0; i < Crib->ChildCount(); ++i) {
+    engine::SceneObject& child = Crib->Child(i);
+    if (child.IsDestroying() || child.GetTransform().Position().y >= lowest) continue;
+    auto* object = child.GetComponent<MatchingObject>();
+    if (!object || object->isClicked) continue;
+    Place(*object, RandomPlaceOnTop());
+    engine::Log::Info("[Level] An object that fell out of the bowl was dropped back in");
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Spawns a level's tappable objects at random places in a volume above the bowl; they fall and
 // settle under physics. Objects in the bowl are created for each level, never pooled. The same
-// volume takes an object back (an undone tap) and the whole heap again (a shuffle).
+// volume takes an object back (an undone tap), the whole heap again (a shuffle), and any object
+// that has left the bowl: a heap bigger than the bowl holds spills over the walls, and an object
+// beyond the walls is one the player can never tap, which could leave a goal out of reach.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,6 +29,8 @@ class ObjectGenerator : public engine::Component {
  public:
   // Margin kept from each wall and above the bottom, in scene units.
   static constexpr float minGap = 1.5f;
+  // An object this far below the bottom marker has left the bowl: nothing in it sits so low.
+  static constexpr float OutOfBowlDepth = 2.0f;
 
   std::shared_ptr<const quarvel::MatchersLibrary> MatchersLibrary;
   engine::Ref<engine::SceneObject> Crib;  // the bowl: spawned objects go under it
@@ -50,6 +54,10 @@ class ObjectGenerator : public engine::Component {
   // height: the lowest falls last and lands on top. Each starts at rest.
   void Toss(const std::vector<MatchingObject*>& objects);
 
+  // After Generate, every frame: each object under the Crib that has left the bowl and is not
+  // on its way to the tray is dropped back in from the top of the volume, at rest.
+  void OnFrame() override;
+
   // Replaces the clock-seeded generator (tests, replays).
   void SetSeed(std::uint32_t seed) { random = RandomSource(seed); }
 
@@ -58,6 +66,10 @@ class ObjectGenerator : public engine::Component {
   // A random turn: the three rotation draws, about x, y and z.
   engine::Quaternion RandomTurn();
   MatchingObject* Spawn(const engine::Template& matcher, engine::Vector3 position);
+  // A random place on the volume's top face (two draws, x then z).
+  engine::Vector3 RandomPlaceOnTop();
+  // Moves a spawned object to that position with a random turn, at rest and awake.
+  void Place(MatchingObject& object, engine::Vector3 position);
 
   bool generated = false;
   MatchingObject::ClickCallback clickCallback;

@@ -122,5 +122,25 @@ TEST_F(ObjectGeneratorTest, AMissingMarkerSpawnsNothingAndSaysWhy) {
   EXPECT_EQ(log().Lines(engine::LogLevel::Error).size(), 1u);
 }
 
+TEST_F(ObjectGeneratorTest, AnObjectThatLeftTheBowlIsDroppedBackInFromTheTop) {
+  ASSERT_TRUE(generator->Generate({{MatchingType::APPLE, 3}}, nullptr));
+  const auto spawned = Spawned();
+  // The bottom marker is at -1: out of the bowl below -3.
+  spawned[0]->GetTransform().SetPosition({20, -3.5f, 0});  // fallen over a wall
+  spawned[1]->GetTransform().SetPosition({0, -2.5f, 0});   // low, still in
+  spawned[2]->GetTransform().SetPosition({20, -50, 0});
+  spawned[2]->isClicked = true;  // on its way to the tray
+  Step();
+  const Vector3 back = spawned[0]->GetTransform().Position();
+  EXPECT_GE(back.x, -3.5f);
+  EXPECT_LT(back.x, 3.5f);
+  EXPECT_FLOAT_EQ(back.y, 6.5f);
+  EXPECT_GE(back.z, -2.5f);
+  EXPECT_LT(back.z, 6.5f);
+  EXPECT_EQ(spawned[1]->GetTransform().Position(), Vector3(0, -2.5f, 0));
+  EXPECT_EQ(spawned[2]->GetTransform().Position(), Vector3(20, -50, 0));
+  EXPECT_EQ(Spawned().size(), 3u);
+}
+
 }  // namespace
 }  // namespace quarvel
