@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,11 @@ std::map<std::string, json> LoadRuns(int argc, char** argv) {
       std::fprintf(stderr, "cannot read %s\n", argv[i]);
       continue;
     }
-    const json results = json::parse(file, nullptr, false);
+    // Google Benchmark writes a bare NaN (not JSON) for the variation of a counter whose mean is
+    // zero, as a page fault count often is; such figures read as null here.
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const json results = json::parse(
+        std::regex_replace(text, std::regex(R"(:\s*-?(NaN|nan|inf|Infinity)\b)"), ": null"), nullptr, false);
     if (results.is_discarded() || !results.contains("benchmarks")) {
       std::fprintf(stderr, "%s holds no benchmark results\n", argv[i]);
       continue;
@@ -163,23 +169,24 @@ int main(int argc, char** argv) {
         "<= " + Amount(Wanted, ""), slope ? std::optional<double>(Wanted / std::max(*slope, 1e-9)) : std::nullopt);
   }
 
-  // MiniJson against its peers on each text: at least as fast as RapidJSON, 3x nlohmann-json.
+  // MiniJson against its peers on each text: at least as fast as RapidJSON, 3x nlohmann-json. The
+  // libraries' calls are interleaved in one benchmark per text; each has its mean call time.
   for (const char* operation : {"Parse", "Serialize"}) {
     for (const char* text : {"store_catalog", "cloud_envelope", "save_file", "large_catalog"}) {
-      const std::string base = std::string(operation) + "/" + text + "/";
-      const auto mini = Figure(runs, base + "MiniJson", "time_ms");
+      const std::string bench = std::string(operation) + "/" + text;
+      const auto mini = Figure(runs, bench, "MiniJson_us");
       for (const auto& [peer, wanted] :
            std::vector<std::pair<std::string, double>>{{"RapidJSON", 1.0}, {"nlohmann_ordered", 3.0}}) {
-        const auto other = Figure(runs, base + peer, "time_ms");
+        const auto other = Figure(runs, bench, peer + "_us");
+        const std::string shown = peer == "RapidJSON" ? "RapidJSON" : "nlohmann";
         char figure[32] = "not run", goal[32];
         std::optional<double> ratio;
         if (mini && other) {
-          std::snprintf(figure, sizeof figure, "%.2fx %s", *other / *mini,
-                        peer == "RapidJSON" ? "RapidJSON" : "nlohmann");
+          std::snprintf(figure, sizeof figure, "%.2fx %s", *other / *mini, shown.c_str());
           ratio = *other / *mini / wanted;
         }
         std::snprintf(goal, sizeof goal, ">= %.0fx", wanted);
-        Row("MiniJson " + std::string(operation) + " " + text + " vs " + peer, figure, goal, ratio);
+        Row("MiniJson " + std::string(operation) + " " + text + " vs " + shown + ", interleaved", figure, goal, ratio);
       }
     }
   }
@@ -208,10 +215,17 @@ int main(int argc, char** argv) {
   std::printf("\n| %-70s | %-16s |\n|%s|%s|\n", "other figures (no goal)", "measured", std::string(72, '-').c_str(),
               std::string(18, '-').c_str());
   for (const auto& [name, run] : runs) {
+    // The JSON libraries' minor page faults per call, which show what their allocators cost.
+    if (run.contains("MiniJson_faults")) {
+      char figure[64];
+      std::snprintf(figure, sizeof figure, "%.1f / %.1f / %.1f", run["MiniJson_faults"].get<double>(),
+                    run.value("RapidJSON_faults", 0.0), run.value("nlohmann_ordered_faults", 0.0));
+      std::printf("| %-70s | %-16s |\n", (name + ": faults per call, Mini/Rapid/nlohmann").c_str(), figure);
+      continue;
+    }
     if (name.rfind("BM_LevelFrame", 0) == 0 || name.rfind("BM_HeapScale", 0) == 0 ||
         name.rfind("BM_MenuFrame", 0) == 0 || name.rfind("BM_AuthoredLevelsSettle", 0) == 0 ||
-        name.find("/stock:") != std::string::npos || name.find("/MiniJson") != std::string::npos ||
-        name.find("/RapidJSON") != std::string::npos || name.find("/nlohmann") != std::string::npos)
+        name.find("/stock:") != std::string::npos)
       continue;
     std::string figure = Ms(*Figure(runs, name, "time_ms"));
     if (run.contains("p99_ms")) figure = "p99 " + Ms(run["p99_ms"].get<double>());

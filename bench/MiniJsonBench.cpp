@@ -1,21 +1,33 @@
-// MiniJson against its peers, nlohmann-json and RapidJSON, side by side in one run, on the texts
-// the game really reads: a remote store catalog (pretty-printed, as designers write the fallback),
-// a cloud snapshot envelope, a full save file (500 granted transaction keys, the most a save
-// keeps) and a 2 MB indented catalog with non-ASCII titles. nlohmann's ordered_json keeps key
-// order as MiniJson does; plain json (sorted keys) is shown too. RapidJSON builds its usual DOM
-// (Document with its pool allocator) and writes through its Writer.
+// MiniJson against its peers, nlohmann-json and RapidJSON, on the texts the game really reads: a
+// remote store catalog (pretty-printed, as designers write the fallback), a cloud snapshot
+// envelope, a full save file (500 granted transaction keys, the most a save keeps) and a 2 MB
+// indented catalog with non-ASCII titles.
+//
+// The libraries' calls are interleaved: every iteration parses (or writes) the text once with
+// each library in turn, starting with a different one each time, so that none of them has the
+// caches or the allocator's state to itself as it would in a loop of its own calls. Each call is
+// timed on its own and reported as a counter (<library>_us, the mean per call) beside the minor
+// page faults it took (<library>_faults), which show the cost of the allocator's choices.
+// nlohmann's ordered_json keeps key order as MiniJson does; plain json (sorted keys) is shown
+// too. RapidJSON builds its usual DOM (a Document with its pool allocator) and writes through
+// its Writer.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <array>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Json/MiniJson.h"
 
@@ -61,94 +73,98 @@ const std::string& Sample(const char* name) {
   return found->second;
 }
 
-void MiniJsonParse(benchmark::State& state, const char* name) {
-  const std::string& text = Sample(name);
-  for (auto _ : state) {
-    quarvel::JsonValue value = quarvel::MiniJson::Parse(text);
-    benchmark::DoNotOptimize(value);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
-
-void MiniJsonSerialize(benchmark::State& state, const char* name) {
-  const quarvel::JsonValue value = quarvel::MiniJson::Parse(Sample(name));
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    std::string text = quarvel::MiniJson::Serialize(value);
-    bytes = text.size();
-    benchmark::DoNotOptimize(text);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-}
-
-template <class Json>
-void NlohmannParse(benchmark::State& state, const char* name) {
-  const std::string& text = Sample(name);
-  for (auto _ : state) {
-    Json value = Json::parse(text);
-    benchmark::DoNotOptimize(value);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
-
-template <class Json>
-void NlohmannSerialize(benchmark::State& state, const char* name) {
-  const Json value = Json::parse(Sample(name));
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    std::string text = value.dump();
-    bytes = text.size();
-    benchmark::DoNotOptimize(text);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-}
-
-void RapidJsonParse(benchmark::State& state, const char* name) {
-  const std::string& text = Sample(name);
-  for (auto _ : state) {
-    rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError()) throw std::runtime_error(std::string("RapidJSON cannot read ") + name);
-    benchmark::DoNotOptimize(document);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
-
-void RapidJsonSerialize(benchmark::State& state, const char* name) {
-  const std::string& source = Sample(name);
+rapidjson::Document RapidJsonDocument(const std::string& text, const char* name) {
   rapidjson::Document document;
-  document.Parse(source.data(), source.size());
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    document.Accept(writer);
-    std::string text(buffer.GetString(), buffer.GetSize());
-    bytes = text.size();
-    benchmark::DoNotOptimize(text);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  document.Parse(text.data(), text.size());
+  if (document.HasParseError()) throw std::runtime_error(std::string("RapidJSON cannot read ") + name);
+  return document;
 }
 
-void Register(const char* label, const char* file) {
-  const std::string l(label);
-  benchmark::RegisterBenchmark(("Parse/" + l + "/MiniJson").c_str(), MiniJsonParse, file);
-  benchmark::RegisterBenchmark(("Parse/" + l + "/RapidJSON").c_str(), RapidJsonParse, file);
-  benchmark::RegisterBenchmark(("Parse/" + l + "/nlohmann_ordered").c_str(), NlohmannParse<nlohmann::ordered_json>,
-                               file);
-  benchmark::RegisterBenchmark(("Parse/" + l + "/nlohmann").c_str(), NlohmannParse<nlohmann::json>, file);
-  benchmark::RegisterBenchmark(("Serialize/" + l + "/MiniJson").c_str(), MiniJsonSerialize, file);
-  benchmark::RegisterBenchmark(("Serialize/" + l + "/RapidJSON").c_str(), RapidJsonSerialize, file);
-  benchmark::RegisterBenchmark(("Serialize/" + l + "/nlohmann_ordered").c_str(),
-                               NlohmannSerialize<nlohmann::ordered_json>, file);
-  benchmark::RegisterBenchmark(("Serialize/" + l + "/nlohmann").c_str(), NlohmannSerialize<nlohmann::json>, file);
+// One library's part of the run: what a call does, and what its calls took.
+struct Library {
+  const char* name;
+  std::function<void()> call;
+  double seconds = 0;
+  long faults = 0;
+};
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
+void Interleave(benchmark::State& state, std::vector<Library> libraries, std::size_t bytes) {
+  std::size_t first = 0;
+  for (auto _ : state) {
+    for (std::size_t k = 0; k < libraries.size(); ++k) {
+      Library& library = libraries[(first + k) % libraries.size()];
+      const long faults = MinorFaults();
+      const auto start = std::chrono::steady_clock::now();
+      library.call();
+      const auto stop = std::chrono::steady_clock::now();
+      library.faults += MinorFaults() - faults;
+      library.seconds += std::chrono::duration<double>(stop - start).count();
+    }
+    first = (first + 1) % libraries.size();
+  }
+  for (const Library& library : libraries) {
+    const std::string name = library.name;
+    state.counters[name + "_us"] = benchmark::Counter(library.seconds * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters[name + "_faults"] =
+        benchmark::Counter(static_cast<double>(library.faults), benchmark::Counter::kAvgIterations);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes * libraries.size()));
+}
+
+template <class Json>
+std::function<void()> NlohmannParse(const std::string& text) {
+  return [&text] { benchmark::DoNotOptimize(Json::parse(text)); };
+}
+
+// Parsing includes freeing what was read, as it is at every call site.
+void Parse(benchmark::State& state, const char* name) {
+  const std::string& text = Sample(name);
+  Interleave(state,
+             {{"MiniJson", [&text] { benchmark::DoNotOptimize(quarvel::MiniJson::Parse(text)); }},
+              {"RapidJSON", [&text, name] { benchmark::DoNotOptimize(RapidJsonDocument(text, name)); }},
+              {"nlohmann_ordered", NlohmannParse<nlohmann::ordered_json>(text)},
+              {"nlohmann", NlohmannParse<nlohmann::json>(text)}},
+             text.size());
+}
+
+template <class Json>
+std::function<void()> NlohmannSerialize(const Json& value) {
+  return [&value] { benchmark::DoNotOptimize(value.dump()); };
+}
+
+void Serialize(benchmark::State& state, const char* name) {
+  const std::string& text = Sample(name);
+  const quarvel::JsonValue mini = quarvel::MiniJson::Parse(text);
+  const rapidjson::Document rapid = RapidJsonDocument(text, name);
+  const auto ordered = nlohmann::ordered_json::parse(text);
+  const auto sorted = nlohmann::json::parse(text);
+  Interleave(state,
+             {{"MiniJson", [&mini] { benchmark::DoNotOptimize(quarvel::MiniJson::Serialize(mini)); }},
+              {"RapidJSON",
+               [&rapid] {
+                 rapidjson::StringBuffer buffer;
+                 rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+                 rapid.Accept(writer);
+                 benchmark::DoNotOptimize(std::string(buffer.GetString(), buffer.GetSize()));
+               }},
+              {"nlohmann_ordered", NlohmannSerialize(ordered)},
+              {"nlohmann", NlohmannSerialize(sorted)}},
+             quarvel::MiniJson::Serialize(mini).size());
 }
 
 const int Registered = [] {
-  Register("store_catalog", "store_catalog.json");
-  Register("cloud_envelope", "cloud_envelope.json");
-  Register("save_file", "save_file.json");
-  Register("large_catalog", "large_catalog");
+  for (const char* file : {"store_catalog.json", "cloud_envelope.json", "save_file.json", "large_catalog"}) {
+    std::string label = file;
+    label = label.substr(0, label.find('.'));
+    benchmark::RegisterBenchmark(("Parse/" + label).c_str(), Parse, file);
+    benchmark::RegisterBenchmark(("Serialize/" + label).c_str(), Serialize, file);
+  }
   return 0;
 }();
 
