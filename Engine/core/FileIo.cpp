@@ -114,6 +114,8 @@ void FileIo::WriteAndSync(const std::filesystem::path& file, std::string_view te
 }
 
 WrittenFile::~WrittenFile() {
+  // Closing the last reference to a file whose names are gone frees its blocks: timed as a call.
+  const CallTimer timer;
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -122,6 +124,7 @@ WrittenFile::WrittenFile(WrittenFile&& other) noexcept
 
 WrittenFile& WrittenFile::operator=(WrittenFile&& other) noexcept {
   if (this != &other) {
+    const CallTimer timer;
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     file_ = std::move(other.file_);
