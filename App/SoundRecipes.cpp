@@ -149,6 +149,30 @@ Track Magnet() {
   });
 }
 
+// An icon rewinding into the bowl: a falling swoop with a soft click as it lands back.
+Track Undo() {
+  return Effect(0.4, [](Track& t) {
+    t.Add(0, Tone{.hz = 880, .endHz = 300, .timbre = Soft, .seconds = 0.3, .attack = 0.01, .decay = 0.22});
+    t.Add(0, Noise{.seconds = 0.25, .attack = 0.02, .decay = 0.1, .gain = 0.12, .lowpassHz = 3000, .highpassHz = 600});
+    t.Add(0.3, Tone{.hz = NoteHz(79), .timbre = Marimba, .seconds = 0.08, .attack = 0.001, .decay = 0.03, .gain = 0.5});
+  });
+}
+
+// The heap tossed and falling back: a rattle of knocks under a rising then falling whoosh.
+Track Shuffle() {
+  return Effect(0.7, [](Track& t) {
+    t.Add(0, Noise{.seconds = 0.68, .attack = 0.15, .decay = 0.18, .gain = 0.3, .lowpassHz = 5000, .highpassHz = 400});
+    const std::array<double, 7> knocks{0.05, 0.13, 0.2, 0.3, 0.37, 0.47, 0.56};
+    for (std::size_t i = 0; i < knocks.size(); ++i)
+      t.Add(knocks[i], Tone{.hz = 520 + 90.0 * static_cast<double>(i % 3),
+                            .timbre = Marimba,
+                            .seconds = 0.06,
+                            .attack = 0.001,
+                            .decay = 0.02,
+                            .gain = 0.45});
+  });
+}
+
 Track Unlock() {
   return Effect(0.6, [](Track& t) {
     t.Add(0, Noise{.seconds = 0.012, .decay = 0.004, .gain = 0.5, .lowpassHz = 5000, .highpassHz = 1200, .seed = 3});
@@ -293,6 +317,8 @@ const std::vector<Recipe>& Recipes() {
       {"modal_open", ModalOpen},
       {"modal_close", ModalClose},
       {"magnet", Magnet},
+      {"undo", Undo},
+      {"shuffle", Shuffle},
       {"unlock", Unlock},
       {"purchase", Purchase},
       {"redeem", Redeem},

@@ -21,7 +21,8 @@ import random
 from pathlib import Path
 
 LEVEL_COUNT = 150
-MAGNET = 0
+# Booster types, as the level records give them.
+MAGNET, UNDO, SHUFFLE = 0, 1, 2
 MAX_GOAL_KINDS = 8  # the goal bar above the bowl shows eight badges
 MAX_OBJECTS = 200  # what the bowl holds with room to spare
 
@@ -44,31 +45,33 @@ def entry(name, count, goal):
     return {"type": kind(name), "count": count, "goal": goal}
 
 
-# The first ten levels: (objects, free magnets, seconds), each with the one thing it brings.
+# The first ten levels: (objects, free magnets, seconds), each with the one thing it brings. Every
+# heap is some sixty objects or more, enough to lie on each other across the whole floor; the goals
+# stay small, so most of the heap is what a new player looks through.
 INTRO = [
-    # The first heap: thirty objects of three round kinds lying on each other; apples to find.
-    ([entry("APPLE", 12, 6), entry("CUP", 9, 3), entry("DONUT", 9, 3)], 0, 150),
+    # The first heap: sixty-six objects of three round kinds lying on each other; apples to find.
+    ([entry("APPLE", 24, 6), entry("CUP", 21, 3), entry("DONUT", 21, 3)], 0, 150),
     # A decoy: carrots fill the bowl (and the tray, if tapped) but are no goal.
-    ([entry("APPLE", 9, 6), entry("DONUT", 9, 6), entry("CARROT", 12, 0)], 0, 150),
+    ([entry("APPLE", 18, 6), entry("DONUT", 18, 6), entry("CARROT", 30, 0)], 0, 150),
     # A new kind, the button, and a fourth kind in play.
-    ([entry("BUTTON", 9, 6), entry("CUP", 9, 3), entry("APPLE", 9, 3), entry("CARROT", 9, 3)], 0, 150),
+    ([entry("BUTTON", 18, 6), entry("CUP", 15, 3), entry("APPLE", 15, 3), entry("CARROT", 18, 3)], 0, 150),
     # A tighter time: about as much to collect as before in a minute and a half.
-    ([entry("DONUT", 9, 6), entry("BUTTON", 9, 3), entry("CUP", 9, 3), entry("APPLE", 6, 0)], 0, 90),
+    ([entry("DONUT", 18, 6), entry("BUTTON", 15, 3), entry("CUP", 15, 3), entry("APPLE", 18, 0)], 0, 90),
     # The first free magnet, and a new kind: the case.
-    ([entry("CASE", 9, 6), entry("APPLE", 9, 6), entry("BUTTON", 9, 3), entry("DONUT", 9, 0)], 1, 150),
-    # A deeper heap: nearly fifty objects, goals buried under the rest.
-    ([entry("CARROT", 12, 6), entry("CASE", 12, 6), entry("CUP", 12, 0), entry("APPLE", 12, 0)], 0, 180),
+    ([entry("CASE", 18, 6), entry("APPLE", 18, 6), entry("BUTTON", 15, 3), entry("DONUT", 18, 0)], 1, 150),
+    # A deeper heap: ninety objects, goals buried under the rest.
+    ([entry("CARROT", 24, 6), entry("CASE", 24, 6), entry("CUP", 21, 0), entry("APPLE", 21, 0)], 0, 180),
     # A new kind, the cactus, and five kinds at once.
-    ([entry("CACTUS", 9, 6), entry("BUTTON", 9, 3), entry("DONUT", 9, 6), entry("CASE", 9, 0),
-      entry("CARROT", 9, 3)], 0, 180),
+    ([entry("CACTUS", 15, 6), entry("BUTTON", 15, 3), entry("DONUT", 15, 6), entry("CASE", 15, 0),
+      entry("CARROT", 15, 3)], 0, 180),
     # Two decoys beside a new kind, the cheese.
-    ([entry("CHEESE", 9, 6), entry("APPLE", 9, 0), entry("CACTUS", 9, 6), entry("CUP", 9, 0),
-      entry("BUTTON", 6, 3)], 0, 180),
+    ([entry("CHEESE", 15, 6), entry("APPLE", 18, 0), entry("CACTUS", 15, 6), entry("CUP", 18, 0),
+      entry("BUTTON", 12, 3)], 0, 180),
     # A new kind, the bird, and the first goal of three threes.
-    ([entry("BIRD", 9, 6), entry("CHEESE", 6, 3), entry("CARROT", 12, 9), entry("CASE", 9, 3),
-      entry("DONUT", 6, 0)], 0, 200),
+    ([entry("BIRD", 15, 6), entry("CHEESE", 12, 3), entry("CARROT", 18, 9), entry("CASE", 15, 3),
+      entry("DONUT", 12, 0)], 0, 200),
     # A breather with a new kind, the notebook, and a magnet for it.
-    ([entry("NOTEBOOK", 9, 6), entry("BIRD", 9, 3), entry("CACTUS", 9, 0), entry("APPLE", 9, 0)], 1, 150),
+    ([entry("NOTEBOOK", 15, 6), entry("BIRD", 15, 3), entry("CACTUS", 18, 0), entry("APPLE", 18, 0)], 1, 150),
 ]
 
 # How long the casual player (--bot-skill casual) takes for a level, measured from its wins with
@@ -99,9 +102,13 @@ def target(n):
 
 
 # Seconds added to a level whose measured win rate fell well below its target: what the model of
-# the clock above misses about its heap (measured with tools/level-curve.py, 20 seeds).
+# the clock above misses about its heap (measured with tools/level-curve.py, 20 seeds). Each is the
+# time that SPREAD says takes the measured rate to the target.
 CLOCK_CORRECTIONS = {
     55: 8,  # six goal kinds of eight: 30 % at 87 s against a target of 62 %
+    130: 11,  # twelve kinds: 30 % at 120 s against 54 %
+    132: 24,  # 35 % at 117 s against 72 %
+    145: 17,  # thirteen kinds: 30 % at 123 s against 52 %
 }
 
 
@@ -154,7 +161,13 @@ def level(n):
         o["goal"] = max(3, min(o["count"] - 3, 3 * round(o["count"] * share / 3)))
     rng.shuffle(objects)
 
-    boosters = [{"type": MAGNET, "count": 1}] if hard else []
+    # A hard level gives a free magnet; from level 15 on also, in turn, a free undo (15, 25, ...)
+    # or a free shuffle (20, 30, ...), so that players meet the other two boosters for free.
+    boosters = []
+    if hard:
+        boosters.append({"type": MAGNET, "count": 1})
+        if n >= 15:
+            boosters.append({"type": UNDO if n % 10 == 5 else SHUFFLE, "count": 1})
     seconds = min(300, clock(objects, rate) + CLOCK_CORRECTIONS.get(n, 0))
     return {"Objects": objects, "Boosters": boosters, "Time": seconds}
 
@@ -179,9 +192,10 @@ def main():
         write(out / ("Level%02d.json" % n), record)
         objects = sum(o["count"] for o in record["Objects"])
         goals = sum(o["goal"] for o in record["Objects"])
-        print("Level%02d kinds %2d objects %3d goals %3d time %3d magnets %d" % (
-            n, len(record["Objects"]), objects, goals, record["Time"],
-            sum(b["count"] for b in record["Boosters"])))
+        free = {b["type"]: b["count"] for b in record["Boosters"]}
+        print("Level%02d kinds %2d objects %3d goals %3d time %3d magnets %d undos %d shuffles %d" % (
+            n, len(record["Objects"]), objects, goals, record["Time"], free.get(MAGNET, 0), free.get(UNDO, 0),
+            free.get(SHUFFLE, 0)))
 
 
 if __name__ == "__main__":

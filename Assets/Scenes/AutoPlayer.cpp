@@ -56,6 +56,18 @@ T* Find(bool includeInactive = false) {
   return engine::Runtime::Current().FindComponent<T>(includeInactive);
 }
 
+// Whether the end screen's buttons take presses yet: each one shown holds presses off for a
+// moment of real time after it appears, and a press then would be lost.
+bool EndScreenTakesPresses(const EndLevelScreen& screen) {
+  for (const engine::SceneObject* part :
+       {screen.ContinueButton ? &screen.ContinueButton->Owner() : nullptr, screen.retryButton,
+        screen.CloseButton ? &screen.CloseButton->Owner() : nullptr}) {
+    const auto* button = part && part->ActiveInHierarchy() ? part->GetComponent<engine::Button>() : nullptr;
+    if (button && button->IsGuarded()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 AutoPlayer& AutoPlayer::Start(std::vector<int> levels, ReportSink sink, Skill skill,
@@ -174,7 +186,8 @@ void AutoPlayer::OnFrame() {
       const auto* screen = Find<EndLevelScreen>(true);
       const bool shown = screen && screen->Owner().ActiveInHierarchy();
       // The win pays out as its screen opens, so the coins are counted once it shows.
-      if ((shown && now - phaseStart >= EndScreenTime) || now - phaseStart > StuckTime) {
+      if ((shown && now - phaseStart >= EndScreenTime && EndScreenTakesPresses(*screen)) ||
+          now - phaseStart > StuckTime) {
         report.coins = Inventory::Get(ItemIds::Coin) - coinsBefore;
         onEndScreen = shown;
         Finish(report.result);
@@ -446,6 +459,7 @@ AutoPlayer::Board AutoPlayer::ReadBoard(const std::vector<MatchingObject*>& obje
   for (const MatchingObject* object : objects)
     if (!object->Owner().IsDestroying()) ++board.inBowl[object->type];
   if (const MatchingFlyingIcon* icon = controller->LastUndoable()) board.undoKind = icon->type;
+  if (controller->Timer) board.secondsLeft = controller->Timer->RemainingTime();
   return board;
 }
 

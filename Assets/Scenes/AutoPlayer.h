@@ -30,6 +30,7 @@
 // coins the level paid. Once the last level has been reported the application quits.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -86,12 +87,13 @@ class AutoPlayer : public engine::Component {
 
   // What the bot knows of the level when it weighs a tap.
   struct Board {
-    int freeCells = 0;                            // EMPTY tray cells
-    bool threeWaiting = false;                    // some cell is MATCHED: its three will free cells soon
-    std::map<MatchingType, int> inTray;           // cells holding each kind (not MATCHED)
-    std::map<MatchingType, int> goals;            // remaining goal per kind
-    std::map<MatchingType, int> inBowl;           // objects of each kind still in the bowl
-    MatchingType undoKind = MatchingType::EMPTY;  // the kind an undo would take back, EMPTY for none
+    int freeCells = 0;                                           // EMPTY tray cells
+    bool threeWaiting = false;                                   // some cell is MATCHED: its three will free cells soon
+    std::map<MatchingType, int> inTray;                          // cells holding each kind (not MATCHED)
+    std::map<MatchingType, int> goals;                           // remaining goal per kind
+    std::map<MatchingType, int> inBowl;                          // objects of each kind still in the bowl
+    MatchingType undoKind = MatchingType::EMPTY;                 // the kind an undo would take back, EMPTY for none
+    float secondsLeft = std::numeric_limits<float>::infinity();  // on the level's clock, if it has one
   };
 
   // Creates the bot on an object kept across scenes; it starts the first level on its first

@@ -83,17 +83,20 @@ MatchingObject* CasualPlayer::Choose(const AutoPlayer::Board& board, double now,
 
 double CasualPlayer::NextTapDelay() { return pace * (ThinkTimeMin + (ThinkTimeMax - ThinkTimeMin) * random.Value()); }
 
+bool CasualPlayer::TrayInTrouble(const AutoPlayer::Board& board) {
+  return board.freeCells <= TroubleFreeCells && !board.threeWaiting;
+}
+
 bool CasualPlayer::WantsMagnet(const AutoPlayer::Board& board, int magnetsAvailable) {
-  return magnetsAvailable > 0 && board.freeCells <= TroubleFreeCells && !board.threeWaiting;
+  return magnetsAvailable > 0 && (TrayInTrouble(board) || board.secondsLeft <= TroubleSecondsLeft);
 }
 
 bool CasualPlayer::WantsUndo(const AutoPlayer::Board& board, int undosAvailable) {
-  return board.freeCells <= TroubleFreeCells && AutoPlayer::WantsUndo(board, undosAvailable);
+  return TrayInTrouble(board) && AutoPlayer::WantsUndo(board, undosAvailable);
 }
 
 bool CasualPlayer::WantsShuffle(const AutoPlayer::Board& board, int shufflesAvailable) {
-  // The same trouble as for the magnet.
-  return WantsMagnet(board, shufflesAvailable);
+  return shufflesAvailable > 0 && TrayInTrouble(board);
 }
 
 }  // namespace quarvel

@@ -3,8 +3,9 @@
 // It knows only the objects it has seen on top of the heap and on screen, notices each one a
 // moment after it came into view, taps at a person's pace, now and then taps whatever it looks at
 // (a kind with no goal too), sometimes counts the tray one cell roomier than it is, and thinks
-// of the magnet only when the tray is all but full. Its judgement of a tap is the expert's
-// (AutoPlayer::TapScore), applied to what it knows instead of to the whole level.
+// of the magnet only in trouble: the tray all but full, or the timer's alarm beating. Its
+// judgement of a tap is the expert's (AutoPlayer::TapScore), applied to what it knows instead of
+// to the whole level.
 //
 // The level's measured difficulty curve comes from this player, so its parameters below are the
 // knobs of that curve: change one and measure the curve again.
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Scenes/AutoPlayer.h"
+#include "UI/UITimerAlarm.h"
 #include "Util/RandomSource.h"
 #include "core/Math.h"
 #include "core/Object.h"
@@ -44,9 +46,13 @@ class CasualPlayer {
   // Share of choices made with the tray counted one free cell roomier than it is: a player who
   // glances at the tray instead of counting its cells.
   static constexpr float TrayMisjudgeChance = 0.25f;
-  // The tray counts as trouble, the only time this player remembers the magnet, when this many
-  // free cells or fewer are left and no three is about to leave.
+  // The tray counts as trouble when this many free cells or fewer are left and no three is about
+  // to leave.
   static constexpr int TroubleFreeCells = 1;
+  // The clock counts as trouble from the moment its alarm starts to beat: the player hears it and
+  // reaches for the magnet, which completes a three at once (an undo or a shuffle would only cost
+  // time then).
+  static constexpr float TroubleSecondsLeft = UITimerAlarm::AlarmSeconds;
 
   using Visibility = std::function<bool(MatchingObject&, engine::Vector2&)>;
 
@@ -64,7 +70,8 @@ class CasualPlayer {
   // Game seconds until the next tap.
   double NextTapDelay();
 
-  // Whether the magnet is pressed now: only in trouble, and only when one is there.
+  // Whether the magnet is pressed now: only in trouble (the tray's or the clock's), and only when
+  // one is there.
   static bool WantsMagnet(const AutoPlayer::Board& board, int magnetsAvailable);
   // Undo and shuffle likewise only in trouble: an undo when the icon it takes back can never
   // become a three (the expert's rule), a shuffle to dig for what the tray waits for.
@@ -77,6 +84,9 @@ class CasualPlayer {
                                      bool misjudged);
 
  private:
+  // Whether the tray is in trouble (see TroubleFreeCells).
+  static bool TrayInTrouble(const AutoPlayer::Board& board);
+
   struct Seen {
     engine::Ref<MatchingObject> object;
     double since = 0;  // game time it came into view

@@ -39,7 +39,6 @@ bool InstallAudio(Platform& platform, Runtime& runtime) {
 std::unique_ptr<FrameHost> StartOnPlatform(Platform& platform, const std::function<void()>& start) {
   if (auto sink = platform.LogSink()) Log::SetSink(std::move(sink));
   PersistentFolder::Override(platform.PersistentDataFolder());
-  AssetPaths::SetStreamingAssetsFolder(platform.PackagedAssetsFolder());
   JavaInterop::SetBackend(platform.JavaInteropBackend());
 
   std::string error;
@@ -53,6 +52,7 @@ std::unique_ptr<FrameHost> StartOnPlatform(Platform& platform, const std::functi
   Screen::SetSafeAreaInsets(insets.left, insets.bottom, insets.right, insets.top);
 
   auto host = std::make_unique<FrameHost>(std::move(surface));
+  AssetPaths::SetStreamingAssetsFolder(platform.PackagedAssetsFolder());
   if (!InstallAudio(platform, host->GetRuntime())) return nullptr;
   try {
     start();

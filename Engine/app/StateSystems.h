@@ -10,7 +10,8 @@
 
 namespace engine {
 
-// Gives the runtime a fresh mesh cache.
+// Gives the runtime the default asset folders, a fresh mesh cache, the scene's default lighting
+// and a preference store.
 void InstallStateSystems(Runtime& runtime);
 
 }  // namespace engine

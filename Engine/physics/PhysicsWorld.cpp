@@ -11,6 +11,7 @@
 #include "physics/internal/ContactSolver.h"
 #include "physics/internal/IslandWorld.h"
 #include "physics/internal/PhysicsWorldImpl.h"
+#include "physics/internal/PrefetchingDispatcher.h"
 
 namespace engine {
 namespace {
@@ -54,7 +55,8 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Im
     construction.m_customCollisionAlgorithmMaxElementSize =
         static_cast<int>(std::max(sizeof(ConvexPairAlgorithm), sizeof(CompoundPairAlgorithm)));
   m.configuration = std::make_unique<btDefaultCollisionConfiguration>(construction);
-  m.dispatcher = std::make_unique<btCollisionDispatcher>(m.configuration.get());
+  m.dispatcher = tuned ? std::make_unique<PrefetchingDispatcher>(m.configuration.get(), m.compoundPairs)
+                       : std::make_unique<btCollisionDispatcher>(m.configuration.get());
   m.broadphase = std::make_unique<btDbvtBroadphase>();
   if (tuned) {
     ConvexPairAlgorithm::Register(*m.dispatcher, m.convexPairs);

@@ -18,7 +18,7 @@
 namespace quarvel {
 namespace {
 
-constexpr std::array<SfxSound, 16> Table{{
+constexpr std::array<SfxSound, 18> Table{{
     {Sfx::Tap, "tap", 0.7f, false},
     {Sfx::Land, "land", 0.35f, false},
     {Sfx::Match, "match", 0.75f, false},
@@ -32,6 +32,8 @@ constexpr std::array<SfxSound, 16> Table{{
     {Sfx::ModalOpen, "modal_open", 0.4f, false},
     {Sfx::ModalClose, "modal_close", 0.35f, false},
     {Sfx::Magnet, "magnet", 0.7f, false},
+    {Sfx::Undo, "undo", 0.6f, false},
+    {Sfx::Shuffle, "shuffle", 0.65f, false},
     {Sfx::Unlock, "unlock", 0.75f, false},
     {Sfx::Purchase, "purchase", 0.8f, false},
     {Sfx::Redeem, "redeem", 0.8f, false},

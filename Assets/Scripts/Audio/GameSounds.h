@@ -34,6 +34,8 @@ enum class Sfx {
   ModalOpen,
   ModalClose,
   Magnet,
+  Undo,
+  Shuffle,
   Unlock,
   Purchase,
   Redeem,

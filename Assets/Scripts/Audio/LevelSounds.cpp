@@ -31,6 +31,12 @@ void LevelSounds::OnCreate() {
     controller->MagnetPulled().Add(engine::Delegate<void()>::Lambda([self] {
       if (self) GameSounds::Play(Sfx::Magnet);
     }));
+    controller->TapUndone().Add(engine::Delegate<void()>::Lambda([self] {
+      if (self) GameSounds::Play(Sfx::Undo);
+    }));
+    controller->HeapShuffled().Add(engine::Delegate<void()>::Lambda([self] {
+      if (self) GameSounds::Play(Sfx::Shuffle);
+    }));
   }
   if (pad) {
     pad->ThreeCleared.Add(engine::Delegate<void(const MatchingPad::ClearedThree&)>::Lambda(

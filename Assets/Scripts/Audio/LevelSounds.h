@@ -3,8 +3,8 @@
 // (pitched by its kind, with a little chance, so a fast run of taps does not sound mechanical),
 // a tick as an icon lands, a chime as a three leaves that rises with each three of a combo, a
 // warning as the tray comes into danger (its last free cells), a ding for a goal met, an alarm for each of the
-// timer's last seconds rising as they run out, the magnet's pull, and the win or lose sting when
-// the end screen opens.
+// timer's last seconds rising as they run out, the magnet's pull, an undo's rewind, a shuffle's
+// rattle, and the win or lose sting when the end screen opens.
 //
 // The gameplay scene wires it to the level's components; the listeners hold a reference that
 // lapses with this component, so the events may outlive it or die before it.

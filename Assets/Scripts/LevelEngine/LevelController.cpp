@@ -207,6 +207,7 @@ bool LevelController::TryUndo() {
   arrivals.erase(arrival);
   MatchingPad->TryTakeBack(*icon);
   if (countedGoal && Goals) Goals->GiveBack(kind);
+  tapUndone.Raise();
   return true;
 }
 
@@ -218,6 +219,7 @@ bool LevelController::TryShuffle() {
     return false;
   }
   Objects->Toss(ObjectsInBowl());
+  heapShuffled.Raise();
   return true;
 }
 

@@ -43,6 +43,10 @@ class LevelController : public engine::Component {
   engine::EventSink<MatchingType> ObjectTaken() { return objectTaken; }
   // Raised when the magnet starts pulling its objects.
   engine::EventSink<> MagnetPulled() { return magnetPulled; }
+  // Raised when an undo has sent an icon's object back into the bowl.
+  engine::EventSink<> TapUndone() { return tapUndone; }
+  // Raised when a shuffle has tossed the heap up.
+  engine::EventSink<> HeapShuffled() { return heapShuffled; }
 
   bool IsGameOver() const { return isGameOver; }
   quarvel::LevelTimer* LevelTimer() const { return Timer; }
@@ -102,6 +106,8 @@ class LevelController : public engine::Component {
   std::vector<Arrival> arrivals;
   engine::Event<MatchingType> objectTaken;
   engine::Event<> magnetPulled;
+  engine::Event<> tapUndone;
+  engine::Event<> heapShuffled;
   bool isGameOver = false;
   bool missingGoalsLogged = false;
   std::vector<engine::Ref<MatchingFlyingIcon>> magnetFlyers;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "physics/internal/Prefetch.h"
+
 namespace engine {
 
 btCollisionAlgorithm* CompoundPairAlgorithm::CreateFunc::CreateCollisionAlgorithm(
@@ -136,6 +138,19 @@ void CompoundPairAlgorithm::processCollision(const btCollisionObjectWrapper* bod
 void CompoundPairAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
   for (const PartPair& pair : pairs_)
     if (pair.algorithm) pair.algorithm->getAllContactManifolds(manifolds);
+}
+
+// What the parts' algorithms' first test reads: their header and the gap they keep.
+constexpr std::size_t PartAlgorithmBytes = 256;
+
+void CompoundPairAlgorithm::PrefetchParts() const {
+  PrefetchBytes(parts_.data(), parts_.size() * sizeof(Part));
+  PrefetchBytes(pairs_.data(), pairs_.size() * sizeof(PartPair));
+  PrefetchBytes(placedB_.data(), placedB_.size() * sizeof(PlacedPart));
+}
+
+void CompoundPairAlgorithm::PrefetchPartAlgorithms() const {
+  for (const PartPair& pair : pairs_) PrefetchBytes(pair.algorithm, PartAlgorithmBytes);
 }
 
 }  // namespace engine

@@ -44,6 +44,11 @@ class CompoundPairAlgorithm final : public btActivatingCollisionAlgorithm {
   }
   void getAllContactManifolds(btManifoldArray& manifolds) override;
 
+  // For the dispatcher, a few pairs ahead of this one: asks the memory for what processCollision
+  // reads first (the parts and the pairs of parts), and, once that is in, for the parts' algorithms.
+  void PrefetchParts() const;
+  void PrefetchPartAlgorithms() const;
+
  private:
   // A part of one side in its body's frame (a convex body is one part), with the bounding
   // sphere of its shape, centred in the body's frame.

@@ -49,21 +49,35 @@ TEST(CasualPlayer, UndoesADeadIconAndShufflesOnlyInTrouble) {
   }
 }
 
-TEST(CasualPlayer, ThinksOfTheMagnetOnlyWhenTheTrayIsAllButFull) {
+TEST(CasualPlayer, ThinksOfTheMagnetOnlyWhenTheTrayIsAllButFullOrTheAlarmBeats) {
+  constexpr float calm = 60.0f;
   const struct {
     int freeCells;
     bool threeWaiting;
+    float secondsLeft;
     int available;
     bool wanted;
-  } rows[] = {{3, false, 1, false}, {2, false, 1, false}, {1, false, 1, true},
-              {0, false, 2, true},  {1, true, 1, false},  {1, false, 0, false}};
+  } rows[] = {{3, false, calm, 1, false},  {2, false, calm, 1, false}, {1, false, calm, 1, true},
+              {0, false, calm, 2, true},   {1, true, calm, 1, false},  {1, false, calm, 0, false},
+              {5, false, 10.5f, 1, false}, {5, false, 10.0f, 1, true}, {5, true, 3.0f, 1, true},
+              {5, false, 3.0f, 0, false}};
   for (const auto& row : rows) {
     AutoPlayer::Board board;
     board.freeCells = row.freeCells;
     board.threeWaiting = row.threeWaiting;
+    board.secondsLeft = row.secondsLeft;
     EXPECT_EQ(CasualPlayer::WantsMagnet(board, row.available), row.wanted)
-        << row.freeCells << " free, three waiting " << row.threeWaiting << ", " << row.available << " magnets";
+        << row.freeCells << " free, three waiting " << row.threeWaiting << ", " << row.secondsLeft << " s left, "
+        << row.available << " magnets";
   }
+  // The alarm is no reason for an undo or a shuffle: each costs time and frees no goal.
+  AutoPlayer::Board late;
+  late.freeCells = 4;
+  late.secondsLeft = 3.0f;
+  late.undoKind = T::PIE;
+  late.inTray[T::PIE] = 1;
+  EXPECT_FALSE(CasualPlayer::WantsUndo(late, 1));
+  EXPECT_FALSE(CasualPlayer::WantsShuffle(late, 1));
 }
 
 }  // namespace

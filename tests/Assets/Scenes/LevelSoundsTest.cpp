@@ -12,6 +12,8 @@
 #include "LevelEngine/Level.h"
 #include "LevelEngine/LevelTimer.h"
 #include "SceneFixture.h"
+#include "UI/UIBoostersPad.h"
+#include "UI/UIBoostersPadCell.h"
 
 namespace quarvel {
 namespace {
@@ -22,10 +24,11 @@ class LevelSoundsTest : public testing::SceneFixture {
     GameSounds::Install();
   }
 
-  void Load(std::vector<ObjectCountGoals> objects) {
+  void Load(std::vector<ObjectCountGoals> objects, std::vector<Level::BoosterWithCount> freeBoosters = {}) {
     auto level = std::make_shared<Level>();
     level->name = "Sounds";
     level->Objects = std::move(objects);
+    level->Boosters = std::move(freeBoosters);
     level->Time = 100;
     LoadLevel(level, 0);
     StepFor(3.0);  // the curtain fades away and the heap settles
@@ -97,6 +100,28 @@ TEST_F(LevelSoundsTest, TheTimersLastSecondsBeatWithAnAlarmThatRises) {
     if (audio.Started()[i].name == "alarm") pitches.push_back(audio.Started()[i].pitch);
   ASSERT_EQ(pitches.size(), 4u) << "one beat for each second shown: 4, 3, 2, 1";
   EXPECT_TRUE(std::is_sorted(pitches.begin(), pitches.end()) && pitches.front() < pitches.back());
+}
+
+TEST_F(LevelSoundsTest, EachBoosterSoundsAsItActsAndARefusedOneIsSilent) {
+  Load({{MatchingType::APPLE, 6, 6}, {MatchingType::CUP, 3, 0}},
+       {{BoosterType::MAGNET, 1}, {BoosterType::UNDO, 2}, {BoosterType::SHUFFLE, 1}});
+  auto* pad = runtime().FindComponent<UIBoostersPad>();
+  ASSERT_NE(pad, nullptr);
+  const auto press = [&](BoosterType type) {
+    const std::size_t mark = audio.Started().size();
+    Tap(pad->Cells().at(type)->Owner());
+    StepFor(1.5);
+    return Events(mark);
+  };
+  // Each press clicks as a button does; the booster's own sound follows only when it acts.
+  EXPECT_EQ(press(BoosterType::UNDO), std::vector<std::string>{"click"}) << "nothing to undo yet";
+  TapKind(MatchingType::CUP, 1);
+  StepFor(1.0);
+  EXPECT_EQ(press(BoosterType::UNDO), (std::vector<std::string>{"click", "undo"}));
+  EXPECT_EQ(press(BoosterType::SHUFFLE), (std::vector<std::string>{"click", "shuffle"}));
+  EXPECT_EQ(press(BoosterType::MAGNET), (std::vector<std::string>{"click", "magnet", "match"}));
+  EXPECT_EQ(Last("undo").gain, GameSounds::Sound(Sfx::Undo).gain);
+  EXPECT_EQ(Last("shuffle").gain, GameSounds::Sound(Sfx::Shuffle).gain);
 }
 
 class LevelSoundsFloodTest : public LevelSoundsTest {

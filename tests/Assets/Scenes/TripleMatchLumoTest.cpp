@@ -22,6 +22,7 @@
 #include "UI/UIGoalsPad.h"
 #include "UI/UILevelNumber.h"
 #include "UI/UITimer.h"
+#include "Util/RandomSource.h"
 #include "core/Scenes.h"
 #include "core/Screen.h"
 #include "input/TestInputDriver.h"
@@ -182,6 +183,26 @@ TEST_F(TripleMatchLumoTest, AHeavyHeapSpreadsOverTheFloor) {
   for (const int n : quadrants) EXPECT_GE(n, static_cast<int>(objects.size()) / 6);
   EXPECT_GT(maxX - minX, 1.6f * BowlInnerHalfWidth);
   EXPECT_GT(maxZ - minZ, 1.6f * BowlInnerHalfLength);
+}
+
+// The first level is a heap to look into, not a scatter on the floor: a good part of it comes to
+// rest on other objects, whatever the seed.
+TEST_F(TripleMatchLumoTest, TheFirstLevelsHeapLiesOnItself) {
+  // No object lying alone on the floor has its middle higher than this (a cup on its side: 0.3).
+  constexpr float onTheFloor = 0.35f;
+  for (const std::uint32_t seed : {1u, 2u, 3u}) {
+    RandomSource::SetSeedOverride(seed);
+    LevelToLoad::index = 0;
+    LevelToLoad::level = LevelProgress::BuildLevel(0);
+    Load();
+    StepFor(2.5);
+    const auto objects = InBowl();
+    const auto onOthers = std::count_if(objects.begin(), objects.end(), [&](const MatchingObject* o) {
+      return o->GetTransform().Position().y > onTheFloor;
+    });
+    EXPECT_GE(5 * onOthers, static_cast<long>(objects.size()))
+        << "seed " << seed << ": " << onOthers << " of " << objects.size() << " lie on others";
+  }
 }
 
 TEST_F(TripleMatchLumoTest, EveryAuthoredGoalGetsABadge) {

@@ -38,11 +38,11 @@ TEST_F(LevelContent, EveryAuthoredLevelLoadsAndPassesItsChecks) {
     mostKinds = std::max(mostKinds, check.kinds);
     magnetLevels += check.magnets > 0;
   }
-  // The curve: a gentle start on a real heap, a heavy end that still fits the bowl, a few gifts
-  // on the way.
+  // The curve: a gentle start on a real heap (enough objects to lie on each other over the whole
+  // floor, of few kinds), a heavy end that still fits the bowl, a few gifts on the way.
   EXPECT_LE(checks.front().kinds, 4);
-  EXPECT_GE(checks.front().objects, 24);
-  EXPECT_LE(checks.front().objects, 36);
+  EXPECT_GE(checks.front().objects, 60);
+  EXPECT_LE(checks.front().objects, 80);
   EXPECT_GE(heaviest, 150);
   EXPECT_LE(heaviest, 200);
   EXPECT_GE(mostKinds, 12);
