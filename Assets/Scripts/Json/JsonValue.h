@@ -60,6 +60,11 @@ class JsonString {
     return true;
   }
 
+  // A text of up to 14 bytes from its two words as InlineWords gives them (zero beyond the text).
+  struct FromWords {};
+  JsonString(FromWords, std::uint64_t low, std::uint64_t high, std::size_t size) noexcept
+      : head_(EmptyHead | std::uint64_t{size} << 8 | low << 16), tail_(low >> 48 | high << 16) {}
+
   friend bool operator==(const JsonString& a, const JsonString& b);
   friend bool operator==(const JsonString& a, std::string_view b) { return a.View() == b; }
 

@@ -126,8 +126,10 @@ bool IsOverflow(std::string_view t) {
 // marked falsely, so only the lowest mark counts.
 inline std::uint64_t StringStops(std::uint64_t eight) {
   constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-  const auto zeros = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-  return zeros(eight ^ (ones * '"')) | zeros(eight ^ (ones * '\\')) | (eight & highs);
+  // A zero byte of v is marked by (v - ones) & ~v & highs. Here v is eight with the quote or the
+  // backslash (both ASCII) taken out, so ~v has the high bits of ~eight, and a byte with its high
+  // bit set is marked anyway: the three tests share one mask.
+  return (((eight ^ (ones * '"')) - ones) | ((eight ^ (ones * '\\')) - ones) | eight) & highs;
 }
 
 // The length of the well-formed UTF-8 sequence of two to four bytes at p, or 0 when the bytes
@@ -402,7 +404,7 @@ class Parser {
       if (Peek() != '"') {
         FailAt("expected key at ");
       }
-      keys_.emplace_back(ReadString());
+      ReadKey();
       Expect(':');
       ReadValue(depth);
       const char32_t c = Peek();
@@ -458,6 +460,32 @@ class Parser {
       units += d.units;
     }
     return units >= n;
+  }
+
+  // A key onto the key stack; the cursor is on its opening quote. Most keys are short ASCII
+  // names without escapes, which lie within the next two words: they are built from the words
+  // as they were tested.
+  void ReadKey() {
+    if (end_ - p_ >= 17) {
+      std::uint64_t low, high = 0;
+      std::memcpy(&low, p_ + 1, 8);
+      std::uint64_t stops = StringStops(low);
+      std::size_t size = 0;
+      if (stops == 0) {
+        std::memcpy(&high, p_ + 9, 8);
+        stops = StringStops(high);
+        size = 8;
+      }
+      // Only the lowest mark is sure; it is on the byte the scan must stop at.
+      size += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+      if (stops != 0 && size <= 14 && p_[1 + size] == '"') {
+        const auto bytes = [](std::size_t n) { return n >= 8 ? ~0ull : (1ull << (8 * n)) - 1; };
+        keys_.emplace_back(JsonString::FromWords{}, low & bytes(size), size > 8 ? high & bytes(size - 8) : 0, size);
+        p_ += size + 2;
+        return;
+      }
+    }
+    keys_.emplace_back(ReadString());
   }
 
   // The cursor is on the opening quote. The text stays valid until the next string is read.

@@ -479,6 +479,34 @@ TEST(MiniJson, TextsWithSpecialBytesAnywhereWriteEscapedAndReadBack) {
 // ---------------------------------------------------------------------------------------------
 // Objects
 
+// Keys of every length up to beyond an inline text, with an escape or a character beyond ASCII
+// at any place, read far from the end of the text and close to it: the same key either way,
+// equal to itself as a repeated key, and the same positions after it.
+TEST(MiniJson, KeysOfAnyLengthReadTheSameAnywhere) {
+  const std::string specials[] = {"", "\\n", "\\u00e9", "\u00e9", "\u4e2d", "\U0001F600", "\\\""};
+  const std::string decoded[] = {"", "\n", "\u00e9", "\u00e9", "\u4e2d", "\U0001F600", "\""};
+  const std::size_t units[] = {0, 2, 6, 1, 1, 2, 2};
+  for (std::size_t length = 0; length <= 17; ++length) {
+    for (std::size_t s = 0; s < std::size(specials); ++s) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        const std::string plain = std::string("abcdefghijklmnopq").substr(0, length);
+        const std::string written = plain.substr(0, at) + specials[s] + plain.substr(at);
+        const std::string key = plain.substr(0, at) + decoded[s] + plain.substr(at);
+        JsonObject expected;
+        expected.Set(key, 2);
+        for (const std::string tail : {"", "                    "}) {
+          const std::string member = "\"" + written + "\":";
+          ASSERT_EQ(MiniJson::Parse("{" + member + "1," + member + "2}" + tail), JsonValue(JsonObject(expected)))
+              << written << tail.size();
+          ASSERT_EQ(ParseError("{" + member + "1 x}" + tail),
+                    "expected ',' or '}' at " + std::to_string(6 + length + units[s]))
+              << written << tail.size();
+        }
+      }
+    }
+  }
+}
+
 TEST(JsonObject, LargeObjectsKeepOrderAndReplaceInPlace) {
   std::string text = "{";
   for (int k = 0; k < 200; ++k) {
