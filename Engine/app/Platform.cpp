@@ -47,12 +47,11 @@ std::unique_ptr<FrameHost> StartOnPlatform(Platform& platform, const std::functi
     Log::Error("Cannot start the renderer: " + error);
     return nullptr;
   }
-  if (!surface) Screen::SetSize(Screen::DefaultWidth, Screen::DefaultHeight);
-  const engine::SafeAreaInsets insets = platform.SafeAreaInsets();
-  Screen::SetSafeAreaInsets(insets.left, insets.bottom, insets.right, insets.top);
-
+  // Without a surface the screen keeps the runtime's default size; a surface sets its own.
   auto host = std::make_unique<FrameHost>(std::move(surface));
   AssetPaths::SetStreamingAssetsFolder(platform.PackagedAssetsFolder());
+  const engine::SafeAreaInsets insets = platform.SafeAreaInsets();
+  Screen::SetSafeAreaInsets(insets.left, insets.bottom, insets.right, insets.top);
   if (!InstallAudio(platform, host->GetRuntime())) return nullptr;
   try {
     start();

@@ -69,7 +69,10 @@ std::shared_ptr<const Mesh> MeshCache::Get(const std::string& name) {
 
 std::shared_ptr<const Mesh> MeshCache::GetOrBuild(const std::string& name, const Recipe& recipe) {
   CacheState* s = Cache::Live();
-  if (!s) return nullptr;
+  if (!s) {
+    Entry unkept{recipe, nullptr};
+    return Build(name, unkept);
+  }
   std::lock_guard lock(s->mutex);
   Entry& entry = s->entries[name];
   if (entry.mesh) return entry.mesh;

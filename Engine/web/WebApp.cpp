@@ -15,7 +15,6 @@ long App::FrameCount() { return platform ? platform->FramesRun() : 0; }
 
 int App::Run(const LaunchOptions& options, const AppIdentity& identity, const std::function<void()>& start) {
   LaunchOptions::SetCurrent(options);
-  Application::SetIdentity(identity.productName, identity.version);
   PersistentFolder::SetDefaultName(identity.dataFolderName);
 
   WebSettings settings;
@@ -25,7 +24,8 @@ int App::Run(const LaunchOptions& options, const AppIdentity& identity, const st
     settings.safeArea = engine::SafeAreaInsets{insets.left, insets.bottom, insets.right, insets.top};
   }
   platform = new WebPlatform(std::move(settings));
-  return platform->Run([start] {
+  return platform->Run([start, identity] {
+    Application::SetIdentity(identity.productName, identity.version);
     AssetPaths::SetAssetsRoot(WebPlatform::PackedAssets);
     start();
   });

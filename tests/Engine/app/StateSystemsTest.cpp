@@ -8,13 +8,16 @@
 
 #include "EngineFixture.h"
 #include "app/StateSystems.h"
+#include "core/Application.h"
 #include "core/Runtime.h"
+#include "core/Screen.h"
 #include "core/Time.h"
 #include "resources/AssetPaths.h"
 #include "resources/MeshCache.h"
 #include "resources/MeshPrimitives.h"
 #include "resources/PersistentFolder.h"
 #include "resources/Preferences.h"
+#include "resources/Resources.h"
 #include "scene/RenderSettings.h"
 
 namespace {
@@ -28,6 +31,8 @@ struct Facility {
 };
 
 const Facility Facilities[] = {
+    {"application", [] { Application::Quit(); }, [] { return Application::IsQuitting(); }},
+    {"screen", [] { Screen::SetSafeAreaInsets(0, 30, 0, 60); }, [] { return Screen::SafeArea().y == 30; }},
     {"asset paths", [] { AssetPaths::SetResourcesFolder("/elsewhere"); },
      [] { return AssetPaths::ResourcesFolder() == "/elsewhere"; }},
     {"mesh cache", [] { MeshCache::Register("Box", [] {
@@ -36,6 +41,8 @@ const Facility Facilities[] = {
      [] { return MeshCache::IsRegistered("Box"); }},
     {"render settings", [] { RenderSettings::SetShadowStrength(0.25f); },
      [] { return RenderSettings::ShadowStrength() == 0.25f; }},
+    {"resources", [] { Resources::Register<TextAsset>("Notes/Registered", TextAsset{"x"}); },
+     [] { return Resources::LoadText("Notes/Registered") != nullptr; }},
     {"preferences", [] { Preferences::SetInt("volume", 3); }, [] { return Preferences::HasKey("volume"); }},
 };
 

@@ -41,7 +41,6 @@ class AppScreenshotTest : public ::testing::Test {
   ~AppScreenshotTest() override {
     Application::Reset();
     Scenes::Unregister("AppScreenshotTest");
-    Screen::SetSize(Screen::DefaultWidth, Screen::DefaultHeight);
   }
 
   // A black screen with a green panel over its middle fifth, in canvas units of the reference.

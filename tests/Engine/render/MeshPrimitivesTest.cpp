@@ -280,9 +280,13 @@ TEST_F(MeshCacheTest, UnknownAndBrokenRecipesGiveNull) {
   EXPECT_EQ(engine::MeshCache::Get("Broken"), nullptr);
 }
 
-TEST(MeshCacheMissing, BuildsAndKeepsNothing) {
+TEST(MeshCacheMissing, KeepsNothingSoEachRecipeIsBuiltAfresh) {
   engine::Runtime bare(std::make_unique<engine::ManualClock>());
-  EXPECT_EQ(engine::MeshCache::GetOrBuild("Box", [] { return MeshPrimitives::Box({1, 1, 1}); }), nullptr);
+  const auto box = [] { return MeshPrimitives::Box({1, 1, 1}); };
+  const auto first = engine::MeshCache::GetOrBuild("Box", box);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->VertexCount(), 24u);
+  EXPECT_NE(engine::MeshCache::GetOrBuild("Box", box), first);
   EXPECT_EQ(engine::MeshCache::Get("Box"), nullptr);
 }
 

@@ -38,7 +38,6 @@ class ShopScreenshotTest : public ::testing::Test {
   static void ResetAll() {
     engine::Application::Reset();
     engine::Scenes::Unregister("ShopScreenshot");
-    engine::Screen::SetSize(engine::Screen::DefaultWidth, engine::Screen::DefaultHeight);
     SaveManager::Reset();
     Inventory::Reset();
     StoreCatalogService::Reset();
