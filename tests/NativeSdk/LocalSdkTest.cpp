@@ -251,6 +251,28 @@ TEST_F(LocalSdkTest, CloudSnapshotsAreUploadedToTheServerFolderAndRestoredAtTheN
   EXPECT_EQ(TrelvoSdkEngine::GetCachedRemoteSnapshot(), "{\"level\":10}");
 }
 
+// A device that holds nothing of the account (it signed out) restores the cloud copy at sign-in;
+// a save landing while that restore waits for the main thread makes the guarded apply refuse it
+// once. It is tried again, never left undone: the session would play on the log-out record and
+// the next upload would restore the cloud copy over what it won.
+TEST_F(LocalSdkTest, ASignInRestoreRefusedBecauseTheLocalStateChangedIsTriedAgain) {
+  Start(QuickConfig());
+  const std::string user = TrelvoSdkEngine::GetUserId();
+  provider->state = "{\"level\":9}";
+  TrelvoSdkEngine::SaveCloudNow("level_win");
+  ASSERT_TRUE(WaitUntil([&] { return Last("CloudSyncStateChanged").find("level_win") != std::string::npos; }));
+  TrelvoSdkEngine::ResetForColdStart();
+  ASSERT_TRUE(WaitUntil([] { return nativesdk::WorkerThread::Running() == 0; }));
+  nativesdk::LocalServer(data.Path() / nativesdk::LocalServer::FolderName).ForgetLastSync(user);
+
+  provider->state = "{\"logout\":1}";
+  provider->beforeNextDataCheck = [this] { provider->state = "{\"logout\":2}"; };
+  received.clear();
+  Start(QuickConfig());
+  EXPECT_EQ(provider->state, "{\"level\":9}");
+  EXPECT_EQ(json::parse(Last("CloudSyncStateChanged"))["state"], "restored");
+}
+
 // The main thread syncs on its own at a quit and at a sign-out, and it may do so while the
 // worker's upload, holding a snapshot built before the latest save, waits for it between two
 // hand-overs. Whatever the worker decided on what it read before must not land: no older cloud
