@@ -17,6 +17,7 @@
 #include "Matchers/MeshRecipe.h"
 #include "Matchers/ObjectTemplates.h"
 #include "UI/Palette.h"
+#include "app/StateSystems.h"
 #include "core/Runtime.h"
 #include "core/SceneObject.h"
 #include "core/Time.h"
@@ -66,6 +67,8 @@ std::vector<Kind> LoadKinds(std::string& error) {
 
 class Studio {
  public:
+  Studio() { engine::InstallStateSystems(runtime_); }
+
   bool Open(std::string& error) {
     engine::Window::PreferOffscreenWithoutDisplay();
     engine::WindowSettings settings;

@@ -9,6 +9,8 @@
 // LocalSdkCatalog.cpp and LocalSdkHost.cpp (telemetry and the host's life cycle). The payment sheet
 // is PaymentSheet, the state on disk LocalServer.
 #include <atomic>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -104,10 +106,20 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   void Emit(const std::string& event, const std::string& payloadJson);
 
   enum class SyncStep { Upload, Restore, InSync };
-  SyncStep ChooseSync(const LocalServer& server, const std::string& userId, const std::string& local,
-                      const std::optional<std::string>& cloud);
+  SyncStep ChooseSync(const LocalServer::CloudView& view, const std::string& local);
+  enum class SyncMode { Full, UploadOnly };
+  enum class SyncResult { InSync, Uploaded, Restored, GaveUp, SignedOut };
+  struct SyncOutcome {
+    SyncResult result = SyncResult::GaveUp;
+    std::size_t bytes = 0;  // of the upload
+  };
+  // Brings the account's copies level, against one view of them: uploads the local snapshot
+  // (built by `build`), restores the cloud copy (not in UploadOnly: the main thread at a quit or
+  // a sign-out), or records that they are in step. Tried again while another sync moves the
+  // copies or the local state changes under a restore. Throws what a snapshot call throws.
+  SyncOutcome Sync(const Account& account, SyncMode mode, const std::function<std::string()>& build);
+  void Report(const SyncOutcome& outcome, const std::string& reason);
   void UploadIfCloudLacks(const Account& account, const char* reason);
-  void Restore(const Account& account, LocalServer& server, const std::string& local, const std::string& cloud);
   std::string BuildUploadSnapshot();
   void UploadBeforeSignOut(const Account& account);
 

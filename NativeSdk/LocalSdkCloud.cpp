@@ -2,82 +2,137 @@
 // checkpoint.
 #include <fmt/format.h>
 
+#include <functional>
+
 #include "EventJson.h"
 #include "LocalLog.h"
 #include "LocalSdk.h"
 
 namespace nativesdk {
 
-// Which way the account's copies go. The cloud copy replaces the local state unless the local
-// state has changes the cloud lacks: a local snapshot other than the one of the device's last
-// sync. Without a sync point the device holds nothing of the account that the cloud could lack
-// (it signed out, which uploads first, or never synced): the cloud copy wins, whatever marks a
-// late task of the signed-out session left, and however much the log-out record holds (its
-// pending purchases count as data). A local record without progress never goes over a cloud
-// copy that has some.
-LocalSdk::SyncStep LocalSdk::ChooseSync(const LocalServer& server, const std::string& userId, const std::string& local,
-                                        const std::optional<std::string>& cloud) {
+namespace {
+
+// Tries of one sync: another sync moving the copies, or the local state changing under a
+// restore, lasts a frame or two.
+constexpr int SyncAttempts = 5;
+
+}  // namespace
+
+// Which way the account's copies go. The cloud copy replaces the local state only when it is the
+// newer one: it changed since the device's last sync and the local snapshot did not. Without a
+// sync point the device holds nothing of the account that the cloud could lack (it signed out,
+// which uploads first, or never synced): the cloud copy wins, whatever marks a late task of the
+// signed-out session left, and however much the log-out record holds (its pending purchases
+// count as data). A local record without progress never goes over a cloud copy that has some.
+LocalSdk::SyncStep LocalSdk::ChooseSync(const LocalServer::CloudView& view, const std::string& local) {
+  const std::optional<std::string>& cloud = view.cloud;
   if (!cloud || !CallProvider("hasPersistableData", {*cloud}).AsBool()) return SyncStep::Upload;
   if (local == *cloud) return SyncStep::InSync;
   if (!CallProvider("hasPersistableData", {local}).AsBool()) return SyncStep::Restore;
-  const auto last = server.LastSync(userId);
-  if (!last) return SyncStep::Restore;
-  if (LocalServer::Fingerprint(local) != last->local) return SyncStep::Upload;
-  return LocalServer::Fingerprint(*cloud) == last->cloud ? SyncStep::InSync : SyncStep::Restore;
+  if (!view.last) return SyncStep::Restore;
+  if (LocalServer::Fingerprint(local) == view.last->local && LocalServer::Fingerprint(*cloud) != view.last->cloud)
+    return SyncStep::Restore;
+  // The local state has changes the cloud lacks; or neither side changed since the last sync and
+  // they still differ (the save of a restore stamps the record anew, and a save may land between
+  // the apply and its sync point): bringing the cloud copy level loses nothing.
+  return SyncStep::Upload;
 }
 
-void LocalSdk::SyncCloudAtBootstrap(const Account& account) {
+LocalSdk::SyncOutcome LocalSdk::Sync(const Account& account, SyncMode mode, const std::function<std::string()>& build) {
   std::shared_ptr<LocalServer> server;
   {
     std::lock_guard guard(mutex_);
-    if (!snapshotProvider_) return;
     server = server_;
   }
-  try {
-    const auto cloud = server->CloudSnapshot(account.userId);
-    const std::string local = CallProvider("buildSnapshot", {}).AsString();
-    switch (ChooseSync(*server, account.userId, local, cloud)) {
-      case SyncStep::Upload:
-        Upload("bootstrap");
-        return;
-      case SyncStep::InSync:
-        server->SetLastSync(account.userId, local, *cloud);
-        Emit("CloudSyncStateChanged", Dump({{"state", "in_sync"}}));
-        return;
-      case SyncStep::Restore:
-        Restore(account, *server, local, *cloud);
-        return;
+  SyncOutcome outcome;
+  for (int attempt = 0; attempt < SyncAttempts; ++attempt) {
+    // The view before the snapshot: a sync that commits after this read makes this one's commit
+    // fail, however long the snapshot calls below wait for the main thread.
+    const LocalServer::CloudView view = server->View(account.userId);
+    const std::string local = build();
+    // Signed out while the snapshot was built: it may already be the next account's record.
+    if (SignedInAccount().value_or(Account{}).userId != account.userId) {
+      outcome.result = SyncResult::SignedOut;
+      return outcome;
     }
+    switch (ChooseSync(view, local)) {
+      case SyncStep::InSync:
+        if (!server->CommitSyncPoint(account.userId, view, local, *view.cloud)) continue;
+        if (outcome.result != SyncResult::Restored) outcome.result = SyncResult::InSync;
+        return outcome;
+      case SyncStep::Upload:
+        if (!server->CommitUpload(account.userId, view, local)) continue;
+        outcome.result = SyncResult::Uploaded;
+        outcome.bytes = local.size();
+        return outcome;
+      case SyncStep::Restore: {
+        if (mode == SyncMode::UploadOnly) {
+          outcome.result = SyncResult::InSync;
+          return outcome;
+        }
+        const std::string migrated = CallProvider("migrateSnapshot", {*view.cloud}).AsString();
+        if (!CallProvider("tryApplySnapshot", {local, migrated}).AsBool()) continue;  // changed meanwhile
+        outcome.result = SyncResult::Restored;
+        // The sync point holds the record the apply saved; should a save land before this build,
+        // the next sync uploads it, as neither side differs from the sync point.
+        if (server->CommitSyncPoint(account.userId, view, CallProvider("buildSnapshot", {}).AsString(), *view.cloud))
+          return outcome;
+        continue;
+      }
+    }
+  }
+  if (outcome.result != SyncResult::Restored) outcome.result = SyncResult::GaveUp;
+  return outcome;
+}
+
+void LocalSdk::SyncCloudAtBootstrap(const Account& account) {
+  {
+    std::lock_guard guard(mutex_);
+    if (!snapshotProvider_) return;
+  }
+  try {
+    Report(Sync(account, SyncMode::Full, [this] { return CallProvider("buildSnapshot", {}).AsString(); }), "bootstrap");
   } catch (const std::exception& e) {
     LogWarning(std::string("cloud sync at bootstrap failed: ") + e.what());
     Emit("CloudSyncStateChanged", Dump({{"state", "failed"}, {"message", e.what()}}));
   }
 }
 
-void LocalSdk::Restore(const Account& account, LocalServer& server, const std::string& local,
-                       const std::string& cloud) {
-  const std::string migrated = CallProvider("migrateSnapshot", {cloud}).AsString();
-  const bool applied = CallProvider("tryApplySnapshot", {local, migrated}).AsBool();
-  if (applied) server.SetLastSync(account.userId, CallProvider("buildSnapshot", {}).AsString(), cloud);
-  LogInfo(applied ? "cloud snapshot restored" : "local state changed meanwhile; cloud snapshot not applied");
-  Emit("CloudSyncStateChanged", Dump({{"state", applied ? "restored" : "restore_skipped"}}));
+// Worker: the log line and the event of a sync's outcome.
+void LocalSdk::Report(const SyncOutcome& outcome, const std::string& reason) {
+  switch (outcome.result) {
+    case SyncResult::Uploaded:
+      LogInfo(fmt::format("cloud snapshot uploaded ({}, {} bytes)", reason, outcome.bytes));
+      Emit("CloudSyncStateChanged", Dump({{"state", "uploaded"}, {"reason", reason}}));
+      return;
+    case SyncResult::InSync:
+      Emit("CloudSyncStateChanged", Dump({{"state", "in_sync"}}));
+      return;
+    case SyncResult::Restored:
+      LogInfo("cloud snapshot restored");
+      Emit("CloudSyncStateChanged", Dump({{"state", "restored"}}));
+      return;
+    case SyncResult::GaveUp:
+      // The next save's upload syncs again, from a fresh view.
+      LogInfo("cloud sync left for later: the local state or the cloud copy kept changing");
+      Emit("CloudSyncStateChanged", Dump({{"state", "skipped"}}));
+      return;
+    case SyncResult::SignedOut:
+      return;
+  }
 }
 
 // Main thread (the provider answers at once): uploads the local state now when the cloud lacks it.
 void LocalSdk::UploadIfCloudLacks(const Account& account, const char* reason) {
-  std::shared_ptr<LocalServer> server;
   {
     std::lock_guard guard(mutex_);
     if (!snapshotProvider_) return;
-    server = server_;
   }
   try {
-    const std::string local = CallProvider("buildSnapshot", {}).AsString();
-    if (ChooseSync(*server, account.userId, local, server->CloudSnapshot(account.userId)) != SyncStep::Upload) return;
-    server->StoreCloudSnapshot(account.userId, local);
-    server->SetLastSync(account.userId, local, local);
-    server->SetCloudDirty(account.userId, false);
-    LogInfo(fmt::format("cloud snapshot uploaded ({}, {} bytes)", reason, local.size()));
+    const SyncOutcome outcome =
+        Sync(account, SyncMode::UploadOnly, [this] { return CallProvider("buildSnapshot", {}).AsString(); });
+    if (outcome.result == SyncResult::Uploaded)
+      LogInfo(fmt::format("cloud snapshot uploaded ({}, {} bytes)", reason, outcome.bytes));
   } catch (const std::exception& e) {
     LogWarning(fmt::format("cloud upload ({}) failed: {}", reason, e.what()));
   }
@@ -85,7 +140,8 @@ void LocalSdk::UploadIfCloudLacks(const Account& account, const char* reason) {
 
 // Before the game resets its local record for the next account: whatever the cloud lacks goes
 // up now (a deferred upload still waiting would find no account), and the device forgets its
-// sync point, so the next sign-in of the account restores its cloud copy.
+// sync point, so the next sign-in of the account restores its cloud copy. A task of this session
+// still running commits nothing after this: its view is older than the forgetting.
 void LocalSdk::UploadBeforeSignOut(const Account& account) {
   UploadIfCloudLacks(account, "sign_out");
   std::shared_ptr<LocalServer> server;
@@ -157,21 +213,9 @@ void LocalSdk::Upload(const std::string& reason) {
     server = server_;
   }
   try {
-    const std::string snapshot = BuildUploadSnapshot();
-    // Signed out while the snapshot was built: it may already be the next account's record.
-    if (SignedInAccount().value_or(Account{}).userId != account->userId) return;
     // Every upload is a sync: a cloud copy that is the newer one (a restore that was skipped
     // because the local state changed meanwhile, another device) is restored, never overwritten.
-    const auto cloud = server->CloudSnapshot(account->userId);
-    if (ChooseSync(*server, account->userId, snapshot, cloud) == SyncStep::Restore) {
-      Restore(*account, *server, snapshot, *cloud);
-      return;
-    }
-    server->StoreCloudSnapshot(account->userId, snapshot);
-    server->SetLastSync(account->userId, snapshot, snapshot);
-    server->SetCloudDirty(account->userId, false);
-    LogInfo(fmt::format("cloud snapshot uploaded ({}, {} bytes)", reason, snapshot.size()));
-    Emit("CloudSyncStateChanged", Dump({{"state", "uploaded"}, {"reason", reason}}));
+    Report(Sync(*account, SyncMode::Full, [this] { return BuildUploadSnapshot(); }), reason);
   } catch (const std::exception& e) {
     // The change stays marked, so the next upload or start-up sends it.
     server->SetCloudDirty(account->userId, true);

@@ -227,6 +227,10 @@ std::filesystem::path LocalServer::CloudFile(const std::string& userId) const {
 
 std::optional<std::string> LocalServer::CloudSnapshot(const std::string& userId) const {
   std::lock_guard guard(mutex_);
+  return ReadCloudFile(userId);
+}
+
+std::optional<std::string> LocalServer::ReadCloudFile(const std::string& userId) const {
   const auto file = CloudFile(userId);
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return std::nullopt;
@@ -236,12 +240,6 @@ std::optional<std::string> LocalServer::CloudSnapshot(const std::string& userId)
     LogError(std::string("cloud snapshot unreadable: ") + e.what());
     return std::nullopt;
   }
-}
-
-void LocalServer::StoreCloudSnapshot(const std::string& userId, const std::string& snapshotJson) {
-  std::lock_guard guard(mutex_);
-  std::filesystem::create_directories(CloudFile(userId).parent_path());
-  engine::FileIo::WriteAtomically(CloudFile(userId), snapshotJson);
 }
 
 bool LocalServer::IsCloudDirty(const std::string& userId) const {
@@ -256,23 +254,52 @@ std::string LocalServer::Fingerprint(std::string_view text) {
   return fmt::format("{:016x}{:08x}", hash, static_cast<std::uint32_t>(text.size()));
 }
 
-std::optional<LocalServer::SyncPoint> LocalServer::LastSync(const std::string& userId) const {
-  std::lock_guard guard(mutex_);
+std::optional<LocalServer::SyncPoint> LocalServer::SyncPointOf(const std::string& userId) const {
   const auto& marks = state_["lastSync"];
   const auto found = marks.find(userId);
   if (found == marks.end() || !found->is_object()) return std::nullopt;
   return SyncPoint{Str(*found, "local"), Str(*found, "cloud")};
 }
 
-void LocalServer::SetLastSync(const std::string& userId, const std::string& localSnapshot,
-                              const std::string& cloudSnapshot) {
+LocalServer::CloudView LocalServer::View(const std::string& userId) const {
   std::lock_guard guard(mutex_);
+  const auto revision = revisions_.find(userId);
+  return {ReadCloudFile(userId), SyncPointOf(userId), revision == revisions_.end() ? 0 : revision->second};
+}
+
+bool LocalServer::Moved(const std::string& userId, const CloudView& seen) const {
+  const auto revision = revisions_.find(userId);
+  return (revision == revisions_.end() ? 0 : revision->second) != seen.revision;
+}
+
+bool LocalServer::CommitUpload(const std::string& userId, const CloudView& seen, const std::string& snapshotJson) {
+  std::lock_guard guard(mutex_);
+  if (Moved(userId, seen)) return false;
+  ++revisions_[userId];
+  // The cloud copy first. A crash between the two writes leaves it under the older sync point;
+  // the save on the disk is then this snapshot (the copies are equal) or newer (it differs from
+  // the old sync point's local side), so the next start never restores over it.
+  std::filesystem::create_directories(CloudFile(userId).parent_path());
+  engine::FileIo::WriteAtomically(CloudFile(userId), snapshotJson);
+  state_["lastSync"][userId] = {{"local", Fingerprint(snapshotJson)}, {"cloud", Fingerprint(snapshotJson)}};
+  state_["cloudDirty"][userId] = false;
+  Save();
+  return true;
+}
+
+bool LocalServer::CommitSyncPoint(const std::string& userId, const CloudView& seen, const std::string& localSnapshot,
+                                  const std::string& cloudSnapshot) {
+  std::lock_guard guard(mutex_);
+  if (Moved(userId, seen)) return false;
+  ++revisions_[userId];
   state_["lastSync"][userId] = {{"local", Fingerprint(localSnapshot)}, {"cloud", Fingerprint(cloudSnapshot)}};
   Save();
+  return true;
 }
 
 void LocalServer::ForgetLastSync(const std::string& userId) {
   std::lock_guard guard(mutex_);
+  ++revisions_[userId];
   if (state_["lastSync"].erase(userId) > 0) Save();
 }
 

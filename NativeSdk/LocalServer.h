@@ -7,6 +7,7 @@
 // one kept stays) and the server starts empty. Safe to call from any thread.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -69,7 +70,6 @@ class LocalServer {
   bool FinishRedemption(const std::string& userId, const std::string& transactionKey);
 
   std::optional<std::string> CloudSnapshot(const std::string& userId) const;
-  void StoreCloudSnapshot(const std::string& userId, const std::string& snapshotJson);
   // The account's local state has changes the cloud copy lacks.
   bool IsCloudDirty(const std::string& userId) const;
   void SetCloudDirty(const std::string& userId, bool dirty);
@@ -82,9 +82,26 @@ class LocalServer {
     std::string local;
     std::string cloud;
   };
-  std::optional<SyncPoint> LastSync(const std::string& userId) const;
-  void SetLastSync(const std::string& userId, const std::string& localSnapshot, const std::string& cloudSnapshot);
-  // The device holds nothing of the account any more (it signed out).
+  // The account's cloud copy and sync point as one sync decides on them, read together. The
+  // revision moves with every commit and every ForgetLastSync in this process.
+  struct CloudView {
+    std::optional<std::string> cloud;
+    std::optional<SyncPoint> last;
+    std::uint64_t revision = 0;
+  };
+  CloudView View(const std::string& userId) const;
+  // A sync's result, written only if nothing moved the account's copies since `seen` was read;
+  // false (and nothing written) otherwise. Two syncs may run at once (the main thread's at a quit
+  // or a sign-out, and the worker's task that is still running, or a dropped bridge's late one),
+  // and one that decided on an older view would write over the other: an older cloud copy under
+  // a newer sync point, which the next start restores over the newer local save.
+  // CommitUpload makes the snapshot the cloud copy and the sync point (snapshot, snapshot);
+  // CommitSyncPoint records the sync point only (after a restore or a check).
+  bool CommitUpload(const std::string& userId, const CloudView& seen, const std::string& snapshotJson);
+  bool CommitSyncPoint(const std::string& userId, const CloudView& seen, const std::string& localSnapshot,
+                       const std::string& cloudSnapshot);
+  // The device holds nothing of the account any more (it signed out). A sync that read its view
+  // before this commits nothing.
   void ForgetLastSync(const std::string& userId);
   static std::string Fingerprint(std::string_view text);
 
@@ -95,10 +112,14 @@ class LocalServer {
   void Save();
   std::string NewTransactionKey(std::string_view kind);
   std::filesystem::path CloudFile(const std::string& userId) const;
+  std::optional<std::string> ReadCloudFile(const std::string& userId) const;
+  std::optional<SyncPoint> SyncPointOf(const std::string& userId) const;
+  bool Moved(const std::string& userId, const CloudView& seen) const;
 
   std::filesystem::path folder_;
   mutable std::mutex mutex_;
   nlohmann::json state_;
+  std::map<std::string, std::uint64_t> revisions_;  // per account; see CloudView
 };
 
 }  // namespace nativesdk

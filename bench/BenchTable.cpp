@@ -128,6 +128,13 @@ int main(int argc, char** argv) {
       {"999-object heap: time until every object sleeps", "BM_HeapScale/objects:999/stock:0", "asleep_s", 10.0, "s"},
       {"501-object heap awake: frame p99", "BM_HeapScale/objects:501/stock:0", "awake_p99_ms", 4.0},
       {"menu frame drawn (software rasterizer, one thread): median", "BM_MenuFrame", "median_ms", 16.7},
+      {"menu frame while the level grid scrolls (software rasterizer, one thread): median", "BM_MenuFrame_Scrolling",
+       "median_ms", 16.7},
+      {"Level68 at rest drawn (software rasterizer, one thread): median", "BM_LevelAtRestFrame", "median_ms", 50.0},
+      // The window loop's share of one core while nothing moves: only frames that change draw.
+      {"idle CPU, main menu (software rasterizer, one thread)", "BM_IdleCpu_Menu", "cpu_percent", 5.0, "%"},
+      {"idle CPU, Level68 at rest (software rasterizer, one thread)", "BM_IdleCpu_LevelAtRest", "cpu_percent", 5.0,
+       "%"},
       // 3 % of a 60 Hz frame: the mix must never be what makes a frame late.
       {"mixer, one frame's block (735 frames), every voice busy", "BM_MixerBlock_AtVoiceLimit", "time_ms", 0.5},
   };

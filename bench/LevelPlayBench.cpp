@@ -45,7 +45,6 @@ struct Level {
   MatchingPad* tray = nullptr;
 
   explicit Level(int cells) {
-    engine::Screen::SetSize(engine::Screen::DefaultWidth, engine::Screen::DefaultHeight);
     auto c = std::make_unique<engine::ManualClock>();
     clock = c.get();
     runtime = std::make_unique<engine::Runtime>(std::move(c));

@@ -85,7 +85,6 @@ struct LevelSceneRun {
     engine::PersistentFolder::Override(folder);
     engine::Log::SetSink(std::make_shared<DroppingSink>());
     quarvel::RandomSource::SetSeedOverride(1);
-    engine::Screen::SetSize(engine::Screen::DefaultWidth, engine::Screen::DefaultHeight);
     auto owned = std::make_unique<engine::ManualClock>();
     clock = owned.get();
     runtime = std::make_unique<engine::Runtime>(std::move(owned));

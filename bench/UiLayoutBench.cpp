@@ -28,6 +28,7 @@ using bench::DefaultFont;
 
 struct MenuScreen {
   MenuScreen() : runtime(std::make_unique<ManualClock>()) {
+    Screen::Install(runtime);
     Screen::SetSize(585, 1266);
     Canvas& canvas = CreateScreenCanvas("Canvas");
     SceneObject& hud = CreateUiObject("Hud", &canvas.Owner());

@@ -12,6 +12,8 @@ struct BackendSlot {
   std::shared_ptr<JavaBackend> backend;
 };
 
+// The process's, not a runtime's: the platform's Java side (one virtual machine per process on a
+// phone) is chosen before the runtime exists and is called from the SDK's worker threads too.
 BackendSlot& Slot() {
   static BackendSlot slot;
   return slot;

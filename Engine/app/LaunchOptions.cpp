@@ -5,6 +5,7 @@
 namespace engine {
 namespace {
 
+// The command line the process started with, parsed before any runtime exists.
 LaunchOptions& CurrentOptions() {
   static LaunchOptions options;
   return options;

@@ -39,7 +39,6 @@ bool InstallAudio(Platform& platform, Runtime& runtime) {
 std::unique_ptr<FrameHost> StartOnPlatform(Platform& platform, const std::function<void()>& start) {
   if (auto sink = platform.LogSink()) Log::SetSink(std::move(sink));
   PersistentFolder::Override(platform.PersistentDataFolder());
-  AssetPaths::SetStreamingAssetsFolder(platform.PackagedAssetsFolder());
   JavaInterop::SetBackend(platform.JavaInteropBackend());
 
   std::string error;
@@ -48,11 +47,11 @@ std::unique_ptr<FrameHost> StartOnPlatform(Platform& platform, const std::functi
     Log::Error("Cannot start the renderer: " + error);
     return nullptr;
   }
-  if (!surface) Screen::SetSize(Screen::DefaultWidth, Screen::DefaultHeight);
+  // Without a surface the screen keeps the runtime's default size; a surface sets its own.
+  auto host = std::make_unique<FrameHost>(std::move(surface));
+  AssetPaths::SetStreamingAssetsFolder(platform.PackagedAssetsFolder());
   const engine::SafeAreaInsets insets = platform.SafeAreaInsets();
   Screen::SetSafeAreaInsets(insets.left, insets.bottom, insets.right, insets.top);
-
-  auto host = std::make_unique<FrameHost>(std::move(surface));
   if (!InstallAudio(platform, host->GetRuntime())) return nullptr;
   try {
     start();

@@ -10,7 +10,8 @@
 
 namespace engine {
 
-// Gives the runtime a fresh mesh cache.
+// Gives the runtime the application's settings, the default screen and asset folders, empty resource and mesh caches,
+// the scene's default lighting and a preference store.
 void InstallStateSystems(Runtime& runtime);
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "core/Application.h"
 
+#include "core/StateSystem.h"
+
 namespace engine {
 namespace {
 struct AppState {
@@ -9,24 +11,33 @@ struct AppState {
   bool quitting = false;
   bool awaitingOutside = false;
 };
-AppState& State() {
-  static AppState state;
-  return state;
-}
+using AppSystem = StateSystem<AppState>;
 }  // namespace
 
-const std::string& Application::ProductName() { return State().productName; }
-const std::string& Application::Version() { return State().version; }
+void Application::Install(Runtime& runtime) { AppSystem::Install(runtime); }
+
+const std::string& Application::ProductName() { return AppSystem::Read().productName; }
+const std::string& Application::Version() { return AppSystem::Read().version; }
 void Application::SetIdentity(std::string productName, std::string version) {
-  State().productName = std::move(productName);
-  State().version = std::move(version);
+  AppSystem::Modify([&](AppState& s) {
+    s.productName = std::move(productName);
+    s.version = std::move(version);
+  });
 }
-int Application::TargetFrameRate() { return State().targetFrameRate; }
-void Application::SetTargetFrameRate(int framesPerSecond) { State().targetFrameRate = framesPerSecond; }
-bool Application::AwaitingOutside() { return State().awaitingOutside; }
-void Application::SetAwaitingOutside(bool awaiting) { State().awaitingOutside = awaiting; }
-bool Application::IsQuitting() { return State().quitting; }
-void Application::Quit() { State().quitting = true; }
-void Application::Reset() { State() = AppState{}; }
+int Application::TargetFrameRate() { return AppSystem::Read().targetFrameRate; }
+void Application::SetTargetFrameRate(int framesPerSecond) {
+  AppSystem::Modify([&](AppState& s) { s.targetFrameRate = framesPerSecond; });
+}
+bool Application::AwaitingOutside() { return AppSystem::Read().awaitingOutside; }
+void Application::SetAwaitingOutside(bool awaiting) {
+  AppSystem::Modify([&](AppState& s) { s.awaitingOutside = awaiting; });
+}
+bool Application::IsQuitting() { return AppSystem::Read().quitting; }
+void Application::Quit() {
+  AppSystem::Modify([](AppState& s) { s.quitting = true; });
+}
+void Application::Reset() {
+  AppSystem::Modify([](AppState& s) { s = AppState{}; });
+}
 
 }  // namespace engine

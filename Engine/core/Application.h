@@ -1,11 +1,20 @@
 #pragma once
 // The application's identity and frame-rate setting.
+//
+// They are a system of the runtime. Like the runtime's other systems, a missing one does nothing:
+// without it the application has no name or version, aims at no frame rate, is neither quitting
+// nor waiting on the outside, and a change is dropped.
 #include <string>
 
 namespace engine {
 
+class Runtime;
+
 class Application {
  public:
+  // Gives the runtime the defaults.
+  static void Install(Runtime& runtime);
+
   static const std::string& ProductName();
   static const std::string& Version();
   static void SetIdentity(std::string productName, std::string version);
@@ -24,7 +33,7 @@ class Application {
   static bool IsQuitting();
   static void Quit();
 
-  // Back to the defaults, not quitting (test fixtures that run the main loop more than once).
+  // Back to the defaults, not quitting (a test that runs the game to its quit more than once).
   static void Reset();
 };
 

@@ -8,6 +8,8 @@ namespace {
 
 std::mutex sinkMutex;
 
+// The process's, not a runtime's: lines come from any thread, before the first runtime and after
+// the last (a start-up failure, a tool's report).
 std::shared_ptr<LogSink>& CurrentSink() {
   static std::shared_ptr<LogSink> sink = std::make_shared<StderrLogSink>();
   return sink;

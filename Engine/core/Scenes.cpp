@@ -7,6 +7,8 @@
 
 namespace engine {
 namespace {
+// The scenes the program has, by name, like a table of its code: registered before the run that
+// loads them (the game's start, a test). Which scene is loaded is the runtime's.
 std::map<std::string, Scenes::Builder>& Registry() {
   static std::map<std::string, Scenes::Builder> registry;
   return registry;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/StateSystem.h"
+
 namespace engine {
 namespace {
 struct ScreenState {
@@ -9,21 +11,22 @@ struct ScreenState {
   int height = Screen::DefaultHeight;
   float insetLeft = 0, insetBottom = 0, insetRight = 0, insetTop = 0;
 };
-ScreenState& State() {
-  static ScreenState state;
-  return state;
-}
+using ScreenSystem = StateSystem<ScreenState>;
 }  // namespace
 
-int Screen::Width() { return State().width; }
-int Screen::Height() { return State().height; }
+void Screen::Install(Runtime& runtime) { ScreenSystem::Install(runtime); }
+
+int Screen::Width() { return ScreenSystem::Read().width; }
+int Screen::Height() { return ScreenSystem::Read().height; }
 void Screen::SetSize(int width, int height) {
-  State().width = width > 0 ? width : 1;
-  State().height = height > 0 ? height : 1;
+  ScreenSystem::Modify([&](ScreenState& s) {
+    s.width = width > 0 ? width : 1;
+    s.height = height > 0 ? height : 1;
+  });
 }
 
 ScreenRect Screen::SafeArea() {
-  const ScreenState& s = State();
+  const ScreenState& s = ScreenSystem::Read();
   // Insets that meet leave an empty rectangle, never one of negative size.
   const float width = std::max(0.0f, s.width - s.insetLeft - s.insetRight);
   const float height = std::max(0.0f, s.height - s.insetBottom - s.insetTop);
@@ -32,10 +35,12 @@ ScreenRect Screen::SafeArea() {
 }
 
 void Screen::SetSafeAreaInsets(float left, float bottom, float right, float top) {
-  State().insetLeft = left;
-  State().insetBottom = bottom;
-  State().insetRight = right;
-  State().insetTop = top;
+  ScreenSystem::Modify([&](ScreenState& s) {
+    s.insetLeft = left;
+    s.insetBottom = bottom;
+    s.insetRight = right;
+    s.insetTop = top;
+  });
 }
 
 }  // namespace engine

@@ -4,7 +4,13 @@
 // The app sets the size from the window (or the headless default); tests set it directly.
 // The safe rectangle is the whole screen unless an inset is set, so that safe-area code paths
 // can be exercised on a desktop.
+//
+// The screen is a system of the runtime. Like the runtime's other systems, a missing one does
+// nothing: without it the screen reads as the default size with no insets, and a change is
+// dropped.
 namespace engine {
+
+class Runtime;
 
 struct ScreenRect {
   float x = 0, y = 0, width = 0, height = 0;  // pixels, origin at the bottom left
@@ -13,6 +19,9 @@ struct ScreenRect {
 
 class Screen {
  public:
+  // Gives the runtime the default screen.
+  static void Install(Runtime& runtime);
+
   static int Width();
   static int Height();
   static void SetSize(int width, int height);

@@ -11,6 +11,8 @@ struct State {
   std::function<std::int64_t()> clock;
 };
 
+// The process's: wall time is read from any thread, with or without a runtime (a tool, a save on
+// its writer thread).
 State& S() {
   static State state;
   return state;

@@ -6,15 +6,15 @@
 
 namespace engine {
 namespace {
+// Read after the run, when its runtime is gone.
 long framesRun = 0;
-}
+}  // namespace
 
 long App::FrameCount() { return framesRun; }
 
 int App::Run(const LaunchOptions& options, const AppIdentity& identity, const std::function<void()>& start) {
   framesRun = 0;
   LaunchOptions::SetCurrent(options);
-  Application::SetIdentity(identity.productName, identity.version);
   PersistentFolder::SetDefaultName(identity.dataFolderName);
 
   DesktopSettings settings;
@@ -29,7 +29,10 @@ int App::Run(const LaunchOptions& options, const AppIdentity& identity, const st
   settings.safeArea = {insets.left, insets.bottom, insets.right, insets.top};
 
   DesktopPlatform platform(std::move(settings));
-  const int exitCode = RunOnPlatform(platform, start);
+  const int exitCode = RunOnPlatform(platform, [&] {
+    Application::SetIdentity(identity.productName, identity.version);
+    start();
+  });
   framesRun = platform.FramesRun();
   return exitCode;
 }

@@ -104,6 +104,9 @@ void DesktopPlatform::RunWindowFrames(FrameHost& host) {
   RealTimeStep realTime;
   // A desktop without a window manager never reports a frame; a second is enough to tell.
   long frameFitTries = FrameHost::FixedStepsPerSecond;
+  // Following the wall clock, a frame that changes nothing on screen is not drawn: the game and
+  // its sound still run every frame, only the picture waits for a change.
+  render_->SetSkipUnchangedFrames(!settings_.fixedStep);
   while (!host.IsQuitting()) {
     if (stopRequested) {
       host.Quit();
@@ -119,6 +122,7 @@ void DesktopPlatform::RunWindowFrames(FrameHost& host) {
       events.WaitForEvent(100);
       continue;
     }
+    if (events.TakeExposed()) render_->Invalidate();
     const bool lastFrame = settings_.frames && host.FrameCount() + 1 >= *settings_.frames;
     if (lastFrame && settings_.screenshot) render_->RequestCapture(*settings_.screenshot);
     host.Frame(settings_.fixedStep ? FrameHost::FixedStepSeconds : realTime.Take());
@@ -126,8 +130,13 @@ void DesktopPlatform::RunWindowFrames(FrameHost& host) {
     if (settings_.fixedStep) {
       if (Application::AwaitingOutside()) PaceFrame(frameStart, FrameHost::FixedStepsPerSecond);
     } else {
+      // Without a target rate the swap waits for the display; a frame that was not presented
+      // waits as long as one that was.
       const int target = Application::TargetFrameRate();
-      if (target > 0) PaceFrame(frameStart, target);
+      if (target > 0)
+        PaceFrame(frameStart, target);
+      else if (!render_->LastFramePresented())
+        PaceFrame(frameStart, FrameHost::FixedStepsPerSecond);
     }
   }
 }

@@ -238,6 +238,7 @@ void Input::QueueKeyUp(Key key) { Queue(KeyUpEvent{key}); }
 void Input::QueueText(std::string utf8) { Queue(TextEvent{std::move(utf8)}); }
 
 namespace {
+// The platform's, not a runtime's: its event source sets the route for as long as it lives.
 Input::ScriptedPointerRoute& ScriptedRoute() {
   static Input::ScriptedPointerRoute route;
   return route;

@@ -46,11 +46,14 @@ void FrameTarget::Free(Buffers& buffers) {
 FrameTarget::~FrameTarget() {
   Free(drawing_);
   Free(resolved_);
+  Free(layer_);
 }
 
 void FrameTarget::Remake(int width, int height) {
   Free(drawing_);
   Free(resolved_);
+  Free(layer_);
+  layerHeld_ = frameHeld_ = false;
   width_ = width;
   height_ = height;
   samples_ = 0;
@@ -91,27 +94,58 @@ void FrameTarget::Begin(int width, int height) {
 }
 
 void FrameTarget::BeginOverlay(bool drew3d, const Color& clear) {
+  layerHeld_ = false;
   if (drawn_ != Antialiasing::EdgeSmoothing) return;
   glBindFramebuffer(GL_FRAMEBUFFER, resolved_.framebuffer);
-  if (drew3d) {
-    smoothing_->Draw(drawing_.texture, width_, height_);
+  if (!drew3d) {
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT);
     return;
   }
-  glClearColor(clear.r, clear.g, clear.b, clear.a);
-  glClear(GL_COLOR_BUFFER_BIT);
+  smoothing_->Draw(drawing_.texture, width_, height_);
+  // A copy costs a small part of what it saves: the 3D pass and the smoothing of every frame
+  // whose 3D picture stays as it is (a heap at rest under a ticking timer).
+  if (!layer_.framebuffer && !Make(layer_, 0, false, false, width_, height_)) return;
+  Copy(resolved_.framebuffer, layer_.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolved_.framebuffer);
+  layerHeld_ = true;
+}
+
+bool FrameTarget::BeginPartial(const Scissor& damage, bool drew3d, const Color& clear) {
+  if (drawn_ != Antialiasing::EdgeSmoothing || !frameHeld_ || (drew3d && !layerHeld_)) return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, resolved_.framebuffer);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(damage.x, damage.y, damage.width, damage.height);
+  if (drew3d) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.framebuffer);
+    const int x1 = damage.x + damage.width, y1 = damage.y + damage.height;
+    glBlitFramebuffer(damage.x, damage.y, x1, y1, damage.x, damage.y, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolved_.framebuffer);
+  } else {
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  return true;
+}
+
+bool FrameTarget::ReuseLayer() {
+  if (drawn_ != Antialiasing::EdgeSmoothing || !layerHeld_) return false;
+  Copy(layer_.framebuffer, resolved_.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolved_.framebuffer);
+  return true;
+}
+
+void FrameTarget::Copy(GLuint from, GLuint to) const {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 void FrameTarget::End() {
-  if (drawn_ == Antialiasing::Multisample) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawing_.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
-  if (resolved_.framebuffer) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved_.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
+  frameHeld_ = resolved_.framebuffer != 0;
+  if (drawn_ == Antialiasing::Multisample) Copy(drawing_.framebuffer, resolved_.framebuffer);
+  if (resolved_.framebuffer) Copy(resolved_.framebuffer, 0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
 }
 

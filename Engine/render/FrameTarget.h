@@ -20,6 +20,7 @@
 #include "core/Math.h"
 #include "render/EdgeSmoothing.h"
 #include "render/Renderer.h"
+#include "render/UiPass.h"
 
 namespace engine::render_detail {
 
@@ -36,8 +37,19 @@ class FrameTarget {
   void Begin(int width, int height);
   // Called between the 3D pass and the overlay; binds what the overlay is drawn into. With
   // `drew3d` false the picture is the clear colour alone, which edge smoothing would keep as it
-  // is: the overlay's framebuffer is cleared to `clear` instead of filtering every pixel.
+  // is: the overlay's framebuffer is cleared to `clear` instead of filtering every pixel. With
+  // edge smoothing, a smoothed 3D picture is also kept as the layer for ReuseLayer.
   void BeginOverlay(bool drew3d, const Color& clear);
+  // Instead of a 3D pass and BeginOverlay, for a frame whose 3D picture is the one of the last
+  // frame: puts the kept layer where the overlay is drawn and binds it. False (nothing done) when
+  // no layer is kept: modes other than edge smoothing, a size change, a last frame without 3D.
+  bool ReuseLayer();
+  // For a frame that differs from the last one drawn only inside `damage`, and not in 3D: binds
+  // the overlay's framebuffer, which still holds the last frame, with `damage` restored to what is
+  // under the overlay (the kept layer when `drew3d`, else `clear`) and set as the scissor. False
+  // (nothing done) when that cannot be: modes other than edge smoothing, nothing drawn since the
+  // size changed, no layer kept for a 3D frame.
+  bool BeginPartial(const Scissor& damage, bool drew3d, const Color& clear);
   // Resolves the samples and copies the frame to the window's framebuffer (left bound for read).
   void End();
   // Takes effect from the next Begin, which makes the framebuffers again.
@@ -62,12 +74,18 @@ class FrameTarget {
   static bool Make(Buffers& buffers, int samples, bool colourTexture, bool depth, int width, int height);
   static void Free(Buffers& buffers);
   void Remake(int width, int height);
+  // Copies the whole frame between two single-sample framebuffers (0: the window's).
+  void Copy(GLuint from, GLuint to) const;
 
   int width_ = 0, height_ = 0;
   Antialiasing wanted_ = Antialiasing::Multisample;
   Antialiasing drawn_ = Antialiasing::Off;
   int samples_ = 0;
   Buffers drawing_, resolved_;
+  // The smoothed 3D picture of the last frame that drew one, before its overlay.
+  Buffers layer_;
+  bool layerHeld_ = false;
+  bool frameHeld_ = false;  // resolved_ holds the last frame drawn
   std::unique_ptr<EdgeSmoothing> smoothing_;
   bool smoothingFailed_ = false;
 };

@@ -225,6 +225,19 @@ struct Item {
   Color color;
   float distance;  // from the eye, for blending order
   bool mirrored;   // the model turns the mesh inside out, so its triangles wind the other way
+  friend bool operator==(const Item&, const Item&) = default;
+};
+
+// Everything the pass's picture is made from, to tell a frame that would draw the same picture
+// as the last one. Meshes and textures count by entry: an upload in between makes it differ.
+struct Scene {
+  Matrix4 view{1.0f}, projection{1.0f};
+  Vector3 eye{0}, key{0}, fill{0};
+  Color keyColor, fillColor, ambient;
+  float shadowStrength = 0, outline = 0;
+  int width = 0, height = 0;
+  std::vector<Item> opaque, blended;
+  friend bool operator==(const Scene&, const Scene&) = default;
 };
 
 // Consecutive instances of one mesh and texture (any texture in the shadow pass), drawn in one call.
@@ -288,7 +301,11 @@ struct MeshPass::Impl {
   GLint shadowLightViewProjection = -1;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   ShadowMap shadowMap;
-  std::vector<Item> opaque, blended;
+  // What this frame draws, and what the last drawn frame drew (none before the first).
+  Scene scene;
+  std::optional<Scene> drawnScene;
+  std::vector<Item>& opaque = scene.opaque;
+  std::vector<Item>& blended = scene.blended;
   std::vector<Instance> instances;
   std::vector<Batch> opaqueBatches, blendedBatches, shadowBatches;
   // Casters of the map as it was last drawn (none: not drawn), and of this frame.
@@ -333,8 +350,6 @@ struct MeshPass::Impl {
 };
 
 void MeshPass::Impl::Collect(Vector3 eye) {
-  opaque.clear();
-  blended.clear();
   for (const MeshRenderer* r : Runtime::Current().FindComponents<MeshRenderer>()) {
     if (!r->IsActiveAndEnabled() || r->GetColor().a <= 0) continue;
     GpuMesh* gpu = Resolve(r->GetMesh());
@@ -472,14 +487,39 @@ std::unique_ptr<MeshPass> MeshPass::Create(TextureCache& textures, std::string& 
 MeshPass::MeshPass(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 MeshPass::~MeshPass() = default;
 
-void MeshPass::Draw(const Camera& camera, GLuint framebuffer, int width, int height, long frame, RenderStats& stats) {
+bool MeshPass::Prepare(const Camera* camera, int width, int height, long frame, RenderStats& stats) {
   Impl& p = *impl_;
   p.frame = frame;
   p.stats = &stats;
-  const Vector3 eye = camera.GetTransform().Position();
-  p.Collect(eye);
-  if (p.opaque.empty() && p.blended.empty()) return;
-  stats.meshes += static_cast<int>(p.opaque.size() + p.blended.size());
+  const int uploadsBefore = stats.uploads;
+  Scene& scene = p.scene;
+  scene.opaque.clear();
+  scene.blended.clear();
+  if (camera) {
+    scene.eye = camera->GetTransform().Position();
+    p.Collect(scene.eye);
+    scene.view = camera->ViewMatrix();
+    scene.projection = camera->ProjectionMatrix();
+  }
+  scene.key = RenderSettings::LightDirection();
+  scene.fill = RenderSettings::FillLightDirection();
+  scene.keyColor = RenderSettings::LightColor();
+  scene.fillColor = RenderSettings::FillLightColor();
+  scene.ambient = RenderSettings::AmbientColor();
+  scene.shadowStrength = RenderSettings::ShadowStrength();
+  scene.outline = RenderSettings::OutlineStrength();
+  scene.width = width;
+  scene.height = height;
+  stats.meshes += static_cast<int>(scene.opaque.size() + scene.blended.size());
+  return stats.uploads == uploadsBefore && p.drawnScene == scene;
+}
+
+void MeshPass::Draw(const Camera* camera, GLuint framebuffer) {
+  Impl& p = *impl_;
+  const int width = p.scene.width, height = p.scene.height;
+  p.drawnScene = p.scene;
+  if (!camera || (p.opaque.empty() && p.blended.empty())) return;
+  const Vector3 eye = p.scene.eye;
 
   // Every instance of the frame goes up in one upload; batches point into it.
   p.instances.clear();
@@ -494,8 +534,8 @@ void MeshPass::Draw(const Camera& camera, GLuint framebuffer, int width, int hei
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
-  const Vector3 key = RenderSettings::LightDirection();
-  const float shadowStrength = RenderSettings::ShadowStrength();
+  const Vector3 key = p.scene.key;
+  const float shadowStrength = p.scene.shadowStrength;
   const bool shadowed = shadowStrength > 0 && p.DrawShadows(key);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, width, height);
@@ -505,20 +545,19 @@ void MeshPass::Draw(const Camera& camera, GLuint framebuffer, int width, int hei
   float radius = -1;
   EncloseItems(p.opaque, centre, radius);
   EncloseItems(p.blended, centre, radius);
-  const Matrix4 viewProjection = FittedProjection(camera, centre, radius) * camera.ViewMatrix();
+  const Matrix4 viewProjection = FittedProjection(*camera, centre, radius) * p.scene.view;
   glUniformMatrix4fv(p.u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniformMatrix4fv(p.u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(p.shadowMap.LightViewProjection()));
   glUniform1f(p.u.shadowNormalOffset, 2.0f * p.shadowMap.TexelWorldSize());
   glUniform1f(p.u.shadowStrength, shadowed ? shadowStrength : 0.0f);
-  const Vector3 fill = RenderSettings::FillLightDirection();
-  const Color kc = RenderSettings::LightColor(), fc = RenderSettings::FillLightColor(),
-              ac = RenderSettings::AmbientColor();
+  const Vector3 fill = p.scene.fill;
+  const Color kc = p.scene.keyColor, fc = p.scene.fillColor, ac = p.scene.ambient;
   glUniform3f(p.u.keyDirection, key.x, key.y, key.z);
   glUniform3f(p.u.keyColor, kc.r, kc.g, kc.b);
   glUniform3f(p.u.fillDirection, fill.x, fill.y, fill.z);
   glUniform3f(p.u.fillColor, fc.r, fc.g, fc.b);
   glUniform3f(p.u.ambient, ac.r, ac.g, ac.b);
-  glUniform1f(p.u.outline, RenderSettings::OutlineStrength());
+  glUniform1f(p.u.outline, p.scene.outline);
   glUniform3f(p.u.cameraPosition, eye.x, eye.y, eye.z);
   // The shadow map on unit 1 even when unused: a shadow sampler must never see a colour texture.
   glUniform1i(p.u.texture, 0);
@@ -528,7 +567,7 @@ void MeshPass::Draw(const Camera& camera, GLuint framebuffer, int width, int hei
   glActiveTexture(GL_TEXTURE0);
 
   glDepthMask(GL_TRUE);
-  const bool viewMirrors = glm::determinant(glm::mat3(camera.ViewMatrix())) < 0;
+  const bool viewMirrors = glm::determinant(glm::mat3(p.scene.view)) < 0;
   p.DrawBatches(p.opaqueBatches, true, viewMirrors);
   if (!p.blendedBatches.empty()) {
     UseStraightAlphaBlending();

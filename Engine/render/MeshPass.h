@@ -27,9 +27,13 @@ class MeshPass {
   MeshPass(const MeshPass&) = delete;
   MeshPass& operator=(const MeshPass&) = delete;
 
-  // Draws into the bound framebuffer of width × height pixels (the shadow pass binds its own
-  // target in between and binds `framebuffer` back).
-  void Draw(const Camera& camera, GLuint framebuffer, int width, int height, long frame, RenderStats& stats);
+  // Gathers what `camera` (none: nothing) sees in a frame of width × height pixels, uploading the
+  // meshes and textures met for the first time. True when that is exactly the picture the last
+  // Draw drew: the same renderers in the same places, the same camera, lights and size.
+  bool Prepare(const Camera* camera, int width, int height, long frame, RenderStats& stats);
+  // Draws what Prepare gathered through the same camera into the bound framebuffer (the shadow
+  // pass binds its own target in between and binds `framebuffer` back).
+  void Draw(const Camera* camera, GLuint framebuffer);
   // Triangles submitted between two flushes (see TriangleBudget.h); 0, the default, never flushes.
   void SetFlushTriangles(long triangles);
   long FlushTriangles() const;

@@ -25,21 +25,30 @@ RenderSystem& RenderSystem::Install(Runtime& runtime, std::unique_ptr<RenderSyst
   return runtime.AddSystem(FrameStage::Render, std::move(system));
 }
 
-void RenderSystem::RunStage() { DrawAndPresent(); }
+void RenderSystem::RunStage() {
+  const bool onlyIfChanged = skipUnchanged_ && !invalidated_ && !pendingCapture_;
+  lastPresented_ = DrawAndPresent(onlyIfChanged);
+  if (!lastPresented_) ++skippedFrames_;
+}
 
 void RenderSystem::SyncScreenSize() {
   const int w = surface_->DrawableWidth(), h = surface_->DrawableHeight();
   if (w > 0 && h > 0 && (w != Screen::Width() || h != Screen::Height())) Screen::SetSize(w, h);
 }
 
-void RenderSystem::Redraw() { DrawAndPresent(); }
+void RenderSystem::Redraw() { DrawAndPresent(false); }
 
 void RenderSystem::RequestCapture(std::filesystem::path file) { pendingCapture_ = std::move(file); }
 
-void RenderSystem::DrawAndPresent() {
+bool RenderSystem::DrawAndPresent(bool onlyIfChanged) {
   SyncScreenSize();
   const int w = surface_->DrawableWidth(), h = surface_->DrawableHeight();
-  renderer_->DrawFrame(w, h);
+  if (onlyIfChanged) {
+    if (!renderer_->DrawFrameIfChanged(w, h)) return false;
+  } else {
+    renderer_->DrawFrame(w, h);
+  }
+  invalidated_ = false;
   if (pendingCapture_) {
     CaptureResult result;
     result.file = *pendingCapture_;
@@ -50,6 +59,7 @@ void RenderSystem::DrawAndPresent() {
   }
   surface_->SwapBuffers();
   renderer_->FramePresented();
+  return true;
 }
 
 }  // namespace engine

@@ -37,6 +37,16 @@ class RenderSystem final : public RuntimeSystem {
 
   // Draws and presents without running a frame: a paused application still repaints its window.
   void Redraw();
+  // With skipping on, a frame that would draw exactly what is on screen already is neither drawn
+  // nor presented (a screenshot is always drawn). For loops that follow the wall clock, which
+  // then pace themselves; scripted runs and tests draw every frame.
+  void SetSkipUnchangedFrames(bool skip) { skipUnchanged_ = skip; }
+  // Whether the last frame was presented, and how many were skipped so far.
+  bool LastFramePresented() const { return lastPresented_; }
+  long SkippedFrames() const { return skippedFrames_; }
+  // The next frame is drawn even if nothing changed: what was presented is lost (the window was
+  // uncovered).
+  void Invalidate() { invalidated_ = true; }
   // Sets engine::Screen to the drawable size; called every frame and on resize.
   void SyncScreenSize();
 
@@ -54,12 +64,15 @@ class RenderSystem final : public RuntimeSystem {
  private:
   RenderSystem() = default;
   void RunStage() override;
-  void DrawAndPresent();
+  // Draws (unless `onlyIfChanged` and nothing changed) and presents what it drew; true if it did.
+  bool DrawAndPresent(bool onlyIfChanged);
 
   std::unique_ptr<Surface> surface_;
   Window* window_ = nullptr;  // surface_ when it is the desktop window
   std::unique_ptr<Renderer> renderer_;
   std::optional<std::filesystem::path> pendingCapture_;
+  bool skipUnchanged_ = false, invalidated_ = false, lastPresented_ = false;
+  long skippedFrames_ = 0;
   std::optional<CaptureResult> lastCapture_;
 };
 

@@ -34,6 +34,7 @@ struct Renderer::Impl {
   render_detail::FrameTarget target;
   render_detail::FenceQueue frames;
   RenderStats stats;
+  Color drawnClear{-1, -1, -1, -1};  // the background of the last frame drawn
   long frame = 0;
 };
 
@@ -79,30 +80,52 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
-void Renderer::DrawFrame(int width, int height) {
+void Renderer::DrawFrame(int width, int height) { Draw(width, height, false); }
+
+bool Renderer::DrawFrameIfChanged(int width, int height) { return Draw(width, height, true); }
+
+bool Renderer::Draw(int width, int height, bool onlyIfChanged) {
   Impl& r = *impl_;
   ++r.frame;
-  r.stats = {};
+  RenderStats stats;
+  // What the frame would draw is gathered first, so that it can be told from the last one.
+  const Camera* camera = Runtime::HasCurrent() ? Camera::Main() : nullptr;
+  const Color clear = camera ? camera->BackgroundColor() : RenderSettings::ClearColor();
+  const bool same3d = r.meshes->Prepare(camera, width, height, r.frame, stats) && r.drawnClear == clear;
+  const render_detail::OverlayChange overlay = r.ui->Prepare(width, height, r.frame, stats);
+  if (onlyIfChanged && same3d && overlay.same) return false;
+
   r.frames.WaitForRoom();
   r.target.Begin(width, height);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  const Camera* camera = Camera::Main();
-  const Color clear = camera ? camera->BackgroundColor() : RenderSettings::ClearColor();
-  glClearColor(clear.r, clear.g, clear.b, clear.a);
-  render_detail::ClearDepthToFar();
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (camera && Runtime::HasCurrent())
-    r.meshes->Draw(*camera, r.target.DrawFramebuffer(), width, height, r.frame, r.stats);
-  r.target.BeginOverlay(r.stats.meshes > 0, clear);
-  if (Runtime::HasCurrent()) r.ui->Draw(width, height, r.frame, r.stats);
+  // Where only some of the overlay changed, only that part of the last frame is drawn again; where
+  // the 3D picture stayed, the overlay is drawn on a copy of the kept one.
+  const bool has3d = stats.meshes > 0;
+  const bool partial = same3d && overlay.damage && r.target.BeginPartial(*overlay.damage, has3d, clear);
+  if (partial) {
+    stats.partialPixels = overlay.damage->width * overlay.damage->height;
+    r.ui->Draw(overlay.damage);
+  } else if (same3d && has3d && r.target.ReuseLayer()) {
+    r.ui->Draw();
+  } else {
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    render_detail::ClearDepthToFar();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    r.meshes->Draw(camera, r.target.DrawFramebuffer());
+    r.target.BeginOverlay(has3d, clear);
+    r.ui->Draw();
+  }
+  r.drawnClear = clear;
   r.target.End();
+  r.stats = stats;
 
   if (r.frame % 60 == 0) {
     r.meshes->Evict(r.frame, KeepUnusedFrames);
     r.textures.Evict(r.frame, KeepUnusedFrames);
   }
+  return true;
 }
 
 Texture Renderer::ReadPixels(int width, int height) const {

@@ -26,6 +26,8 @@ struct RenderStats {
   int shadowPasses = 0;  // 0 when the shadow map of an earlier frame still held
   int flushes = 0;       // scenes cut off by the triangle budget (see SetFlushTriangles)
   int uploads = 0;       // meshes and textures uploaded this frame
+  // Pixels drawn again when only part of the overlay changed (0: the whole frame was drawn).
+  int partialPixels = 0;
 };
 
 class Renderer {
@@ -40,6 +42,10 @@ class Renderer {
   // Waits first while two earlier frames are still queued in the driver (one on a software
   // rasterizer, which keeps every queued frame's triangles in memory).
   void DrawFrame(int width, int height);
+  // Draws the frame as DrawFrame does unless it would be exactly the last one drawn (the same
+  // scene, canvases, size and background, nothing uploaded): then draws nothing and returns false,
+  // and the last frame stays the one to present.
+  bool DrawFrameIfChanged(int width, int height);
   // Called once the frame is presented: what the driver has queued from now on is the next frame.
   void FramePresented();
   // The framebuffer's pixels, top row first (GL reads bottom up; the rows are flipped).
@@ -74,6 +80,7 @@ class Renderer {
  private:
   struct Impl;
   explicit Renderer(std::unique_ptr<Impl> impl);
+  bool Draw(int width, int height, bool onlyIfChanged);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -59,10 +60,71 @@ struct Vertex {
 
 // Pixel bounds of a clip rectangle, for the scissor test; rounding outwards would let a row of
 // a neighbour show, so edges round to the nearest pixel.
-struct Scissor {
-  int x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(const Scissor&, const Scissor&) = default;
+// A run of the frame's vertices drawn in one call: one texture, one mode, one clip.
+struct Batch {
+  GLuint texture = 0;
+  bool coverage = false;
+  std::optional<Scissor> clip;
+  GLint first = 0;
+  GLsizei count = 0;
+  friend bool operator==(const Batch&, const Batch&) = default;
 };
+
+// What the canvases of one frame draw: every vertex in drawing order and the runs they form.
+struct Overlay {
+  int width = 0, height = 0;
+  std::vector<Vertex> vertices;
+  std::vector<Batch> batches;
+  // The pixels each run's quads can touch (none: no quad); not part of what is compared, since
+  // quads that move in place leave the runs as they are.
+  std::vector<std::optional<Scissor>> bounds;
+
+  void Clear() {
+    vertices.clear();
+    batches.clear();
+    bounds.clear();
+  }
+};
+
+constexpr int VerticesPerQuad = 6;
+
+// Grows `bounds` (none: empty) to the pixels a quad's triangles can touch, a pixel wider each way.
+void Enclose(std::optional<Scissor>& bounds, const Vertex* quad) {
+  float x0 = quad[0].x, y0 = quad[0].y, x1 = x0, y1 = y0;
+  for (int i = 1; i < VerticesPerQuad; ++i) {
+    x0 = std::min(x0, quad[i].x);
+    x1 = std::max(x1, quad[i].x);
+    y0 = std::min(y0, quad[i].y);
+    y1 = std::max(y1, quad[i].y);
+  }
+  const int left = static_cast<int>(std::floor(x0)) - 1, bottom = static_cast<int>(std::floor(y0)) - 1;
+  const int right = static_cast<int>(std::ceil(x1)) + 1, top = static_cast<int>(std::ceil(y1)) + 1;
+  if (!bounds) {
+    bounds = Scissor{left, bottom, right - left, top - bottom};
+    return;
+  }
+  const int l = std::min(bounds->x, left), b = std::min(bounds->y, bottom);
+  const int r = std::max(bounds->x + bounds->width, right), t = std::max(bounds->y + bounds->height, top);
+  bounds = Scissor{l, b, r - l, t - b};
+}
+
+// Same when every vertex is; damaged where quads differ when the runs are the same (so only
+// quads in place changed); neither when the runs differ.
+OverlayChange Compare(const Overlay& now, const Overlay& drawn) {
+  if (now.width != drawn.width || now.height != drawn.height || now.batches != drawn.batches ||
+      now.vertices.size() != drawn.vertices.size())
+    return {};
+  std::optional<Scissor> damage;
+  for (std::size_t at = 0; at + VerticesPerQuad <= now.vertices.size(); at += VerticesPerQuad) {
+    const Vertex* a = &now.vertices[at];
+    const Vertex* b = &drawn.vertices[at];
+    if (std::memcmp(a, b, VerticesPerQuad * sizeof(Vertex)) == 0) continue;
+    Enclose(damage, a);
+    Enclose(damage, b);
+  }
+  if (!damage) return {true, std::nullopt};
+  return {false, damage->Intersect({0, 0, now.width, now.height})};
+}
 
 Scissor ToScissor(const UiRect& r) {
   const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
@@ -79,11 +141,10 @@ struct UiPass::Impl {
   GlyphAtlas atlas;
   int atlasUploadedSize = 0;
 
-  // The batch being filled: one texture, one mode, one clip.
-  std::vector<Vertex> vertices;
-  GLuint batchTexture = 0;
-  bool batchCoverage = false;
-  std::optional<Scissor> batchClip;
+  // This frame's overlay, being built and then drawn, and the last one drawn (none before the
+  // first).
+  Overlay overlay;
+  std::optional<Overlay> drawnOverlay;
   long frame = 0;
   RenderStats* stats = nullptr;
 
@@ -94,35 +155,55 @@ struct UiPass::Impl {
     if (program) glDeleteProgram(program);
   }
 
-  void Flush() {
-    if (vertices.empty()) return;
-    if (batchClip) {
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(batchClip->x, batchClip->y, batchClip->width, batchClip->height);
-    } else {
-      glDisable(GL_SCISSOR_TEST);
+  // Continues the last run when it has the same texture, mode and clip, else starts another.
+  void Use(GLuint texture, bool coverage, const std::optional<Scissor>& clip) {
+    auto& batches = overlay.batches;
+    if (!batches.empty() && batches.back().count == 0) {
+      batches.pop_back();
+      overlay.bounds.pop_back();
     }
-    glBindTexture(GL_TEXTURE_2D, batchTexture);
-    glUniform1i(uCoverage, batchCoverage ? 1 : 0);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-    ++stats->drawCalls;
-    vertices.clear();
+    if (!batches.empty() && batches.back().texture == texture && batches.back().coverage == coverage &&
+        batches.back().clip == clip)
+      return;
+    batches.push_back({texture, coverage, clip, static_cast<GLint>(overlay.vertices.size()), 0});
+    overlay.bounds.emplace_back();
   }
 
-  void Use(GLuint texture, bool coverage, const std::optional<Scissor>& clip) {
-    if (texture != batchTexture || coverage != batchCoverage || clip != batchClip) Flush();
-    batchTexture = texture;
-    batchCoverage = coverage;
-    batchClip = clip;
+  // Every vertex goes up in one upload; each run is one draw call into it.
+  void Submit(const Overlay& drawn, const std::optional<Scissor>& within) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(drawn.vertices.size() * sizeof(Vertex)),
+                 drawn.vertices.data(), GL_STREAM_DRAW);
+    for (std::size_t i = 0; i < drawn.batches.size(); ++i) {
+      const Batch& batch = drawn.batches[i];
+      if (batch.count == 0) continue;
+      std::optional<Scissor> clip = batch.clip;
+      if (within) {
+        // A run wholly outside is not drawn at all: a call costs a software rasterizer even when
+        // the scissor leaves it nothing.
+        if (drawn.bounds[i] && drawn.bounds[i]->Intersect(*within).Empty()) continue;
+        clip = clip ? clip->Intersect(*within) : *within;
+      }
+      if (clip && clip->Empty()) continue;
+      if (clip) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(clip->x, clip->y, clip->width, clip->height);
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      glBindTexture(GL_TEXTURE_2D, batch.texture);
+      glUniform1i(uCoverage, batch.coverage ? 1 : 0);
+      glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
+      ++stats->drawCalls;
+    }
   }
 
   // Corners bottom-left, top-left, top-right, bottom-right; uvs likewise.
   void Quad(const std::array<Vector2, 4>& p, const std::array<Vector2, 4>& uv, Color c) {
     const int order[6] = {0, 1, 2, 0, 2, 3};
-    for (int i : order) vertices.push_back({p[i].x, p[i].y, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a});
+    for (int i : order) overlay.vertices.push_back({p[i].x, p[i].y, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a});
+    overlay.batches.back().count += VerticesPerQuad;
+    Enclose(overlay.bounds.back(), &overlay.vertices[overlay.vertices.size() - VerticesPerQuad]);
     ++stats->uiQuads;
   }
 
@@ -266,27 +347,46 @@ std::unique_ptr<UiPass> UiPass::Create(TextureCache& textures, std::string& erro
 UiPass::UiPass(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 UiPass::~UiPass() = default;
 
-void UiPass::Draw(int width, int height, long frame, RenderStats& stats) {
+Scissor Scissor::Intersect(const Scissor& other) const {
+  const int x0 = std::max(x, other.x), y0 = std::max(y, other.y);
+  const int x1 = std::min(x + width, other.x + other.width), y1 = std::min(y + height, other.y + other.height);
+  return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+OverlayChange UiPass::Prepare(int width, int height, long frame, RenderStats& stats) {
   Impl& p = *impl_;
-  const auto canvases = Canvas::RootCanvasesInOrder();
-  if (canvases.empty()) return;
   p.frame = frame;
   p.stats = &stats;
+  p.overlay.Clear();
+  p.overlay.width = width;
+  p.overlay.height = height;
+  const int uploadsBefore = stats.uploads;
+  const auto canvases = Canvas::RootCanvasesInOrder();
+  if (!canvases.empty()) {
+    UpdateUiLayout();
+    p.PrepareAtlas(canvases);
+    for (Canvas* canvas : canvases) p.Walk(canvas->Owner(), std::nullopt);
+  }
+  // An upload can change what unchanged quads show (a texture made again, glyphs placed anew).
+  if (stats.uploads != uploadsBefore || !p.drawnOverlay) return {};
+  return Compare(p.overlay, *p.drawnOverlay);
+}
+
+void UiPass::Draw(const std::optional<Scissor>& within) {
+  Impl& p = *impl_;
+  if (!p.drawnOverlay) p.drawnOverlay.emplace();
+  std::swap(*p.drawnOverlay, p.overlay);  // the next Prepare starts the overlay afresh
+  const Overlay& overlay = *p.drawnOverlay;
+  if (overlay.vertices.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   UseStraightAlphaBlending();
   glUseProgram(p.program);
-  glUniform2f(p.uScreenSize, static_cast<float>(width), static_cast<float>(height));
+  glUniform2f(p.uScreenSize, static_cast<float>(overlay.width), static_cast<float>(overlay.height));
   glUniform1i(p.uTexture, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(p.vao);
-  p.batchTexture = 0;
-  p.batchCoverage = false;
-  p.batchClip.reset();
-  UpdateUiLayout();
-  p.PrepareAtlas(canvases);
-  for (Canvas* canvas : canvases) p.Walk(canvas->Owner(), std::nullopt);
-  p.Flush();
+  p.Submit(overlay, within);
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);

@@ -27,6 +27,7 @@ bool OffscreenAskedFor() {
   return wanted && std::strcmp(wanted, "offscreen") == 0;
 }
 
+// SDL's video subsystem is the process's: started once, by the first window, and kept.
 bool StartVideo(std::string& error) {
   static bool started = false;
   if (started) return true;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/StateSystem.h"
+
 namespace engine {
 namespace {
 
@@ -15,62 +17,46 @@ struct State {
   std::optional<std::filesystem::path> streaming;
 };
 
-State& Paths() {
-  static State state;
-  return state;
-}
+using PathsSystem = StateSystem<State>;
 
 std::filesystem::path DefaultAssetsRoot() {
   if (const char* env = std::getenv("QUARVEL_ASSETS_DIR"); env && *env) return std::filesystem::path(env);
   return std::filesystem::path(QUARVEL_SOURCE_DIR) / "Assets";
 }
 
-std::filesystem::path RootLocked(State& s) { return s.assetsRoot ? *s.assetsRoot : DefaultAssetsRoot(); }
+// A folder of the current runtime's paths: the one set on its own, else `sub` under the assets
+// root; the defaults without a runtime's paths.
+std::filesystem::path Folder(std::optional<std::filesystem::path> State::*own, const char* sub) {
+  State* s = PathsSystem::Live();
+  if (!s) return sub ? DefaultAssetsRoot() / sub : DefaultAssetsRoot();
+  std::lock_guard lock(s->mutex);
+  if (s->*own) return *(s->*own);
+  const std::filesystem::path root = s->assetsRoot ? *s->assetsRoot : DefaultAssetsRoot();
+  return sub ? root / sub : root;
+}
+
+void Set(std::optional<std::filesystem::path> State::*own, std::optional<std::filesystem::path> folder) {
+  PathsSystem::Modify([&](State& s) {
+    std::lock_guard lock(s.mutex);
+    s.*own = std::move(folder);
+  });
+}
 
 }  // namespace
 
-std::filesystem::path AssetPaths::AssetsRoot() {
-  auto& s = Paths();
-  std::lock_guard lock(s.mutex);
-  return RootLocked(s);
-}
+void AssetPaths::Install(Runtime& runtime) { PathsSystem::Install(runtime); }
 
-void AssetPaths::SetAssetsRoot(std::filesystem::path root) {
-  auto& s = Paths();
-  std::lock_guard lock(s.mutex);
-  s.assetsRoot = std::move(root);
-}
+std::filesystem::path AssetPaths::AssetsRoot() { return Folder(&State::assetsRoot, nullptr); }
+void AssetPaths::SetAssetsRoot(std::filesystem::path root) { Set(&State::assetsRoot, std::move(root)); }
 
-std::filesystem::path AssetPaths::ResourcesFolder() {
-  auto& s = Paths();
-  std::lock_guard lock(s.mutex);
-  return s.resources ? *s.resources : RootLocked(s) / "Resources";
-}
+std::filesystem::path AssetPaths::ResourcesFolder() { return Folder(&State::resources, "Resources"); }
+void AssetPaths::SetResourcesFolder(std::filesystem::path folder) { Set(&State::resources, std::move(folder)); }
 
-void AssetPaths::SetResourcesFolder(std::filesystem::path folder) {
-  auto& s = Paths();
-  std::lock_guard lock(s.mutex);
-  s.resources = std::move(folder);
-}
-
-std::filesystem::path AssetPaths::StreamingAssetsFolder() {
-  auto& s = Paths();
-  std::lock_guard lock(s.mutex);
-  return s.streaming ? *s.streaming : RootLocked(s) / "StreamingAssets";
-}
-
-void AssetPaths::SetStreamingAssetsFolder(std::filesystem::path folder) {
-  auto& s = Paths();
-  std::lock_guard lock(s.mutex);
-  s.streaming = std::move(folder);
-}
+std::filesystem::path AssetPaths::StreamingAssetsFolder() { return Folder(&State::streaming, "StreamingAssets"); }
+void AssetPaths::SetStreamingAssetsFolder(std::filesystem::path folder) { Set(&State::streaming, std::move(folder)); }
 
 void AssetPaths::Reset() {
-  auto& s = Paths();
-  std::lock_guard lock(s.mutex);
-  s.assetsRoot.reset();
-  s.resources.reset();
-  s.streaming.reset();
+  for (auto own : {&State::assetsRoot, &State::resources, &State::streaming}) Set(own, std::nullopt);
 }
 
 std::string StreamingAssets::Path() {

@@ -8,12 +8,22 @@
 // an install step. An installed build points it elsewhere with the QUARVEL_ASSETS_DIR
 // environment variable or SetAssetsRoot (the application does that from its own flags). Tests
 // point the two sub-folders at temporary folders of their own.
+//
+// The folders are a system of the runtime. Like the runtime's other systems, a missing one does
+// nothing: without it every folder is its default and a change is dropped. Safe to call from any
+// thread.
 #include <filesystem>
+#include <string>
 
 namespace engine {
 
+class Runtime;
+
 class AssetPaths {
  public:
+  // Gives the runtime the default folders.
+  static void Install(Runtime& runtime);
+
   static std::filesystem::path AssetsRoot();
   static void SetAssetsRoot(std::filesystem::path root);
 
@@ -25,7 +35,7 @@ class AssetPaths {
   static std::filesystem::path StreamingAssetsFolder();
   static void SetStreamingAssetsFolder(std::filesystem::path folder);
 
-  // Back to the defaults (test fixtures).
+  // Back to the defaults.
   static void Reset();
 };
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "core/Log.h"
-#include "core/Runtime.h"
+#include "core/StateSystem.h"
 
 namespace engine {
 namespace {
@@ -16,11 +16,12 @@ struct Entry {
   std::shared_ptr<const Mesh> mesh;
 };
 
-class CacheState final : public RuntimeSystem {
- public:
+struct CacheState {
   std::recursive_mutex mutex;  // a recipe may combine meshes it gets from the cache
   std::unordered_map<std::string, Entry> entries;
 };
+
+using Cache = StateSystem<CacheState>;
 
 // Recipes run under the lock: they are cheap and run once, and holding it keeps two threads from
 // building one mesh twice.
@@ -37,24 +38,24 @@ std::shared_ptr<const Mesh> Build(const std::string& name, Entry& entry) {
 
 }  // namespace
 
-void MeshCache::Install(Runtime& runtime) { runtime.AddSystem(std::make_unique<CacheState>()); }
+void MeshCache::Install(Runtime& runtime) { Cache::Install(runtime); }
 
 void MeshCache::Register(const std::string& name, Recipe recipe) {
-  CacheState* s = Runtime::CurrentSystem<CacheState>();
+  CacheState* s = Cache::Live();
   if (!s) return;
   std::lock_guard lock(s->mutex);
   s->entries[name] = Entry{std::move(recipe), nullptr};
 }
 
 bool MeshCache::IsRegistered(const std::string& name) {
-  CacheState* s = Runtime::CurrentSystem<CacheState>();
+  CacheState* s = Cache::Live();
   if (!s) return false;
   std::lock_guard lock(s->mutex);
   return s->entries.count(name) != 0;
 }
 
 std::shared_ptr<const Mesh> MeshCache::Get(const std::string& name) {
-  CacheState* s = Runtime::CurrentSystem<CacheState>();
+  CacheState* s = Cache::Live();
   if (!s) return nullptr;
   std::lock_guard lock(s->mutex);
   auto it = s->entries.find(name);
@@ -67,8 +68,11 @@ std::shared_ptr<const Mesh> MeshCache::Get(const std::string& name) {
 }
 
 std::shared_ptr<const Mesh> MeshCache::GetOrBuild(const std::string& name, const Recipe& recipe) {
-  CacheState* s = Runtime::CurrentSystem<CacheState>();
-  if (!s) return nullptr;
+  CacheState* s = Cache::Live();
+  if (!s) {
+    Entry unkept{recipe, nullptr};
+    return Build(name, unkept);
+  }
   std::lock_guard lock(s->mutex);
   Entry& entry = s->entries[name];
   if (entry.mesh) return entry.mesh;

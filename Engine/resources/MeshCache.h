@@ -5,7 +5,8 @@
 //
 // The cache is a system of the runtime: its recipes and meshes live as long as the runtime. Like
 // the runtime's other systems, a missing one does nothing: without a runtime, or in one without
-// a mesh cache, nothing is registered, kept or built (Get and GetOrBuild give null).
+// a mesh cache, nothing is registered or kept, so Get finds nothing and GetOrBuild builds its
+// recipe afresh each time.
 #include <functional>
 #include <memory>
 #include <string>

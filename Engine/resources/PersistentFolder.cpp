@@ -10,6 +10,8 @@ namespace engine {
 
 namespace {
 
+// The data folder is the process's: named and locked before any runtime exists (one process per
+// folder), and read by saves off the main thread.
 std::mutex& FolderMutex() {
   static std::mutex mutex;
   return mutex;

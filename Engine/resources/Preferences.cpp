@@ -9,6 +9,7 @@
 
 #include "core/FileIo.h"
 #include "core/Log.h"
+#include "core/StateSystem.h"
 #include "resources/PersistentFolder.h"
 #include "resources/PreferencesFile.h"
 
@@ -23,11 +24,6 @@ struct Store {
   PreferenceValues values;
   bool dirty = false;
 };
-
-Store& Prefs() {
-  static Store store;
-  return store;
-}
 
 // Makes sure the store holds the file of the current persistent folder.
 void EnsureLoaded(Store& s) {
@@ -66,102 +62,122 @@ void EnsureLoaded(Store& s) {
   }
 }
 
+using StoreSystem = StateSystem<Store>;
+
+// Runs `use` on the current runtime's store, locked and loaded. Without a store, a change is
+// dropped and a query gets `missing`.
+template <class Use>
+void Change(Use use) {
+  if (Store* s = StoreSystem::Live()) {
+    std::lock_guard lock(s->mutex);
+    EnsureLoaded(*s);
+    use(*s);
+  }
+}
+
+template <class Result, class Use>
+Result Query(Result missing, Use use) {
+  Store* s = StoreSystem::Live();
+  if (!s) return missing;
+  std::lock_guard lock(s->mutex);
+  EnsureLoaded(*s);
+  return use(*s);
+}
+
 }  // namespace
 
+void Preferences::Install(Runtime& runtime) { StoreSystem::Install(runtime); }
+
 bool Preferences::HasKey(std::string_view key) {
-  auto& s = Prefs();
-  std::lock_guard lock(s.mutex);
-  EnsureLoaded(s);
-  return s.values.find(key) != s.values.end();
+  return Query(false, [&](Store& s) { return s.values.find(key) != s.values.end(); });
 }
 
 int Preferences::GetInt(std::string_view key, int defaultValue) {
-  auto& s = Prefs();
-  std::lock_guard lock(s.mutex);
-  EnsureLoaded(s);
-  auto it = s.values.find(key);
-  if (it == s.values.end()) return defaultValue;
-  const int* value = std::get_if<int>(&it->second);
-  return value ? *value : defaultValue;
+  return Query(defaultValue, [&](Store& s) {
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return defaultValue;
+    const int* value = std::get_if<int>(&it->second);
+    return value ? *value : defaultValue;
+  });
 }
 
 void Preferences::SetInt(std::string_view key, int value) {
-  auto& s = Prefs();
-  std::lock_guard lock(s.mutex);
-  EnsureLoaded(s);
-  auto it = s.values.find(key);
-  if (it != s.values.end() && it->second == Value(value)) return;
-  s.values.insert_or_assign(std::string(key), value);
-  s.dirty = true;
+  Change([&](Store& s) {
+    auto it = s.values.find(key);
+    if (it != s.values.end() && it->second == Value(value)) return;
+    s.values.insert_or_assign(std::string(key), value);
+    s.dirty = true;
+  });
 }
 
 std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) {
-  auto& s = Prefs();
-  std::lock_guard lock(s.mutex);
-  EnsureLoaded(s);
-  auto it = s.values.find(key);
-  if (it == s.values.end()) return std::string(defaultValue);
-  const std::string* value = std::get_if<std::string>(&it->second);
-  return value ? *value : std::string(defaultValue);
+  return Query(std::string(defaultValue), [&](Store& s) {
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return std::string(defaultValue);
+    const std::string* value = std::get_if<std::string>(&it->second);
+    return value ? *value : std::string(defaultValue);
+  });
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
-  auto& s = Prefs();
-  std::lock_guard lock(s.mutex);
-  EnsureLoaded(s);
-  auto it = s.values.find(key);
-  if (it != s.values.end()) {
-    if (const std::string* old = std::get_if<std::string>(&it->second); old && *old == value) return;
-  }
-  s.values.insert_or_assign(std::string(key), std::string(value));
-  s.dirty = true;
+  Change([&](Store& s) {
+    auto it = s.values.find(key);
+    if (it != s.values.end()) {
+      if (const std::string* old = std::get_if<std::string>(&it->second); old && *old == value) return;
+    }
+    s.values.insert_or_assign(std::string(key), std::string(value));
+    s.dirty = true;
+  });
 }
 
 void Preferences::DeleteKey(std::string_view key) {
-  auto& s = Prefs();
-  std::lock_guard lock(s.mutex);
-  EnsureLoaded(s);
-  auto it = s.values.find(key);
-  if (it == s.values.end()) return;
-  s.values.erase(it);
-  s.dirty = true;
+  Change([&](Store& s) {
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return;
+    s.values.erase(it);
+    s.dirty = true;
+  });
 }
 
 void Preferences::DeleteAll() {
-  auto& s = Prefs();
-  std::lock_guard lock(s.mutex);
-  EnsureLoaded(s);
-  if (s.values.empty()) return;
-  s.values.clear();
-  s.dirty = true;
+  Change([](Store& s) {
+    if (s.values.empty()) return;
+    s.values.clear();
+    s.dirty = true;
+  });
 }
 
 bool Preferences::Save() {
-  auto& s = Prefs();
-  std::lock_guard lock(s.mutex);
-  EnsureLoaded(s);
-  if (!s.dirty) return true;
-  if (!s.loadedFrom || s.loadedFrom->empty()) {
-    Log::Error("[Preferences] cannot save: no persistent folder");
+  if (!StoreSystem::Live()) {
+    // Nothing can be kept without a store: saying so beats reporting a save that never happened.
+    Log::Error("[Preferences] cannot save: this runtime has no preference store");
     return false;
   }
-  const std::string text = WritePreferences(s.values);
-  try {
-    FileIo::WriteAtomically(*s.loadedFrom / std::string(FileName), text);
-  } catch (const FileError& e) {
-    Log::Error(std::string("[Preferences] save failed: ") + e.what());
-    return false;
-  }
-  s.dirty = false;
-  return true;
+  return Query(false, [](Store& s) {
+    if (!s.dirty) return true;
+    if (!s.loadedFrom || s.loadedFrom->empty()) {
+      Log::Error("[Preferences] cannot save: no persistent folder");
+      return false;
+    }
+    const std::string text = WritePreferences(s.values);
+    try {
+      FileIo::WriteAtomically(*s.loadedFrom / std::string(FileName), text);
+    } catch (const FileError& e) {
+      Log::Error(std::string("[Preferences] save failed: ") + e.what());
+      return false;
+    }
+    s.dirty = false;
+    return true;
+  });
 }
 
 void Preferences::Reset() {
-  auto& s = Prefs();
-  std::lock_guard lock(s.mutex);
-  s.loadedFrom.reset();
-  s.values.clear();
-  s.dirty = false;
+  if (Store* s = StoreSystem::Live()) {
+    std::lock_guard lock(s->mutex);
+    s->loadedFrom.reset();
+    s->values.clear();
+    s->dirty = false;
+  }
 }
 
 }  // namespace engine

@@ -8,14 +8,23 @@
 // store with a warning; it is kept beside the new file as "preferences.json.corrupt" rather than
 // silently overwritten. A key holds one value: setting an int replaces a string of the same key.
 // Safe to call from any thread.
+//
+// The store is a system of the runtime. Like the runtime's other systems, a missing one does
+// nothing: without it no key is found, every read gives its default, changes are dropped and Save
+// fails (with an error in the log), since nothing could be kept.
 #include <string>
 #include <string_view>
 
 namespace engine {
 
+class Runtime;
+
 class Preferences {
  public:
   static constexpr std::string_view FileName = "preferences.json";
+
+  // Gives the runtime a store that reads the file on first use.
+  static void Install(Runtime& runtime);
 
   static bool HasKey(std::string_view key);
   // defaultValue when the key is missing or holds a string.
@@ -31,8 +40,8 @@ class Preferences {
   // log) when the file cannot be written; the changes stay in memory for the next attempt.
   static bool Save();
 
-  // Drops the in-memory store, unsaved changes included; the next call reads the file again
-  // (test fixtures).
+  // Drops the in-memory store, unsaved changes included; the next call reads the file again (as
+  // a restart would).
   static void Reset();
 };
 

@@ -22,6 +22,7 @@
 
 #include "core/FileIo.h"
 #include "core/Log.h"
+#include "core/StateSystem.h"
 #include "resources/AssetPaths.h"
 
 namespace engine {
@@ -164,19 +165,20 @@ struct Store {
   std::map<Key, std::shared_ptr<const void>> cached;
 };
 
-Store& Assets() {
-  static Store store;
-  return store;
-}
+using StoreSystem = StateSystem<Store>;
 
 }  // namespace
+
+void Resources::Install(Runtime& runtime) { StoreSystem::Install(runtime); }
 
 std::optional<std::filesystem::path> Resources::FontFile(std::string_view path) {
   return resources_detail::FindFile(path, {".ttf", ".otf"});
 }
 
 std::shared_ptr<const void> Resources::Find(std::string_view path, std::type_index type) {
-  auto& s = Assets();
+  Store* store = StoreSystem::Live();
+  if (!store) return nullptr;
+  Store& s = *store;
   std::lock_guard lock(s.mutex);
   const Key key{std::string(path), type};
   if (auto it = s.registered.find(key); it != s.registered.end()) return it->second;
@@ -186,14 +188,18 @@ std::shared_ptr<const void> Resources::Find(std::string_view path, std::type_ind
 
 std::shared_ptr<const void> Resources::Cache(std::string_view path, std::type_index type,
                                              std::shared_ptr<const void> asset) {
-  auto& s = Assets();
+  Store* store = StoreSystem::Live();
+  if (!store) return asset;
+  Store& s = *store;
   std::lock_guard lock(s.mutex);
   auto [it, inserted] = s.cached.emplace(Key{std::string(path), type}, std::move(asset));
   return it->second;
 }
 
 void Resources::RegisterErased(std::string_view path, std::type_index type, std::shared_ptr<const void> asset) {
-  auto& s = Assets();
+  Store* store = StoreSystem::Live();
+  if (!store) return;
+  Store& s = *store;
   std::lock_guard lock(s.mutex);
   Key key{std::string(path), type};
   if (asset)
@@ -203,16 +209,18 @@ void Resources::RegisterErased(std::string_view path, std::type_index type, std:
 }
 
 void Resources::ClearCache() {
-  auto& s = Assets();
-  std::lock_guard lock(s.mutex);
-  s.cached.clear();
+  StoreSystem::Modify([](Store& s) {
+    std::lock_guard lock(s.mutex);
+    s.cached.clear();
+  });
 }
 
 void Resources::Reset() {
-  auto& s = Assets();
-  std::lock_guard lock(s.mutex);
-  s.cached.clear();
-  s.registered.clear();
+  StoreSystem::Modify([](Store& s) {
+    std::lock_guard lock(s.mutex);
+    s.cached.clear();
+    s.registered.clear();
+  });
 }
 
 }  // namespace engine

@@ -16,6 +16,10 @@
 // Load<T> picks its loader from ResourceLoader<T>: records (types with VisitFields, see
 // RecordSerializer.h) come from JSON, and TextAsset and Texture have loaders here. Another
 // facility adds a kind of content by specializing ResourceLoader for its type.
+//
+// The cache and the registrations are a system of the runtime. Like the runtime's other systems,
+// a missing one does nothing: without it nothing is kept or registered, so every load reads its
+// file afresh and a registration is dropped. Safe to call from any thread.
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -29,6 +33,8 @@
 #include "resources/Texture.h"
 
 namespace engine {
+
+class Runtime;
 
 // The raw text of a .txt or .json resource.
 struct TextAsset {
@@ -81,6 +87,9 @@ std::vector<std::uint8_t> DecodePixels(const Texture& texture);
 
 class Resources {
  public:
+  // Gives the runtime an empty cache with nothing registered.
+  static void Install(Runtime& runtime);
+
   template <class T>
   static std::shared_ptr<const T> Load(std::string_view path) {
     const std::type_index type(typeid(T));
@@ -112,12 +121,13 @@ class Resources {
 
   // Forgets loaded assets (files are read again on the next load); registrations stay.
   static void ClearCache();
-  // Forgets loaded assets and registrations (test fixtures).
+  // Forgets loaded assets and registrations.
   static void Reset();
 
  private:
   static std::shared_ptr<const void> Find(std::string_view path, std::type_index type);
-  // Stores a loaded asset; if another thread cached one first, returns that one.
+  // Stores a loaded asset; if another thread cached one first, returns that one. Without a cache,
+  // returns the asset as it is.
   static std::shared_ptr<const void> Cache(std::string_view path, std::type_index type,
                                            std::shared_ptr<const void> asset);
   static void RegisterErased(std::string_view path, std::type_index type, std::shared_ptr<const void> asset);

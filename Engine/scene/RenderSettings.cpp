@@ -4,6 +4,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "core/StateSystem.h"
+
 namespace engine {
 namespace {
 
@@ -20,33 +22,52 @@ struct Settings {
   float outlineStrength = 0.45f;
 };
 
+using SettingsSystem = StateSystem<Settings>;
+
+const Settings& Read() { return SettingsSystem::Read(); }
+
 void SetDirection(Vector3& target, Vector3 direction) {
   if (glm::length(direction) >= 1e-6f) target = glm::normalize(direction);
 }
 
-Settings& State() {
-  static Settings settings;
-  return settings;
-}
-
 }  // namespace
 
-Color RenderSettings::ClearColor() { return State().clear; }
-void RenderSettings::SetClearColor(Color color) { State().clear = color; }
-Vector3 RenderSettings::LightDirection() { return State().lightDirection; }
-void RenderSettings::SetLightDirection(Vector3 direction) { SetDirection(State().lightDirection, direction); }
-Color RenderSettings::LightColor() { return State().light; }
-void RenderSettings::SetLightColor(Color color) { State().light = color; }
-Color RenderSettings::AmbientColor() { return State().ambient; }
-void RenderSettings::SetAmbientColor(Color color) { State().ambient = color; }
-Vector3 RenderSettings::FillLightDirection() { return State().fillDirection; }
-void RenderSettings::SetFillLightDirection(Vector3 direction) { SetDirection(State().fillDirection, direction); }
-Color RenderSettings::FillLightColor() { return State().fill; }
-void RenderSettings::SetFillLightColor(Color color) { State().fill = color; }
-float RenderSettings::ShadowStrength() { return State().shadowStrength; }
-void RenderSettings::SetShadowStrength(float strength) { State().shadowStrength = std::clamp(strength, 0.0f, 1.0f); }
-float RenderSettings::OutlineStrength() { return State().outlineStrength; }
-void RenderSettings::SetOutlineStrength(float strength) { State().outlineStrength = std::clamp(strength, 0.0f, 1.0f); }
-void RenderSettings::Reset() { State() = Settings{}; }
+void RenderSettings::Install(Runtime& runtime) { SettingsSystem::Install(runtime); }
+
+Color RenderSettings::ClearColor() { return Read().clear; }
+void RenderSettings::SetClearColor(Color color) {
+  SettingsSystem::Modify([&](Settings& s) { s.clear = color; });
+}
+Vector3 RenderSettings::LightDirection() { return Read().lightDirection; }
+void RenderSettings::SetLightDirection(Vector3 direction) {
+  SettingsSystem::Modify([&](Settings& s) { SetDirection(s.lightDirection, direction); });
+}
+Color RenderSettings::LightColor() { return Read().light; }
+void RenderSettings::SetLightColor(Color color) {
+  SettingsSystem::Modify([&](Settings& s) { s.light = color; });
+}
+Color RenderSettings::AmbientColor() { return Read().ambient; }
+void RenderSettings::SetAmbientColor(Color color) {
+  SettingsSystem::Modify([&](Settings& s) { s.ambient = color; });
+}
+Vector3 RenderSettings::FillLightDirection() { return Read().fillDirection; }
+void RenderSettings::SetFillLightDirection(Vector3 direction) {
+  SettingsSystem::Modify([&](Settings& s) { SetDirection(s.fillDirection, direction); });
+}
+Color RenderSettings::FillLightColor() { return Read().fill; }
+void RenderSettings::SetFillLightColor(Color color) {
+  SettingsSystem::Modify([&](Settings& s) { s.fill = color; });
+}
+float RenderSettings::ShadowStrength() { return Read().shadowStrength; }
+void RenderSettings::SetShadowStrength(float strength) {
+  SettingsSystem::Modify([&](Settings& s) { s.shadowStrength = std::clamp(strength, 0.0f, 1.0f); });
+}
+float RenderSettings::OutlineStrength() { return Read().outlineStrength; }
+void RenderSettings::SetOutlineStrength(float strength) {
+  SettingsSystem::Modify([&](Settings& s) { s.outlineStrength = std::clamp(strength, 0.0f, 1.0f); });
+}
+void RenderSettings::Reset() {
+  SettingsSystem::Modify([](Settings& s) { s = Settings{}; });
+}
 
 }  // namespace engine

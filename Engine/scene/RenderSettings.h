@@ -4,12 +4,21 @@
 // A key light that casts shadows, a fill light from another side and an ambient term light every
 // mesh, whose silhouettes darken by the outline strength. A direction is the way the light travels
 // (from the light into the scene), in world space.
+//
+// The settings are a system of the runtime and last as long as it does. Like the runtime's other
+// systems, a missing one does nothing: without it every setting reads as its default and a change
+// is dropped.
 #include "core/Math.h"
 
 namespace engine {
 
+class Runtime;
+
 class RenderSettings {
  public:
+  // Gives the runtime the default settings.
+  static void Install(Runtime& runtime);
+
   // Fills the screen when there is no main camera (a camera clears with its background colour).
   static Color ClearColor();
   static void SetClearColor(Color color);
@@ -35,7 +44,7 @@ class RenderSettings {
   static float OutlineStrength();
   static void SetOutlineStrength(float strength);
 
-  // Back to the defaults (test fixtures).
+  // Back to the defaults.
   static void Reset();
 };
 

@@ -8,6 +8,8 @@
 
 namespace engine {
 namespace {
+// Only the canvases active now, which belong to the current runtime: each leaves the list when it
+// is deactivated or destroyed, so none outlives its runtime here.
 std::vector<Canvas*>& Active() {
   static std::vector<Canvas*> canvases;
   return canvases;

@@ -8,6 +8,7 @@
 
 namespace engine {
 namespace {
+// A weak reference: it empties when the field is destroyed, so focus never outlives its runtime.
 Ref<TextInputField>& FocusedRef() {
   static Ref<TextInputField> focused;
   return focused;

@@ -15,10 +15,7 @@ long App::FrameCount() { return platform ? platform->FramesRun() : 0; }
 
 int App::Run(const LaunchOptions& options, const AppIdentity& identity, const std::function<void()>& start) {
   LaunchOptions::SetCurrent(options);
-  Application::SetIdentity(identity.productName, identity.version);
   PersistentFolder::SetDefaultName(identity.dataFolderName);
-  // The page packs the assets at /assets (see the game's page build).
-  AssetPaths::SetAssetsRoot("/assets");
 
   WebSettings settings;
   settings.dataDir = options.dataDir.value_or(PersistentFolder::DefaultPath());
@@ -27,7 +24,11 @@ int App::Run(const LaunchOptions& options, const AppIdentity& identity, const st
     settings.safeArea = engine::SafeAreaInsets{insets.left, insets.bottom, insets.right, insets.top};
   }
   platform = new WebPlatform(std::move(settings));
-  return platform->Run(start);
+  return platform->Run([start, identity] {
+    Application::SetIdentity(identity.productName, identity.version);
+    AssetPaths::SetAssetsRoot(WebPlatform::PackedAssets);
+    start();
+  });
 }
 
 }  // namespace engine

@@ -9,7 +9,6 @@
 #include "core/Scenes.h"
 #include "openal/OpenAlOutput.h"
 #include "render/RenderSystem.h"
-#include "resources/AssetPaths.h"
 #include "ui/TextInputField.h"
 #include "web/WebCanvas.h"
 #include "web/WebEvents.h"
@@ -45,7 +44,9 @@ WebPlatform::WebPlatform(WebSettings settings)
 
 WebPlatform::~WebPlatform() = default;
 
-std::filesystem::path WebPlatform::PackagedAssetsFolder() { return AssetPaths::StreamingAssetsFolder(); }
+std::filesystem::path WebPlatform::PackagedAssetsFolder() {
+  return std::filesystem::path(PackedAssets) / "StreamingAssets";
+}
 
 std::shared_ptr<JavaBackend> WebPlatform::JavaInteropBackend() { return JavaClassRegistry::Shared(); }
 

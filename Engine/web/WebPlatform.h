@@ -35,6 +35,9 @@ struct WebSettings {
 
 class WebPlatform final : public Platform {
  public:
+  // Where the page packs the assets (see the game's page build).
+  static constexpr const char* PackedAssets = "/assets";
+
   explicit WebPlatform(WebSettings settings);
   ~WebPlatform() override;
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -21,12 +22,17 @@
 
 namespace quarvel::testing {
 
-// Local state is one text; the snapshot is that text.
+// Local state is one text; the snapshot is that text. beforeNextDataCheck runs once, on the main
+// thread, at the next data check: what the game does between two of a worker's hand-overs.
 struct TextSnapshotProvider final : TrelvoSDK::TrelvoSdkSnapshotProvider {
   std::string state = "{\"level\":1}";
+  std::function<void()> beforeNextDataCheck;
   std::string BuildSnapshot() override { return state; }
   void ApplySnapshot(const std::string& dataJson) override { state = dataJson; }
-  bool HasPersistableData(const std::string& dataJson) override { return dataJson != "{}"; }
+  bool HasPersistableData(const std::string& dataJson) override {
+    if (const auto run = std::exchange(beforeNextDataCheck, nullptr)) run();
+    return dataJson != "{}";
+  }
 };
 
 class LocalSdkFixture : public EngineFixture {

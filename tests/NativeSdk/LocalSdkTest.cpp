@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <set>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "LocalSdkFixture.h"
 #include "NativeSdk/LocalConfig.h"
 #include "NativeSdk/LocalServer.h"
+#include "NativeSdk/WorkerThread.h"
 #include "core/FileIo.h"
 
 namespace {
@@ -247,6 +250,79 @@ TEST_F(LocalSdkTest, CloudSnapshotsAreUploadedToTheServerFolderAndRestoredAtTheN
   ASSERT_TRUE(WaitUntil([&] { return Last("CloudSyncStateChanged").find("uploaded") != std::string::npos; }));
   EXPECT_EQ(TrelvoSdkEngine::GetCachedRemoteSnapshot(), "{\"level\":10}");
 }
+
+// A device that holds nothing of the account (it signed out) restores the cloud copy at sign-in;
+// a save landing while that restore waits for the main thread makes the guarded apply refuse it
+// once. It is tried again, never left undone: the session would play on the log-out record and
+// the next upload would restore the cloud copy over what it won.
+TEST_F(LocalSdkTest, ASignInRestoreRefusedBecauseTheLocalStateChangedIsTriedAgain) {
+  Start(QuickConfig());
+  const std::string user = TrelvoSdkEngine::GetUserId();
+  provider->state = "{\"level\":9}";
+  TrelvoSdkEngine::SaveCloudNow("level_win");
+  ASSERT_TRUE(WaitUntil([&] { return Last("CloudSyncStateChanged").find("level_win") != std::string::npos; }));
+  TrelvoSdkEngine::ResetForColdStart();
+  ASSERT_TRUE(WaitUntil([] { return nativesdk::WorkerThread::Running() == 0; }));
+  nativesdk::LocalServer(data.Path() / nativesdk::LocalServer::FolderName).ForgetLastSync(user);
+
+  provider->state = "{\"logout\":1}";
+  provider->beforeNextDataCheck = [this] { provider->state = "{\"logout\":2}"; };
+  received.clear();
+  Start(QuickConfig());
+  EXPECT_EQ(provider->state, "{\"level\":9}");
+  EXPECT_EQ(json::parse(Last("CloudSyncStateChanged"))["state"], "restored");
+}
+
+// The main thread syncs on its own at a quit and at a sign-out, and it may do so while the
+// worker's upload, holding a snapshot built before the latest save, waits for it between two
+// hand-overs. Whatever the worker decided on what it read before must not land: no older cloud
+// copy, no older local state, no sync point for an account that signed out.
+struct OverlappingSync {
+  const char* name;
+  const char* stateAtTheOverlap;  // the local state when the main thread syncs
+  void (*mainThread)();
+  bool syncPointLeft;
+};
+
+void PrintTo(const OverlappingSync& sync, std::ostream* out) { *out << sync.name; }
+
+class AWorkerUploadOverlapped : public LocalSdkFixture, public ::testing::WithParamInterface<OverlappingSync> {};
+
+TEST_P(AWorkerUploadOverlapped, ByTheMainThreadsOwnSyncLandsNothingOlder) {
+  Start(QuickConfig());
+  const std::string user = TrelvoSdkEngine::GetUserId();
+  provider->state = "{\"level\":2}";
+  provider->beforeNextDataCheck = [this] {
+    provider->state = GetParam().stateAtTheOverlap;
+    GetParam().mainThread();
+  };
+  TrelvoSdkEngine::SaveCloudNow("level_win");
+  // The main thread's sync stopped the worker; its task ends once its hand-overs are answered.
+  ASSERT_TRUE(WaitUntil([] { return nativesdk::WorkerThread::Running() == 0; }));
+
+  const std::string newest = GetParam().stateAtTheOverlap;
+  EXPECT_EQ(provider->state, newest);
+  const auto view = nativesdk::LocalServer(data.Path() / nativesdk::LocalServer::FolderName).View(user);
+  EXPECT_EQ(view.cloud, newest);
+  ASSERT_EQ(view.last.has_value(), GetParam().syncPointLeft);
+  if (view.last) {
+    EXPECT_EQ(view.last->local, nativesdk::LocalServer::Fingerprint(newest));
+    EXPECT_EQ(view.last->cloud, nativesdk::LocalServer::Fingerprint(newest));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MainThreadSyncs, AWorkerUploadOverlapped,
+                         ::testing::Values(OverlappingSync{"AQuitAfterANewerSave", "{\"level\":3}",
+                                                           [] { TrelvoSdkEngine::OnHostDestroy(); }, true},
+                                           OverlappingSync{"ASignOut", "{\"level\":2}",
+                                                           [] {
+                                                             TrelvoSdkEngine::SignOut();
+                                                             TrelvoSdkEngine::OnHostDestroy();
+                                                           },
+                                                           false}),
+                         [](const ::testing::TestParamInfo<OverlappingSync>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(LocalSdkTest, TheShippedConfigIsValid) {
   const auto file =

@@ -20,7 +20,7 @@ TEST(LocalServerTest, StateSurvivesARestartAndACorruptFileIsKeptAside) {
     server.FinishOrder("u1", key, false);
     giftKey = server.RecordGiftCodeUse("WELCOME", "u1", "{\"1\":200}").transactionKey;
     server.RecordGiftCodeUse("WELCOME", "u2", "{}");
-    server.StoreCloudSnapshot("../u1", "{\"a\":1}");
+    ASSERT_TRUE(server.CommitUpload("../u1", server.View("../u1"), "{\"a\":1}"));
   }
   {
     LocalServer server(folder.Path());

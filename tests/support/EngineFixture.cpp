@@ -5,7 +5,6 @@
 #include <cctype>
 
 #include "app/StateSystems.h"
-#include "core/Screen.h"
 
 namespace quarvel::testing {
 
@@ -27,8 +26,6 @@ TempFolder::~TempFolder() {
 }
 
 EngineFixture::EngineFixture() {
-  engine::Screen::SetSize(engine::Screen::DefaultWidth, engine::Screen::DefaultHeight);
-  engine::Screen::SetSafeAreaInsets(0, 0, 0, 0);
   auto clock = std::make_unique<engine::ManualClock>();
   clock_ = clock.get();
   runtime_ = std::make_unique<engine::Runtime>(std::move(clock));

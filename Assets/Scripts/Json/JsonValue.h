@@ -60,6 +60,11 @@ class JsonString {
     return true;
   }
 
+  // A text of up to 14 bytes from its two words as InlineWords gives them (zero beyond the text).
+  struct FromWords {};
+  JsonString(FromWords, std::uint64_t low, std::uint64_t high, std::size_t size) noexcept
+      : head_(EmptyHead | std::uint64_t{size} << 8 | low << 16), tail_(low >> 48 | high << 16) {}
+
   friend bool operator==(const JsonString& a, const JsonString& b);
   friend bool operator==(const JsonString& a, std::string_view b) { return a.View() == b; }
 
@@ -276,8 +281,9 @@ inline JsonString::JsonString(std::string_view text) {
     return;
   }
   // The text's bytes as two zero-padded words, gathered in registers: first (bytes 0..7) and
-  // second (bytes 8..13).
+  // second (bytes 8..13). Only the text's own bytes are read, in pieces that may overlap.
   const char* const p = text.data();
+  const auto byte = [p](std::size_t k) { return std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * k); };
   std::uint64_t first = 0, second = 0;
   if (size >= 8) {
     std::memcpy(&first, p, 8);
@@ -286,8 +292,13 @@ inline JsonString::JsonString(std::string_view text) {
       std::memcpy(&second, p + size - 8, 8);
       second >>= 8 * (16 - size);
     }
-  } else {
-    for (std::size_t k = 0; k < size; ++k) first |= std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
+  } else if (size >= 4) {
+    std::uint32_t low, high;
+    std::memcpy(&low, p, 4);
+    std::memcpy(&high, p + size - 4, 4);
+    first = low | std::uint64_t{high} << (8 * (size - 4));
+  } else if (size > 0) {
+    first = byte(0) | byte(size / 2) | byte(size - 1);
   }
   head_ = EmptyHead | std::uint64_t{size} << 8 | first << 16;
   tail_ = first >> 48 | second << 16;
@@ -305,28 +316,15 @@ inline void JsonString::Release() noexcept {
 
 inline bool operator==(const JsonString& a, const JsonString& b) {
   // A text is long exactly when it does not fit inline, so a short text equals only a short one.
-  if (!a.IsLong() || !b.IsLong()) return a.head_ == b.head_ && a.tail_ == b.tail_;
-  return a.View() == b.View();
+  // Equal heads hold the same mark: two short texts then differ only in their tails, two long
+  // ones (of the same size) in their bytes.
+  if (a.head_ != b.head_) return false;
+  return a.tail_ == b.tail_ || (a.IsLong() && a.View() == b.View());
 }
 
-inline JsonValue::JsonValue(JsonValue&& other) noexcept {
-  switch (other.GetKind()) {
-    case Kind::Text:
-      new (&text_) JsonString(std::move(other.text_));
-      break;
-    case Kind::List:
-      new (&list_) JsonList(std::move(other.list_));
-      break;
-    case Kind::Object:
-      new (&object_) JsonObject(std::move(other.object_));
-      break;
-    default:
-      new (&scalar_) Scalar(other.scalar_);
-      break;
-  }
-  // What was moved from holds no block any more, so it needs no destructor.
-  new (&other.scalar_) Scalar{};
-}
+// Every representation is two words that point nowhere into the value itself, so moving any of
+// them is copying its words; what was moved from holds no block any more and becomes null.
+inline JsonValue::JsonValue(JsonValue&& other) noexcept : scalar_(other.scalar_) { new (&other.scalar_) Scalar{}; }
 
 inline void JsonValue::Release() noexcept {
   switch (GetKind()) {

@@ -13,7 +13,7 @@
 #include <new>
 #include <span>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "Json/TextTrim.h"
 #include "Json/TextUnits.h"
@@ -126,8 +126,10 @@ bool IsOverflow(std::string_view t) {
 // marked falsely, so only the lowest mark counts.
 inline std::uint64_t StringStops(std::uint64_t eight) {
   constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-  const auto zeros = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-  return zeros(eight ^ (ones * '"')) | zeros(eight ^ (ones * '\\')) | (eight & highs);
+  // A zero byte of v is marked by (v - ones) & ~v & highs. Here v is eight with the quote or the
+  // backslash (both ASCII) taken out, so ~v has the high bits of ~eight, and a byte with its high
+  // bit set is marked anyway: the three tests share one mask.
+  return (((eight ^ (ones * '"')) - ones) | ((eight ^ (ones * '\\')) - ones) | eight) & highs;
 }
 
 // The length of the well-formed UTF-8 sequence of two to four bytes at p, or 0 when the bytes
@@ -178,13 +180,51 @@ inline std::size_t LeadingAsciiWhite(std::uint64_t eight) {
   return stop == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stop)) / 8;
 }
 
+// The parser's stack of keys or values, innermost last. What is moved out of a JsonValue or a
+// JsonString holds nothing, so the entries a list or an object has taken are dropped without
+// their destructors, and growing moves each entry once.
+template <class T>
+class ParseStack {
+ public:
+  ParseStack() = default;
+  ParseStack(const ParseStack&) = delete;
+  ParseStack& operator=(const ParseStack&) = delete;
+  ~ParseStack() {
+    for (std::size_t k = 0; k < size_; ++k) items_[k].~T();
+    ::operator delete(items_);
+  }
+
+  std::size_t size() const { return size_; }
+  T& back() { return items_[size_ - 1]; }
+  template <class... Args>
+  void emplace_back(Args&&... args) {
+    if (size_ == capacity_) Grow();
+    new (items_ + size_) T(std::forward<Args>(args)...);
+    ++size_;
+  }
+  // The entries from base on.
+  std::span<T> From(std::size_t base) { return {items_ + base, size_ - base}; }
+  // The entries from base on, every one of them moved out of, removed.
+  void DropMovedFrom(std::size_t base) { size_ = base; }
+
+ private:
+  [[gnu::noinline]] void Grow() {
+    const std::size_t capacity = std::max<std::size_t>(64, 2 * capacity_);
+    T* items = static_cast<T*>(::operator new(capacity * sizeof(T)));
+    for (std::size_t k = 0; k < size_; ++k) new (items + k) T(std::move(items_[k]));
+    ::operator delete(items_);
+    items_ = items;
+    capacity_ = capacity;
+  }
+
+  T* items_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 class Parser {
  public:
-  explicit Parser(std::string_view s) : begin_(s.data()), p_(s.data()), end_(s.data() + s.size()) {
-    // Enough for most documents, so that the stacks do not grow step by step on every parse.
-    keys_.reserve(64);
-    values_.reserve(64);
-  }
+  explicit Parser(std::string_view s) : begin_(s.data()), p_(s.data()), end_(s.data() + s.size()) {}
 
   bool AtEnd() const { return p_ >= end_; }
   // The cursor in UTF-16 units.
@@ -194,8 +234,9 @@ class Parser {
   JsonValue TakeValue() { return std::move(values_.back()); }
 
   // Reads one value onto the value stack. Values are built where they stay until their list or
-  // object closes, so that a value is written once and moved once.
-  void ReadValue(int depth) {
+  // object closes, so that a value is written once and moved once. Inline in the lists and
+  // objects that read their elements with it, so that only a nested list or object is a call.
+  [[gnu::always_inline]] void ReadValue(int depth) {
     const char32_t c = Peek();
     switch (c) {
       case '"':
@@ -272,25 +313,36 @@ class Parser {
   }
 
   char32_t Peek() {
-    // Straight on a token (no white space before it) in most places of most texts, or after a
-    // line break and indentation in a pretty-printed one: both are found here, inline, with
-    // everything else out of line.
+    // Straight on a token (no white space before it) in most places of most texts, after one
+    // space, or after a line break and indentation in a pretty-printed one: all are found here,
+    // inline, with everything else out of line.
     if (p_ < end_) {
       const unsigned char b = static_cast<unsigned char>(*p_);
       if (b > ' ' && b < 0x80) {
         return b;
       }
-      if (end_ - p_ >= 8) {
-        // The character after the white space is taken from the tested word, without reading it
-        // again.
+      // One space, as after a colon or a comma in most written texts.
+      if (b == ' ' && end_ - p_ >= 2) {
+        const auto next = static_cast<unsigned char>(p_[1]);
+        if (next > ' ' && next < 0x80) {
+          ++p_;
+          return next;
+        }
+      }
+      // Up to two words of white space (a line break and an indentation of up to 14), each word
+      // tested at once; the character after it is taken from the tested word, without reading
+      // it again.
+      for (int word = 0; word < 2 && end_ - p_ >= 8; ++word) {
         std::uint64_t eight;
         std::memcpy(&eight, p_, 8);
         const std::size_t white = LeadingAsciiWhite(eight);
         const auto next = static_cast<unsigned char>(eight >> (8 * (white & 7)));
-        if (white < 8 && next < 0x80) {
+        if (white < 8) {
+          if (next >= 0x80) break;
           p_ += white;
           return next;
         }
+        p_ += 8;
       }
     }
     return PeekAfterWhitespace();
@@ -315,12 +367,19 @@ class Parser {
     Fail(std::string("expected '") + c + "' at " + std::to_string(Position()));
   }
 
-  void ReadLiteral(std::string_view lit) {
+  // Of a size known here, so that the comparison is a word or two rather than a call.
+  template <std::size_t N>
+  void ReadLiteral(const char (&lit)[N]) {
     // The literal is ASCII, so a byte comparison is a unit comparison.
-    if (static_cast<std::size_t>(end_ - p_) < lit.size() || std::memcmp(p_, lit.data(), lit.size()) != 0) {
-      Fail("expected " + std::string(lit) + " at " + std::to_string(Position()));
+    constexpr std::size_t size = N - 1;
+    if (static_cast<std::size_t>(end_ - p_) < size || std::memcmp(p_, lit, size) != 0) [[unlikely]] {
+      FailLiteral(lit);
     }
-    p_ += lit.size();
+    p_ += size;
+  }
+
+  [[noreturn, gnu::noinline]] void FailLiteral(const char* lit) const {
+    Fail("expected " + std::string(lit) + " at " + std::to_string(Position()));
   }
 
   void CheckDepth(int depth) const {
@@ -329,14 +388,8 @@ class Parser {
     }
   }
 
-  // The entries of a stack from base on, removed from it.
-  template <class T>
-  static void DropFrom(std::vector<T>& stack, std::size_t base) {
-    stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
-  }
-
   // ReadValue has already peeked, so the cursor is on the opening bracket.
-  void ReadObject(int depth) {
+  [[gnu::noinline]] void ReadObject(int depth) {
     CheckDepth(depth);
     Expect('{');
     if (Peek() == '}') {
@@ -351,7 +404,7 @@ class Parser {
       if (Peek() != '"') {
         FailAt("expected key at ");
       }
-      keys_.emplace_back(ReadString());
+      ReadKey();
       Expect(':');
       ReadValue(depth);
       const char32_t c = Peek();
@@ -361,10 +414,9 @@ class Parser {
       }
       if (c == '}') {
         ++p_;
-        JsonObject object =
-            JsonObject::MoveFrom(std::span(keys_).subspan(keyBase), std::span(values_).subspan(valueBase));
-        DropFrom(keys_, keyBase);
-        DropFrom(values_, valueBase);
+        JsonObject object = JsonObject::MoveFrom(keys_.From(keyBase), values_.From(valueBase));
+        keys_.DropMovedFrom(keyBase);
+        values_.DropMovedFrom(valueBase);
         values_.emplace_back(std::move(object));
         return;
       }
@@ -372,7 +424,7 @@ class Parser {
     }
   }
 
-  void ReadArray(int depth) {
+  [[gnu::noinline]] void ReadArray(int depth) {
     CheckDepth(depth);
     Expect('[');
     if (Peek() == ']') {
@@ -390,8 +442,8 @@ class Parser {
       }
       if (c == ']') {
         ++p_;
-        JsonList list = JsonList::MoveFrom(std::span(values_).subspan(base));
-        DropFrom(values_, base);
+        JsonList list = JsonList::MoveFrom(values_.From(base));
+        values_.DropMovedFrom(base);
         values_.emplace_back(std::move(list));
         return;
       }
@@ -408,6 +460,32 @@ class Parser {
       units += d.units;
     }
     return units >= n;
+  }
+
+  // A key onto the key stack; the cursor is on its opening quote. Most keys are short ASCII
+  // names without escapes, which lie within the next two words: they are built from the words
+  // as they were tested.
+  void ReadKey() {
+    if (end_ - p_ >= 17) {
+      std::uint64_t low, high = 0;
+      std::memcpy(&low, p_ + 1, 8);
+      std::uint64_t stops = StringStops(low);
+      std::size_t size = 0;
+      if (stops == 0) {
+        std::memcpy(&high, p_ + 9, 8);
+        stops = StringStops(high);
+        size = 8;
+      }
+      // Only the lowest mark is sure; it is on the byte the scan must stop at.
+      size += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+      if (stops != 0 && size <= 14 && p_[1 + size] == '"') {
+        const auto bytes = [](std::size_t n) { return n >= 8 ? ~0ull : (1ull << (8 * n)) - 1; };
+        keys_.emplace_back(JsonString::FromWords{}, low & bytes(size), size > 8 ? high & bytes(size - 8) : 0, size);
+        p_ += size + 2;
+        return;
+      }
+    }
+    keys_.emplace_back(ReadString());
   }
 
   // The cursor is on the opening quote. The text stays valid until the next string is read.
@@ -559,38 +637,34 @@ class Parser {
     writer.AddUnit(unit);
   }
 
-  void ReadNumber() {
+  // Inline in ReadValue: numbers are among the commonest values.
+  [[gnu::always_inline]] void ReadNumber() {
     const char* const start = p_;
     const char* p = p_;
     if (*p == '-') {
       ++p;
     }
     const char* const digits = p;
-    while (p < end_ && IsAsciiDigit(*p)) {
-      ++p;
-    }
+    // The digits' value as they are passed; it wraps beyond 19 digits, where it is not used.
+    std::uint64_t mantissa = 0;
+    p = AddDigits(p, mantissa);
     const std::ptrdiff_t count = p - digits;
     // The usual integer: up to 18 digits cannot overflow, and the number ends here.
     if (count > 0 && count <= 18 && EndsNumber(p)) {
       p_ = p;
-      const std::int64_t magnitude = DigitsValue(digits, p);
+      const auto magnitude = static_cast<std::int64_t>(mantissa);
       values_.emplace_back(start == digits ? magnitude : -magnitude);
       return;
     }
     // The usual fraction: digits, a point and digits, no exponent, at most 15 digits in all. The
     // digits as an integer and the power of ten are then both exact doubles, so their quotient
     // is the correctly rounded value, as from_chars would give it.
-    if (count > 0 && p < end_ && *p == '.') {
-      const char* q = p + 1;
-      while (q < end_ && IsAsciiDigit(*q)) {
-        ++q;
-      }
+    if (count > 0 && count <= 15 && p < end_ && *p == '.') {
+      const char* const q = AddDigits(p + 1, mantissa);
       const std::ptrdiff_t fraction = q - p - 1;
       if (count + fraction <= 15 && EndsNumber(q)) {
         p_ = q;
-        const double magnitude =
-            static_cast<double>(DigitsValue(digits, p) * PowerOfTen(fraction) + DigitsValue(p + 1, q)) /
-            static_cast<double>(PowerOfTen(fraction));
+        const double magnitude = static_cast<double>(mantissa) / PowersOfTen[static_cast<std::size_t>(fraction)];
         values_.emplace_back(start == digits ? magnitude : -magnitude);
         return;
       }
@@ -598,23 +672,19 @@ class Parser {
     ReadOtherNumber(start, p);
   }
 
+  // Passes the ASCII digits from p on, taking each into value; returns the first byte after them.
+  const char* AddDigits(const char* p, std::uint64_t& value) const {
+    for (; p < end_ && IsAsciiDigit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
+    return p;
+  }
+
+  static constexpr double PowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
   // True when the number's text ends at p: no further byte of a number, nor a character beyond
   // ASCII, which might be a digit of another script.
   bool EndsNumber(const char* p) const {
     return p == end_ || (!NumberByte[static_cast<unsigned char>(*p)] && static_cast<unsigned char>(*p) < 0x80);
-  }
-
-  // The ASCII digits from first to last (at most 18) as an integer.
-  static std::int64_t DigitsValue(const char* first, const char* last) {
-    std::int64_t value = 0;
-    for (; first < last; ++first) value = value * 10 + (*first - '0');
-    return value;
-  }
-
-  static std::int64_t PowerOfTen(std::ptrdiff_t exponent) {
-    std::int64_t power = 1;
-    while (exponent-- > 0) power *= 10;
-    return power;
   }
 
   // The rest of any number but a short integer, from its first byte that is no ASCII digit.
@@ -671,9 +741,9 @@ class Parser {
   // Bytes passed that are not units of their own (the tails of multi-byte characters), so that
   // the position in UTF-16 units is the byte offset less this.
   std::size_t extra_ = 0;
-  std::vector<JsonString> keys_;   // keys of the objects being read, innermost last
-  std::vector<JsonValue> values_;  // values of the lists and objects being read
-  std::string scratch_;            // a string with escapes or odd bytes, as it is decoded
+  ParseStack<JsonString> keys_;   // keys of the objects being read
+  ParseStack<JsonValue> values_;  // values of the lists and objects being read
+  std::string scratch_;           // a string with escapes or odd bytes, as it is decoded
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -724,10 +794,53 @@ class Output {
   char* end_ = nullptr;
 };
 
+constexpr double PlacesScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+
+// Writes a double that is a decimal of up to six places, as prices, rates and scales are (0.05,
+// 4.99, 1500.5), without the general search for the shortest digits: with k the fewest places
+// for which some whole m below 2^50 reads back (as m / 10^k) to the double itself, the digits of
+// m are the shortest that do, and the ones the general search gives. Below 2^50 two k-place
+// decimals lie more than two steps of a double apart, so only one can read back to it, and the
+// rounded product finds it. False, with nothing written, for any other double.
+bool WriteShortDecimal(Output& out, double value) {
+  const double magnitude = std::fabs(value);
+  // The range written in fixed notation; zero keeps its sign in the general path.
+  if (!(magnitude >= 1e-4 && magnitude < 1e15)) return false;
+  for (std::size_t k = 0; k < std::size(PlacesScale); ++k) {
+    const double scaled = magnitude * PlacesScale[k];
+    if (scaled >= 0x1p50) return false;
+    // Rounded to the nearest whole number: below 2^52, adding 2^52 leaves no fraction bits.
+    const double whole = (scaled + 0x1p52) - 0x1p52;
+    if (whole / PlacesScale[k] != magnitude) continue;
+    char digits[20];
+    const auto m = static_cast<std::uint64_t>(whole);
+    const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, m).ptr - digits);
+    // A sign, "0." and up to five zeros before the digits, or the digits and a point.
+    char* at = out.Room(count + 8);
+    if (value < 0) *at++ = '-';
+    if (count > k) {
+      std::memcpy(at, digits, count - k);
+      at += count - k;
+      if (k > 0) *at++ = '.';
+    } else {
+      *at++ = '0';
+      *at++ = '.';
+      std::memset(at, '0', k - count);
+      at += k - count;
+    }
+    const std::size_t fraction = std::min(k, count);
+    std::memcpy(at, digits + count - fraction, fraction);
+    out.Commit(at + fraction);
+    return true;
+  }
+  return false;
+}
+
 void WriteDouble(Output& out, double value) {
   if (!std::isfinite(value)) {
     throw FormatError("cannot serialize non-finite double");
   }
+  if (WriteShortDecimal(out, value)) return;
   // to_chars without a precision gives the shortest text that reads back to the same double;
   // its scientific form hands over the digits and the decimal exponent to lay out ourselves.
   char sci[32];

@@ -29,8 +29,9 @@ const btCollisionObject* BodyOf(const btBroadphaseProxy* proxy) {
 }  // namespace
 
 PrefetchingDispatcher::PrefetchingDispatcher(btCollisionConfiguration* configuration,
-                                             const CompoundPairAlgorithm::CreateFunc& compoundPairs)
-    : btCollisionDispatcher(configuration), compoundPairs_(&compoundPairs) {
+                                             const CompoundPairAlgorithm::CreateFunc& compoundPairs,
+                                             int prefetchFromPairs)
+    : btCollisionDispatcher(configuration), compoundPairs_(&compoundPairs), prefetchFromPairs_(prefetchFromPairs) {
   setNearCallback(&NearCallback);
 }
 
@@ -38,7 +39,7 @@ void PrefetchingDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pa
                                                       btDispatcher* dispatcher) {
   // Bullet's deterministic order walks the pairs sorted, not in the array's order.
   const btBroadphasePairArray& array = pairs->getOverlappingPairArray();
-  if (!info.m_deterministicOverlappingPairs && array.size() > 0) {
+  if (!info.m_deterministicOverlappingPairs && array.size() > 0 && array.size() >= prefetchFromPairs_) {
     walked_ = &array[0];
     walkedCount_ = array.size();
   }

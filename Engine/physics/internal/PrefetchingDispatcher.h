@@ -5,9 +5,9 @@
 // each pair. In a heap of hundreds of bodies that walk waits on memory more than it computes:
 // a pair's algorithm, its two bodies, a compound pair's parts and their algorithms each lie
 // somewhere else in the heap, and each is fetched only when the query reaches it. This one makes
-// exactly Bullet's calls in Bullet's order, and asks for what the pairs a few places ahead will
-// read, a step at a time (each step can only follow pointers the one before has brought in), so
-// that it arrives while the pairs before them are processed. Results are Bullet's to the bit.
+// exactly Bullet's calls in Bullet's order, and in a world of many pairs asks for what the
+// pairs a few places ahead will read, a step at a time (each step can only follow pointers the one before has brought
+// in), so that it arrives while the pairs before them are processed. Results are Bullet's to the bit.
 #include <btBulletDynamicsCommon.h>
 
 #include "physics/internal/BulletVersion.h"
@@ -17,9 +17,14 @@ namespace engine {
 
 class PrefetchingDispatcher final : public btCollisionDispatcher {
  public:
+  // Below this many pairs, what the pairs read mostly stays in the caches from one substep to
+  // the next and asking ahead only costs: heaps of 300 and 501 objects (2.5k and 5.3k pairs)
+  // ran 3 to 8 % slower with it, one of 999 (13k pairs) 22 % faster.
+  static constexpr int DefaultPrefetchFromPairs = 8192;
+
   // compoundPairs: the create function CompoundPairAlgorithm::Register routed pairs to.
-  PrefetchingDispatcher(btCollisionConfiguration* configuration,
-                        const CompoundPairAlgorithm::CreateFunc& compoundPairs);
+  PrefetchingDispatcher(btCollisionConfiguration* configuration, const CompoundPairAlgorithm::CreateFunc& compoundPairs,
+                        int prefetchFromPairs = DefaultPrefetchFromPairs);
 
   void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
                                  btDispatcher* dispatcher) override;
@@ -32,6 +37,7 @@ class PrefetchingDispatcher final : public btCollisionDispatcher {
   const CompoundPairAlgorithm* CompoundOf(const btBroadphasePair& pair) const;
 
   const btCollisionAlgorithmCreateFunc* compoundPairs_;
+  int prefetchFromPairs_;
   // The array being walked, while a walk in its order is under way.
   const btBroadphasePair* walked_ = nullptr;
   int walkedCount_ = 0;

@@ -5,39 +5,21 @@
 
 #include <chrono>
 #include <fstream>
-#include <optional>
 #include <string>
 
 #include "LocalNativeGameFixture.h"
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
 #include "Meta/SaveManager.h"
-#include "NativeSdk/LocalServer.h"
-#include "NativeSdk/SignInSheet.h"
 #include "NativeSdk/WorkerThread.h"
 #include "Runtime/TrelvoSdkEngine.h"
 #include "Sdk/SdkBootstrap.h"
-#include "core/Runtime.h"
-#include "resources/PersistentFolder.h"
-#include "ui/RectangleTransform.h"
 
 namespace quarvel::testing {
 namespace {
 
 class CloudSyncTest : public LocalNativeGameFixture {
  protected:
-  static nativesdk::LocalServer Server() {
-    return nativesdk::LocalServer(engine::PersistentFolder::Path() / nativesdk::LocalServer::FolderName);
-  }
-
-  // The save record inside the account's cloud copy.
-  static std::optional<SaveData> CloudRecord() {
-    const auto envelope = Server().CloudSnapshot("player-1");
-    const std::string prefix = "{\"schemaVersion\":1,\"save\":";
-    if (!envelope || !envelope->starts_with(prefix)) return std::nullopt;
-    return SaveManager::FromJson(envelope->substr(prefix.size(), envelope->size() - prefix.size() - 1));
-  }
-
   // Coins granted the way a win grants them, with its immediate upload landed.
   void EarnAndUpload(int coins) {
     log().Clear();
@@ -93,12 +75,7 @@ TEST_F(CloudSyncTest, ALogOutUploadsWhatTheCloudLacksAndTheNextSignInRestoresIt)
   ASSERT_NO_FATAL_FAILURE(EarnAndUpload(450));
   ASSERT_TRUE(Inventory::TryExchange(ItemIds::Coin, 50, ItemIds::Magnet, 1, "shop_magnet"));
 
-  SdkBootstrap::LogOut();
-  // The stand-in asks which account signs in next: the same player.
-  const auto sheet = [] { return engine::Runtime::Current().FindComponent<nativesdk::SignInSheet>(); };
-  ASSERT_TRUE(StepUntil([&] { return sheet() != nullptr; }));
-  driver.TapCentreOf(*engine::RectangleOf(sheet()->AccountButton(0).Owner()));
-  ASSERT_TRUE(StepUntil([] { return SdkAccount::IsReady() && engine::Scenes::Active().name == "MainMenu"; }));
+  ASSERT_TRUE(LogOutAndSignInAgain());
   driver.Frames(10);
   EXPECT_EQ(Inventory::Get(ItemIds::Coin), 400);
   EXPECT_EQ(Inventory::Get(ItemIds::Magnet), 1);

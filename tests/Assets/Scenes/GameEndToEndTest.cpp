@@ -42,8 +42,11 @@ TEST_F(GameEndToEndTest, BuyRedeemQuitThenTheCloudCopyComesBackGrantedOnce) {
   Tap(GiftCodePanel::Current()->Claim().Owner());
   ASSERT_TRUE(StepUntil([] { return Inventory::Get(ItemIds::Coin) == 700 && !GiftCodeService::Busy(); }));
   EXPECT_EQ(SaveManager::Data()->grantedTransactions.size(), 2u);
-  // The immediate cloud save of the redeem reaches the server.
-  ASSERT_TRUE(StepUntil([this] { return Logged("[TrelvoSDK-local] cloud snapshot uploaded (redeem,"); }));
+  // The cloud save of the redeem reaches the server.
+  ASSERT_TRUE(StepUntil([] {
+    const auto cloud = CloudRecord();
+    return cloud && cloud->coins == 700 && cloud->grantedTransactions.size() == 2u;
+  }));
 
   // Next start: the local save is gone, the cloud copy is restored, nothing is granted twice.
   RestartProcess(true);

@@ -14,14 +14,12 @@
 // Snapshots of purchases that never reached the server stay, as a real payment side may still
 // complete them.
 //
-// QUARVEL_KILL_DRIVER_KILLS sets the number of kills (200 by default), QUARVEL_KILL_DRIVER_SEED
-// the seed of the draws (printed, so a failing run can be replayed in its choices).
-// QUARVEL_KILL_DRIVER_LOGOUT=1 adds log-outs to the actions.
-//
-// Disabled in the suite for now: it still finds a rare fault (about one violation in a few hundred
-// kills: a won level lost after a restart, and with log-outs a session's progress lost after a
-// sign-in), which would fail every landing at random. Run it by hand with
-// --gtest_also_run_disabled_tests (README) until that fault is fixed; then drop the prefix.
+// Two drives: without log-outs, and with them among the actions. QUARVEL_KILL_DRIVER_KILLS sets
+// the number of kills of each (200, and 100 with log-outs, by default), QUARVEL_KILL_DRIVER_SEED
+// the seed of the draws (printed), QUARVEL_KILL_DRIVER_EPISODE one episode to drive again and
+// again: a violation names its episode and keeps the episode's log (what each run did and
+// logged, and when the driver killed it) in the working folder.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +37,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -49,14 +48,13 @@
 #include "Meta/Inventory.h"
 #include "Meta/ItemIds.h"
 #include "Meta/SaveManager.h"
-#include "NativeSdk/LocalServer.h"
 #include "NativeSdk/WorkerThread.h"
 #include "Runtime/TrelvoSdkEngine.h"
 #include "Sdk/GiftCodeService.h"
 #include "Sdk/SdkAccount.h"
 #include "Sdk/SdkBootstrap.h"
 #include "Store/PurchaseService.h"
-#include "resources/PersistentFolder.h"
+#include "core/Log.h"
 
 namespace quarvel::testing {
 namespace {
@@ -92,24 +90,54 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 void AppendLine(const std::filesystem::path& path, const std::string& line) {
-  // Reaches the kernel at once: a SIGKILL right after loses nothing of it.
-  std::ofstream(path, std::ios::app) << line << std::endl;
+  // One write(2) of the whole line: it reaches the kernel at once, so a SIGKILL right after loses
+  // nothing of it, and lines of several threads never mix.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  const std::string text = line + "\n";
+  [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
+  ::close(fd);
 }
+
+// A run's log lines, appended to the episode's log with the time since the run began.
+class EpisodeLogSink final : public engine::LogSink {
+ public:
+  explicit EpisodeLogSink(std::filesystem::path path) : path_(std::move(path)) {}
+  void Write(engine::LogLevel level, std::string_view text) override {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
+    const char* mark = level == engine::LogLevel::Info      ? ""
+                       : level == engine::LogLevel::Warning ? "warning: "
+                                                            : "error: ";
+    AppendLine(path_, "  +" + std::to_string(ms.count()) + "ms " + mark + std::string(text));
+  }
+
+ private:
+  std::filesystem::path path_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
 
 class KillDriverTest : public LocalNativeGameFixture {
  protected:
   // Outside the data folder, which each episode starts afresh.
   std::filesystem::path Report() const { return reports.Path() / "driver-report.txt"; }
   std::filesystem::path Journal() const { return folder.Path() / "driver-journal.txt"; }
+  // What the episode's runs did and logged, and what the driver did to them.
+  std::filesystem::path EpisodeLog() const { return reports.Path() / "episode.log"; }
 
-  void Violation(const std::string& what) { AppendLine(Report(), "violation " + what); }
+  void Violation(const std::string& what) {
+    AppendLine(Report(), "violation " + what);
+    engine::Log::Error("[Driver] violation " + what);
+  }
 
   // One process on the episode's folder; never returns.
   [[noreturn]] void ChildRun(std::uint64_t seed, bool checkOnly) {
     std::mt19937_64 random(seed);
+    engine::Log::SetSink(std::make_shared<EpisodeLogSink>(EpisodeLog()));
     StartServices();
-    SaveManager::Saved().Add(engine::Event<const std::string&>::Handler::Lambda([this](const std::string&) {
+    engine::Log::Info("[Driver] loaded: " + SaveManager::ToJson());
+    SaveManager::Saved().Add(engine::Event<const std::string&>::Handler::Lambda([this](const std::string& reason) {
       AppendLine(Journal(), "best " + std::to_string(SaveManager::Data()->bestBeatenLevel));
+      engine::Log::Info("[Driver] saved (" + reason + "): " + SaveManager::ToJson());
     }));
     engine::Scenes::LoadAsync(std::string(SdkBootstrap::BootScene));
     if (!StepUntil([] { return SdkAccount::IsReady() && engine::Scenes::Active().name == "MainMenu"; })) {
@@ -138,9 +166,11 @@ class KillDriverTest : public LocalNativeGameFixture {
   }
 
   void Act(std::mt19937_64& random) {
-    const bool logOuts = EnvInt("QUARVEL_KILL_DRIVER_LOGOUT", 0) != 0;
     int action = std::uniform_int_distribution<int>(0, 5)(random);
     if (action == 4 && !logOuts) action = 5;
+    static constexpr const char* Names[] = {"buy a pack",   "redeem a code",  "win a level",
+                                            "buy a magnet", "log out and in", "let time pass"};
+    engine::Log::Info(std::string("[Driver] action: ") + Names[action]);
     switch (action) {
       case 0: {  // a coin pack, paid on the sheet
         const StoreCatalog::Product* pack = StoreCatalogService::Current().Find("coins_500");
@@ -171,9 +201,7 @@ class KillDriverTest : public LocalNativeGameFixture {
         driver.Frame();
         return;
       case 4:  // log out, and the same account signs in again
-        if (!SdkBootstrap::CanLogOut()) return;
-        SdkBootstrap::LogOut();
-        StepUntil([] { return SdkAccount::IsReady() && engine::Scenes::Active().name == "MainMenu"; });
+        if (SdkBootstrap::CanLogOut()) LogOutAndSignInAgain();
         return;
       default:  // time passes (deferred uploads land)
         driver.Frames(std::uniform_int_distribution<int>(1, 30)(random));
@@ -189,22 +217,12 @@ class KillDriverTest : public LocalNativeGameFixture {
 
   static ServerView ReadServer() {
     ServerView view;
-    const json state =
-        json::parse(ReadFile(engine::PersistentFolder::Path() / nativesdk::LocalServer::FolderName / "server.json"),
-                    nullptr, false);
+    const json state = json::parse(ReadFile(Server().Folder() / "server.json"), nullptr, false);
     if (!state.is_object()) return view;
     for (const json& order : state.value("orders", json::array())) view.orders.push_back(order);
     view.codeUses = state.value("giftUses", json::object()).value("DAILY", json::object()).value("player-1", 0);
     view.openRedemptions = state.value("openRedemptions", json::array()).size();
     return view;
-  }
-
-  static std::optional<SaveData> CloudRecord() {
-    const nativesdk::LocalServer server(engine::PersistentFolder::Path() / nativesdk::LocalServer::FolderName);
-    const auto envelope = server.CloudSnapshot("player-1");
-    const std::string prefix = "{\"schemaVersion\":1,\"save\":";
-    if (!envelope || !envelope->starts_with(prefix)) return std::nullopt;
-    return SaveManager::FromJson(envelope->substr(prefix.size(), envelope->size() - prefix.size() - 1));
   }
 
   // Waits until what the last runs left is delivered and synced; the reason when it never is.
@@ -289,6 +307,9 @@ class KillDriverTest : public LocalNativeGameFixture {
 
   // Forks one run and kills it after killAfter, unless it quits first. True when it was killed.
   bool RunOnce(std::uint64_t seed, bool checkOnly, std::chrono::microseconds killAfter) {
+    AppendLine(EpisodeLog(),
+               "run seed=" + std::to_string(seed) +
+                   (checkOnly ? " (check only)" : " kill after " + std::to_string(killAfter.count()) + "us"));
     const pid_t child = ::fork();
     if (child < 0) {
       ADD_FAILURE() << "fork failed";
@@ -304,31 +325,76 @@ class KillDriverTest : public LocalNativeGameFixture {
       if ((!checkOnly && now >= deadline) || now >= hardLimit) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
+        AppendLine(EpisodeLog(), "killed");
         if (now >= hardLimit) ADD_FAILURE() << "a run hung for two minutes";
         return true;
       }
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    AppendLine(EpisodeLog(), "quit");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       ADD_FAILURE() << "a run ended by itself with status " << status;
     }
     return false;
   }
 
-  TempFolder reports;
+  bool Violated() const { return ReadFile(Report()).find("violation ") != std::string::npos; }
+
+  // One episode on a fresh data folder: 2-8 kills, then a run that only checks. All its draws
+  // come from its seed, so an episode can be driven again on its own.
+  int RunEpisode(std::uint64_t seed, double meanRunMicros, int killsLeft, Figures& figures) {
+    ResetEpisodeFolder();
+    std::filesystem::remove(EpisodeLog());
+    AppendLine(EpisodeLog(), "episode seed=" + std::to_string(seed));
+    ++figures.episodes;
+    std::mt19937_64 random(seed);
+    const int killsThisEpisode = std::uniform_int_distribution<int>(2, 8)(random);
+    int kills = 0;
+    while (kills < killsThisEpisode && kills < killsLeft && !HasFailure()) {
+      const std::chrono::microseconds killAfter(
+          std::uniform_int_distribution<long long>(0, static_cast<long long>(meanRunMicros))(random));
+      if (RunOnce(random(), false, killAfter)) {
+        ++kills;
+      } else {
+        ++figures.quits;
+      }
+    }
+    RunOnce(random(), true, std::chrono::microseconds(0));  // the episode ends checked
+    figures.kills += kills;
+    return kills;
+  }
+
+  // The episode's log, kept where the test ran, for the failure to point at.
+  std::string KeepEpisodeLog(std::uint64_t seed) const {
+    const std::filesystem::path kept =
+        std::filesystem::absolute("kill-driver-episode-" + std::to_string(seed) + ".log");
+    std::error_code error;
+    std::filesystem::copy_file(EpisodeLog(), kept, std::filesystem::copy_options::overwrite_existing, error);
+    return error ? EpisodeLog().string() + " (not kept: " + error.message() + ")" : kept.string();
+  }
 
   void ResetEpisodeFolder() {
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
       if (entry.path().filename() != "StreamingAssets") std::filesystem::remove_all(entry.path());
     }
   }
+
+  // Kills that many runs (or the number the environment asks for), episode after episode.
+  void Drive(int defaultKills);
+
+  TempFolder reports;
+  bool logOuts = false;  // log-outs among the actions
 };
 
-TEST_F(KillDriverTest, DISABLED_NothingEarnedOrPaidForIsLostOrGrantedTwiceAcrossRandomKills) {
+void KillDriverTest::Drive(int defaultKills) {
   std::ofstream(folder.Path() / "StreamingAssets/config/trelvosdk_direct_config.json") << DriverConfig;
-  const int wantedKills = EnvInt("QUARVEL_KILL_DRIVER_KILLS", 200);
+  const int wantedKills = EnvInt("QUARVEL_KILL_DRIVER_KILLS", defaultKills);
   const auto seed = static_cast<std::uint64_t>(
       EnvInt("QUARVEL_KILL_DRIVER_SEED", static_cast<int>(std::random_device{}() & 0x7fffffff)));
+  // Drives one episode again and again (its draws, not the moments the scheduler gives them).
+  const char* episodeText = std::getenv("QUARVEL_KILL_DRIVER_EPISODE");
+  const std::optional<std::uint64_t> replayed =
+      episodeText != nullptr && *episodeText != '\0' ? std::optional(std::stoull(episodeText)) : std::nullopt;
   std::mt19937_64 random(seed);
   // Forking needs a process with no other thread: this one has started none.
   ASSERT_EQ(nativesdk::WorkerThread::Running(), 0);
@@ -346,22 +412,11 @@ TEST_F(KillDriverTest, DISABLED_NothingEarnedOrPaidForIsLostOrGrantedTwiceAcross
       std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - calibrationStart).count() /
       CalibrationRuns;
   // The first violation ends the drive: the runs after it would only repeat it.
-  auto violated = [this] { return ReadFile(Report()).find("violation ") != std::string::npos; };
-  while (figures.kills < wantedKills && !HasFailure() && !violated()) {
-    ResetEpisodeFolder();
-    ++figures.episodes;
-    const int killsThisEpisode = std::uniform_int_distribution<int>(2, 8)(random);
-    for (int k = 0; k < killsThisEpisode && figures.kills < wantedKills && !HasFailure();) {
-      const std::chrono::microseconds killAfter(
-          std::uniform_int_distribution<long long>(0, static_cast<long long>(meanRunMicros))(random));
-      if (RunOnce(random(), false, killAfter)) {
-        ++figures.kills;
-        ++k;
-      } else {
-        ++figures.quits;
-      }
-    }
-    RunOnce(random(), true, std::chrono::microseconds(0));  // the episode ends checked
+  std::optional<std::uint64_t> violatingEpisode;
+  while (figures.kills < wantedKills && !HasFailure() && !violatingEpisode) {
+    const std::uint64_t episode = replayed.value_or(random());
+    RunEpisode(episode, meanRunMicros, wantedKills - figures.kills, figures);
+    if (Violated()) violatingEpisode = episode;
   }
 
   std::istringstream report(ReadFile(Report()));
@@ -373,7 +428,21 @@ TEST_F(KillDriverTest, DISABLED_NothingEarnedOrPaidForIsLostOrGrantedTwiceAcross
             << " episodes=" << figures.episodes << " checked restarts=" << figures.checked
             << " violations=" << figures.violations.size() << std::endl;
   EXPECT_GE(figures.checked, figures.episodes) << "every episode ends with a check";
-  for (const std::string& violation : figures.violations) ADD_FAILURE() << violation;
+  for (const std::string& violation : figures.violations) {
+    if (!violatingEpisode) {
+      ADD_FAILURE() << violation << " (seed " << seed << ", in the calibration runs)";
+      continue;
+    }
+    ADD_FAILURE() << violation << "\n  seed " << seed << ", episode " << *violatingEpisode
+                  << " (QUARVEL_KILL_DRIVER_EPISODE drives it again), its log: " << KeepEpisodeLog(*violatingEpisode);
+  }
+}
+
+TEST_F(KillDriverTest, NothingEarnedOrPaidForIsLostOrGrantedTwiceAcrossRandomKills) { Drive(200); }
+
+TEST_F(KillDriverTest, NothingEarnedOrPaidForIsLostOrGrantedTwiceAcrossRandomKillsAndLogOuts) {
+  logOuts = true;
+  Drive(100);
 }
 
 }  // namespace

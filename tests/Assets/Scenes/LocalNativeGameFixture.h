@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -14,7 +15,9 @@
 #include "../Scripts/GameServicesFixture.h"
 #include "Meta/SaveManager.h"
 #include "NativeSdk/LocalSdkBridge.h"
+#include "NativeSdk/LocalServer.h"
 #include "NativeSdk/PaymentSheet.h"
+#include "NativeSdk/SignInSheet.h"
 #include "NativeSdk/WorkerThread.h"
 #include "Runtime/EngineMainThreadDispatcher.h"
 #include "Runtime/TrelvoSdkEngine.h"
@@ -33,6 +36,7 @@
 #include "input/Input.h"
 #include "input/TestInputDriver.h"
 #include "resources/AssetPaths.h"
+#include "resources/PersistentFolder.h"
 #include "ui/Button.h"
 #include "ui/RectangleTransform.h"
 
@@ -137,6 +141,29 @@ class LocalNativeGameFixture : public GameServicesFixture {
       if (entry.text.rfind(start, 0) == 0) return true;
     }
     return false;
+  }
+
+  // The stand-in's server state in the data folder, as a reader sees it.
+  static nativesdk::LocalServer Server() {
+    return nativesdk::LocalServer(engine::PersistentFolder::Path() / nativesdk::LocalServer::FolderName);
+  }
+
+  // The save record inside the account's cloud copy.
+  static std::optional<SaveData> CloudRecord(const std::string& userId = "player-1") {
+    const auto envelope = Server().CloudSnapshot(userId);
+    const std::string prefix = "{\"schemaVersion\":1,\"save\":";
+    if (!envelope || !envelope->starts_with(prefix)) return std::nullopt;
+    return SaveManager::FromJson(envelope->substr(prefix.size(), envelope->size() - prefix.size() - 1));
+  }
+
+  // A log-out, then the same player picking their account on the stand-in's sign-in choice;
+  // false when the game did not get back to the menu.
+  bool LogOutAndSignInAgain() {
+    SdkBootstrap::LogOut();
+    const auto sheet = [this] { return runtime().FindComponent<nativesdk::SignInSheet>(); };
+    if (!StepUntil([&] { return sheet() != nullptr; })) return false;
+    Tap(sheet()->AccountButton(0).Owner());
+    return StepUntil([] { return SdkAccount::IsReady() && engine::Scenes::Active().name == "MainMenu"; });
   }
 
   void Tap(const engine::SceneObject& object) { driver.TapCentreOf(*engine::RectangleOf(object)); }

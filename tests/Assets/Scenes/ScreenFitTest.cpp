@@ -44,7 +44,6 @@ const struct ScreenSize {
 class ScreenFitTest : public testing::SceneFixture {
  protected:
   ScreenFitTest() { RegisterMainMenu(); }
-  ~ScreenFitTest() override { Screen::SetSize(Screen::DefaultWidth, Screen::DefaultHeight); }
 
   // Every button shown now lies within the screen. Buttons inside a scroll view's content only
   // need to be inside the screen when they are inside their viewport, which must be on screen.

@@ -26,6 +26,8 @@ struct Seen {
   int pauses = 0;
   int quits = 0;
   double lastUnscaled = 0;
+  std::filesystem::path streamingAssets;  // as the runtime had them
+  ScreenRect safeArea;
 };
 
 class Watcher : public Component {
@@ -36,6 +38,8 @@ class Watcher : public Component {
   void OnFrame() override {
     ++seen_.frames;
     seen_.lastUnscaled = Time::UnscaledTime();
+    seen_.streamingAssets = AssetPaths::StreamingAssetsFolder();
+    seen_.safeArea = Screen::SafeArea();
   }
   void OnApplicationPause(bool paused) override { seen_.pauses += paused ? 1 : 0; }
   void OnQuit() override { ++seen_.quits; }
@@ -102,7 +106,6 @@ class PlatformSeam : public ::testing::Test {
   ~PlatformSeam() override {
     Application::Reset();
     PersistentFolder::Reset();
-    AssetPaths::Reset();
     JavaInterop::SetBackend(nullptr);
     LaunchOptions::SetCurrent({});
   }
@@ -121,9 +124,9 @@ TEST_F(PlatformSeam, ThePlatformsFoldersBackendAndFramesReachTheEngine) {
   EXPECT_EQ(seen.pauses, 1);
   EXPECT_EQ(seen.quits, 1);
   EXPECT_EQ(PersistentFolder::Location(), folder.Path() / "files");
-  EXPECT_EQ(AssetPaths::StreamingAssetsFolder(), folder.Path() / "apk-assets");
+  EXPECT_EQ(seen.streamingAssets, folder.Path() / "apk-assets");
   EXPECT_EQ(JavaInterop::Backend(), platform.backend);
-  EXPECT_EQ(Screen::SafeArea(), (ScreenRect{0, 30, float(Screen::DefaultWidth), float(Screen::DefaultHeight - 110)}));
+  EXPECT_EQ(seen.safeArea, (ScreenRect{0, 30, float(Screen::DefaultWidth), float(Screen::DefaultHeight - 110)}));
 }
 
 TEST_F(PlatformSeam, ASurfaceThatCannotOpenEndsTheRunBeforeAnyFrame) {

@@ -21,6 +21,10 @@ struct Counts {
   int quits = 0;
   double lastGameTime = 0;
   long quitAtFrame = -1;
+  engine::ScreenRect safeArea;  // as the run's screen had it
+  // As the run's application had them when its runtime ended.
+  std::string productName, version;
+  bool quitting = false;
 };
 
 class Counter : public engine::Component {
@@ -31,9 +35,15 @@ class Counter : public engine::Component {
   void OnFrame() override {
     ++counts_.frames;
     counts_.lastGameTime = engine::Time::GameTime();
+    counts_.safeArea = engine::Screen::SafeArea();
     if (counts_.frames == counts_.quitAtFrame) Application::Quit();
   }
   void OnQuit() override { ++counts_.quits; }
+  void OnDestroyed() override {
+    counts_.productName = Application::ProductName();
+    counts_.version = Application::Version();
+    counts_.quitting = Application::IsQuitting();
+  }
 
  private:
   Counts& counts_;
@@ -68,9 +78,9 @@ TEST_F(AppRunTest, ScriptedHeadlessRunsExactlyNFramesOfASixtiethEach) {
   EXPECT_EQ(counts.frames, 30);
   EXPECT_NEAR(counts.lastGameTime, 30.0 / 60.0, 1e-6);
   EXPECT_EQ(counts.quits, 1);
-  EXPECT_EQ(Application::ProductName(), "Quarvel Test");
-  EXPECT_EQ(Application::Version(), "9.8.7");
-  EXPECT_TRUE(Application::IsQuitting());
+  EXPECT_EQ(counts.productName, "Quarvel Test");
+  EXPECT_EQ(counts.version, "9.8.7");
+  EXPECT_TRUE(counts.quitting);
 }
 
 TEST_F(AppRunTest, QuittingEndsTheRunEarlyWithOneQuitCall) {
@@ -123,7 +133,7 @@ TEST_F(AppRunTest, SafeAreaInsetsComeFromTheCommandLine) {
   options.frames = 1;
   options.safeAreaInsets = LaunchOptions::Insets{10, 34, 20, 47};
   EXPECT_EQ(Run(options), 0);
-  const engine::ScreenRect inset = engine::Screen::SafeArea();
+  const engine::ScreenRect inset = counts.safeArea;
   EXPECT_FLOAT_EQ(inset.x, 10);
   EXPECT_FLOAT_EQ(inset.y, 34);
   EXPECT_FLOAT_EQ(inset.width, engine::Screen::DefaultWidth - 30);
@@ -131,14 +141,15 @@ TEST_F(AppRunTest, SafeAreaInsetsComeFromTheCommandLine) {
 
   options.safeAreaInsets.reset();
   EXPECT_EQ(Run(options), 0);
-  const engine::ScreenRect whole = engine::Screen::SafeArea();
+  const engine::ScreenRect whole = counts.safeArea;
   EXPECT_FLOAT_EQ(whole.width, engine::Screen::DefaultWidth);
   EXPECT_FLOAT_EQ(whole.height, engine::Screen::DefaultHeight);
 
   // Insets wider than the screen leave an empty rectangle, not a negative one.
+  engine::Runtime runtime(std::make_unique<engine::ManualClock>());
+  engine::Screen::Install(runtime);
   engine::Screen::SetSafeAreaInsets(400, 0, 400, 0);
   EXPECT_FLOAT_EQ(engine::Screen::SafeArea().width, 0);
-  engine::Screen::SetSafeAreaInsets(0, 0, 0, 0);
 }
 
 }  // namespace

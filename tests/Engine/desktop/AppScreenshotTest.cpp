@@ -41,8 +41,6 @@ class AppScreenshotTest : public ::testing::Test {
   ~AppScreenshotTest() override {
     Application::Reset();
     Scenes::Unregister("AppScreenshotTest");
-    RenderSettings::Reset();
-    Screen::SetSize(Screen::DefaultWidth, Screen::DefaultHeight);
   }
 
   // A black screen with a green panel over its middle fifth, in canvas units of the reference.
@@ -59,9 +57,11 @@ class AppScreenshotTest : public ::testing::Test {
       panel.AddComponent<Image>().SetColor({0, 1, 0, 1});
       if (quitAtFrame > 0) canvas.AddComponent<QuitAt>(quitAtFrame);
     });
-    RenderSettings::SetClearColor({0, 0, 0, 1});
     options.dataDir = folder.Path() / "data";
-    const int code = App::Run(options, {}, [] { Scenes::LoadAsync("AppScreenshotTest"); });
+    const int code = App::Run(options, {}, [] {
+      RenderSettings::SetClearColor({0, 0, 0, 1});
+      Scenes::LoadAsync("AppScreenshotTest");
+    });
     for (const auto& line : log->Lines(LogLevel::Error))
       if (line.starts_with("Cannot start the renderer")) skipped = true;
     return code;

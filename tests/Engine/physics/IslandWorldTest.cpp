@@ -6,7 +6,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -70,13 +69,6 @@ class Scene {
   btRigidBody* paddle_ = nullptr;
 };
 
-bool SamePose(const btTransform& a, const btTransform& b) {
-  return std::memcmp(&a.getOrigin(), &b.getOrigin(), sizeof(float) * 3) == 0 &&
-         std::memcmp(&a.getBasis()[0], &b.getBasis()[0], sizeof(float) * 3) == 0 &&
-         std::memcmp(&a.getBasis()[1], &b.getBasis()[1], sizeof(float) * 3) == 0 &&
-         std::memcmp(&a.getBasis()[2], &b.getBasis()[2], sizeof(float) * 3) == 0;
-}
-
 TEST(IslandWorld, StepsEveryBodyExactlyAsBulletsOwnWorld) {
   // Bullet batches small islands into one solver call up to a size, or solves each on its own.
   for (const int batchSize : {128, 1}) {
@@ -90,7 +82,8 @@ TEST(IslandWorld, StepsEveryBodyExactlyAsBulletsOwnWorld) {
       for (std::size_t i = 0; i < ours.Bodies().size(); ++i) {
         const btRigidBody& a = *ours.Bodies()[i];
         const btRigidBody& b = *bullets.Bodies()[i];
-        ASSERT_TRUE(SamePose(a.getWorldTransform(), b.getWorldTransform())) << "body " << i << ", substep " << substep;
+        ASSERT_TRUE(quarvel::testing::SamePose(a.getWorldTransform(), b.getWorldTransform()))
+            << "body " << i << ", substep " << substep;
         ASSERT_EQ(a.getActivationState(), b.getActivationState()) << "body " << i << ", substep " << substep;
       }
       const bool stackAwake = ours.Bodies()[Scene<engine::IslandWorld>::StackMiddle]->isActive();

@@ -8,7 +8,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -25,7 +24,7 @@ using engine::PrefetchingDispatcher;
 struct Pile {
   explicit Pile(bool prefetching) {
     if (prefetching)
-      dispatcher = std::make_unique<PrefetchingDispatcher>(&configuration, compoundPairs);
+      dispatcher = std::make_unique<PrefetchingDispatcher>(&configuration, compoundPairs, 0);  // at any size
     else
       dispatcher = std::make_unique<btCollisionDispatcher>(&configuration);
     ConvexPairAlgorithm::Register(*dispatcher, convexPairs);
@@ -81,13 +80,6 @@ struct Pile {
   std::vector<std::unique_ptr<btRigidBody>> bodies;
 };
 
-bool SamePose(const btTransform& a, const btTransform& b) {
-  return std::memcmp(&a.getOrigin(), &b.getOrigin(), sizeof(float) * 3) == 0 &&
-         std::memcmp(&a.getBasis()[0], &b.getBasis()[0], sizeof(float) * 3) == 0 &&
-         std::memcmp(&a.getBasis()[1], &b.getBasis()[1], sizeof(float) * 3) == 0 &&
-         std::memcmp(&a.getBasis()[2], &b.getBasis()[2], sizeof(float) * 3) == 0;
-}
-
 TEST(PrefetchingDispatcher, StepsAPileExactlyAsBulletsOwnDispatcher) {
   Pile ours(true), bullets(false);
   int mostPairs = 0;
@@ -97,7 +89,8 @@ TEST(PrefetchingDispatcher, StepsAPileExactlyAsBulletsOwnDispatcher) {
     for (std::size_t i = 0; i < ours.bodies.size(); ++i) {
       const btRigidBody& a = *ours.bodies[i];
       const btRigidBody& b = *bullets.bodies[i];
-      ASSERT_TRUE(SamePose(a.getWorldTransform(), b.getWorldTransform())) << "body " << i << ", substep " << substep;
+      ASSERT_TRUE(quarvel::testing::SamePose(a.getWorldTransform(), b.getWorldTransform()))
+          << "body " << i << ", substep " << substep;
       ASSERT_EQ(a.getActivationState(), b.getActivationState()) << "body " << i << ", substep " << substep;
     }
     mostPairs = std::max(mostPairs, ours.broadphase.getOverlappingPairCache()->getNumOverlappingPairs());

@@ -280,24 +280,14 @@ TEST_F(MeshCacheTest, UnknownAndBrokenRecipesGiveNull) {
   EXPECT_EQ(engine::MeshCache::Get("Broken"), nullptr);
 }
 
-TEST(MeshCacheOwner, IsTheRuntimeAndAMissingCacheDoesNothing) {
-  const auto box = [] { return MeshPrimitives::Box({1, 1, 1}); };
-  {
-    engine::Runtime first(std::make_unique<engine::ManualClock>());
-    engine::MeshCache::Install(first);
-    engine::MeshCache::Register("Box", box);
-    ASSERT_NE(engine::MeshCache::Get("Box"), nullptr);
-  }
-  {
-    engine::Runtime second(std::make_unique<engine::ManualClock>());
-    engine::MeshCache::Install(second);
-    EXPECT_FALSE(engine::MeshCache::IsRegistered("Box"));
-  }
+TEST(MeshCacheMissing, KeepsNothingSoEachRecipeIsBuiltAfresh) {
   engine::Runtime bare(std::make_unique<engine::ManualClock>());
-  engine::MeshCache::Register("Box", box);
-  EXPECT_FALSE(engine::MeshCache::IsRegistered("Box"));
+  const auto box = [] { return MeshPrimitives::Box({1, 1, 1}); };
+  const auto first = engine::MeshCache::GetOrBuild("Box", box);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->VertexCount(), 24u);
+  EXPECT_NE(engine::MeshCache::GetOrBuild("Box", box), first);
   EXPECT_EQ(engine::MeshCache::Get("Box"), nullptr);
-  EXPECT_EQ(engine::MeshCache::GetOrBuild("Box", box), nullptr);
 }
 
 }  // namespace

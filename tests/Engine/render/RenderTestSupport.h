@@ -45,8 +45,6 @@ class RenderFixture : public EngineFixture {
   void TearDown() override {
     EngineFixture::TearDown();  // the runtime closes the window with itself
     system_ = nullptr;
-    engine::RenderSettings::Reset();
-    engine::Screen::SetSize(engine::Screen::DefaultWidth, engine::Screen::DefaultHeight);
   }
 
   // Runs a frame (which draws it) and returns what it drew.

@@ -1,6 +1,10 @@
 // Canvases drawn for real and read back: image colours and group alpha, nine-slicing, canvas and
-// hierarchy order, masks, text from the glyph atlas, and a curtain over the 3D view.
+// hierarchy order, masks, text from the glyph atlas, and a curtain over the 3D view; frames that
+// change nothing skipped where asked, and the 3D picture kept under a changing overlay, or the
+// last frame under a partly changed one, the same as drawn again.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "RenderTestSupport.h"
 #include "core/FileIo.h"
@@ -56,6 +60,26 @@ class UiRenderTest : public RenderFixture {
 
   // Pixel at (x, y) counted from the bottom left, as the canvas places things.
   static Rgba At(const engine::Texture& frame, int x, int y) { return PixelAt(frame, x, frame.height - 1 - y); }
+
+  // A lit, shadowed box before a floor, seen by the main camera, with edge smoothing (what keeps
+  // a 3D picture under the overlay), whatever the context would choose.
+  engine::Transform& MakeBoxScene() {
+    system().GetRenderer().SetAntialiasing(engine::Antialiasing::EdgeSmoothing);
+    auto& cameraObject = SceneObject::Create("Camera");
+    cameraObject.GetTransform().SetPosition({0, 0, -5});
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.SetMain(true);
+    camera.SetBackgroundColor({0.2f, 0.3f, 0.4f, 1});
+    auto& floor = SceneObject::Create("Floor");
+    floor.GetTransform().SetPosition({0, 0, 1});
+    floor.AddComponent<engine::MeshRenderer>(
+        std::make_shared<const engine::Mesh>(engine::MeshPrimitives::Box({6, 6, 0.2f})), Color::White());
+    auto& box = SceneObject::Create("Box");
+    box.GetTransform().SetPositionAndRotation({0, 0, 0}, engine::EulerDegrees(20, 30, 0));
+    box.AddComponent<engine::MeshRenderer>(std::make_shared<const engine::Mesh>(engine::MeshPrimitives::Box({1, 1, 1})),
+                                           Color{1, 0.5f, 0, 1});
+    return box.GetTransform();
+  }
 };
 
 TEST_F(UiRenderTest, ImagesTakeTheirColourTimesGroupAlpha) {
@@ -195,6 +219,121 @@ TEST_F(UiRenderTest, AFullScreenCurtainDarkensThe3DView) {
   curtain.SetColor({0, 0, 0, 1});
   seen = At(DrawFrame(), 3, 3);
   EXPECT_EQ(seen.r, 0);
+}
+
+TEST_F(UiRenderTest, AFrameThatChangesNothingIsNeitherDrawnNorPresentedWhereSkippingIsOn) {
+  engine::Transform& box = MakeBoxScene();
+  auto& canvas = MakeCanvas("Canvas");
+  engine::Image& image = MakeImage("Badge", canvas, 10, 10, 30, 20, {0, 1, 0, 1});
+  engine::RenderSystem& render = system();
+  render.SetSkipUnchangedFrames(true);
+  Step();
+  ASSERT_TRUE(render.LastFramePresented());
+  Step();
+  EXPECT_FALSE(render.LastFramePresented());
+  EXPECT_EQ(render.SkippedFrames(), 1);
+
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"an image moved",
+       [&] {
+         image.Rectangle().SetAnchoredPosition({11, 10});
+       }},
+      {"an image's colour",
+       [&] {
+         image.SetColor({0, 1, 0, 0.5f});
+       }},
+      {"an image hidden", [&] { image.Owner().SetActive(false); }},
+      {"a box turned", [&] { box.SetRotation(engine::EulerDegrees(20, 31, 0)); }},
+      {"the background",
+       [&] {
+         engine::Camera::Main()->SetBackgroundColor({0.2f, 0.3f, 0.5f, 1});
+       }},
+      {"the key light",
+       [] {
+         engine::RenderSettings::SetLightDirection({1, -1, 1});
+       }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    Step();
+    EXPECT_TRUE(render.LastFramePresented());
+    Step();
+    EXPECT_FALSE(render.LastFramePresented());
+  }
+  // A screenshot is always drawn, and shows the frame as it is.
+  EXPECT_FALSE(DrawFrame().pixels.empty());
+  EXPECT_TRUE(render.LastFramePresented());
+  render.SetSkipUnchangedFrames(false);
+  Step();
+  EXPECT_TRUE(render.LastFramePresented());
+}
+
+TEST_F(UiRenderTest, A3DPictureKeptUnderAChangingOverlayIsTheSameAsOneDrawnAgain) {
+  engine::Transform& box = MakeBoxScene();
+  auto& canvas = MakeCanvas("Canvas");
+  MakeImage("Badge", canvas, 10, 10, 30, 20, {0, 1, 0, 0.5f});
+  engine::Image& toast = MakeImage("Toast", canvas, 40, 60, 30, 20, {0, 1, 0, 0.5f});
+  toast.Owner().SetActive(false);
+  const auto& stats = system().GetRenderer().LastFrameStats();
+  const engine::Texture before = DrawFrame();
+  const int fullDrawCalls = stats.drawCalls;
+  // A quad more is not a change in place, so the overlay is drawn whole, on the kept picture.
+  toast.Owner().SetActive(true);
+  const engine::Texture kept = DrawFrame();
+  ASSERT_EQ(stats.partialPixels, 0);
+  ASSERT_EQ(stats.drawCalls, 1) << "only the overlay is drawn on the kept picture (" << fullDrawCalls << " in full)";
+  EXPECT_NE(At(kept, 50, 70).g, At(before, 50, 70).g) << "the toast shows over the 3D picture";
+
+  // Away and back: the scene differs from the last one drawn, so it is drawn again in full.
+  box.SetPosition({1, 0, 0});
+  DrawFrame();
+  box.SetPosition({0, 0, 0});
+  const engine::Texture drawnAgain = DrawFrame();
+  ASSERT_EQ(stats.drawCalls, fullDrawCalls);
+  EXPECT_TRUE(kept.pixels == drawnAgain.pixels);
+}
+
+TEST_F(UiRenderTest, APartlyChangedOverlayDrawnOverTheLastFrameIsTheSameAsOneDrawnInFull) {
+  for (const bool with3d : {false, true}) {
+    SCOPED_TRACE(with3d ? "over a 3D picture" : "over the background");
+    if (with3d) MakeBoxScene();
+    system().GetRenderer().SetAntialiasing(engine::Antialiasing::EdgeSmoothing);
+    const auto setBackground = [&](Color c) {
+      if (with3d)
+        engine::Camera::Main()->SetBackgroundColor(c);
+      else
+        engine::RenderSettings::SetClearColor(c);
+    };
+    setBackground({0.2f, 0.3f, 0.4f, 1});
+    auto& canvas = MakeCanvas(with3d ? "Canvas3d" : "Canvas");
+    MakeImage("Panel", canvas, 5, 5, 100, 150, {1, 1, 1, 0.4f});
+    engine::Image& badge = MakeImage("Badge", canvas, 20, 30, 24, 16, {1, 0, 0, 0.8f});
+    MakeImage("Over", canvas, 30, 35, 40, 8, {0, 0, 1, 0.6f});
+    const auto& stats = system().GetRenderer().LastFrameStats();
+    DrawFrame();
+    ASSERT_EQ(stats.partialPixels, 0);
+
+    // A pulse: the badge grows about its centre, under the bar that crosses it.
+    badge.Rectangle().SetLocalScale(engine::Vector3(1.1f));
+    const engine::Texture partial = DrawFrame();
+    ASSERT_GT(stats.partialPixels, 0);
+    EXPECT_LT(stats.partialPixels, Width * Height / 4);
+
+    // Another background and back: a frame drawn in full of the same scene.
+    setBackground({0.5f, 0.3f, 0.4f, 1});
+    DrawFrame();
+    setBackground({0.2f, 0.3f, 0.4f, 1});
+    const engine::Texture full = DrawFrame();
+    ASSERT_EQ(stats.partialPixels, 0);
+    EXPECT_TRUE(partial.pixels == full.pixels);
+    EXPECT_LT(At(partial, 45, 45).g, At(partial, 80, 100).g) << "the grown badge shows past its old edge";
+    SceneObject::Destroy(&canvas);
+    Step();
+  }
 }
 
 }  // namespace

@@ -107,4 +107,12 @@ TEST_F(PreferencesTest, AnotherPersistentFolderIsAnotherStore) {
   EXPECT_EQ(Preferences::GetInt("here"), 1);
 }
 
+TEST(PreferencesWithoutAStore, ASaveFailsAndSaysSoRatherThanPretending) {
+  ScopedLogCapture log;
+  Runtime bare(std::make_unique<ManualClock>());
+  Preferences::SetInt("lost", 1);
+  EXPECT_FALSE(Preferences::Save());
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "[Preferences] cannot save: this runtime has no preference store"));
+}
+
 }  // namespace

@@ -158,4 +158,14 @@ TEST_F(ResourcesTest, FontPathsResolveInTheShippedResources) {
   EXPECT_FALSE(Resources::FontFile("Fonts/NoSuchFont").has_value());
 }
 
+TEST(ResourcesWithoutACache, EveryLoadReadsItsFileAfresh) {
+  Runtime bare(std::make_unique<ManualClock>());
+  const auto first = Resources::LoadText("Store/store_fallback");
+  ASSERT_NE(first, nullptr);
+  const auto second = Resources::LoadText("Store/store_fallback");
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->text, second->text);
+}
+
 }  // namespace

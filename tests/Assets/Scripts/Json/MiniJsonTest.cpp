@@ -88,6 +88,11 @@ const ErrorCase ErrorCases[] = {
     {"UnicodeDigitInsideNumber", "[1\u0663]", "bad number 1\u0663"},
     {"DoubleBeyondRange", "1e400", "bad number 1e400"},
     {"NegativeDoubleBeyondRange", "-1.5e309", "bad number -1.5e309"},
+    // Long texts and keys still on the reader's stacks when it fails are freed (the sanitizers
+    // see to that).
+    {"FailureWithLongTextsPending",
+     "{\"a_long_key_name_1\":[\"a text longer than fourteen bytes\",{\"k\":\"another text of some length\"},nul]}",
+     "expected null at 94"},
 };
 
 class MiniJsonErrorTest : public testing::TestWithParam<ErrorCase> {};
@@ -150,9 +155,15 @@ const RoundTripCase RoundTripCases[] = {
     {"MixedListWithWhiteSpace", "  {\"a\" : [1, 2.5, -3, true, null, \"x\"] }\n", "{\"a\":[1,2.5,-3,true,null,\"x\"]}"},
     {"DuplicateKeyKeepsFirstPositionLastValue", "{\"k\":1,\"k\":2,\"j\":3}", "{\"k\":2,\"j\":3}"},
     {"KeysDifferingInCase", "{\"Key\":1,\"key\":2}", "{\"Key\":1,\"key\":2}"},
+    {"KeysDifferingOnlyInTheirLastByte",
+     "{\"abcdefgh1\":1,\"abcdefgh2\":2,\"a_long_key_name_1\":3,\"a_long_key_name_2\":4}",
+     "{\"abcdefgh1\":1,\"abcdefgh2\":2,\"a_long_key_name_1\":3,\"a_long_key_name_2\":4}"},
+    {"RepeatedLongKey", "{\"a_long_key_name_1\":1,\"a_long_key_name_2\":2,\"a_long_key_name_1\":3}",
+     "{\"a_long_key_name_1\":3,\"a_long_key_name_2\":2}"},
     {"EmptyContainers", "[{},[],{\"a\":{}}]", "[{},[],{\"a\":{}}]"},
     {"UnicodeWhiteBetweenTokens", "\u3000[\u20281,\u00a02\u0085]\u205f", "[1,2]"},
     {"WholeDouble", "1.0", "1"},
+    {"EighteenDigits", "-999999999999999999", "-999999999999999999"},
     {"LargestInteger", "9223372036854775807", "9223372036854775807"},
     {"SmallestInteger", "-9223372036854775808", "-9223372036854775808"},
     {"IntegerBeyondRange", "9223372036854775808", "9.223372036854776E+18"},
@@ -336,6 +347,63 @@ TEST(MiniJson, DecimalsReadAsTheNearestDouble) {
   }
 }
 
+// Doubles that are decimals of a few places, as prices and rates are, write as exactly those
+// digits; the doubles next to them need all their digits, and every one reads back to itself.
+TEST(MiniJson, ShortDecimalsWriteAsTheirDigits) {
+  // m / 10^places as written by hand: digits, a point, no trailing zeros.
+  const auto decimal = [](std::uint64_t m, int places) {
+    std::string digits = std::to_string(m);
+    if (static_cast<int>(digits.size()) <= places) digits.insert(0, places + 1 - digits.size(), '0');
+    digits.insert(digits.size() - places, ".");
+    while (digits.back() == '0') digits.pop_back();
+    if (digits.back() == '.') digits.pop_back();
+    return digits;
+  };
+  const auto readsBack = [](double d) {
+    const JsonValue back = MiniJson::Parse(MiniJson::Serialize(d));
+    const double read = back.IsInteger() ? static_cast<double>(back.AsInteger()) : back.AsDouble();
+    return std::bit_cast<std::uint64_t>(read) == std::bit_cast<std::uint64_t>(d);
+  };
+  std::mt19937_64 random(2027);
+  constexpr double scale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  for (int round = 0; round < 10000; ++round) {
+    const int places = static_cast<int>(random() % std::size(scale));
+    // Mostly prices and rates; now and then as many digits as a double holds.
+    const std::uint64_t m = 1 + random() % (round % 4 == 0 ? std::uint64_t{1} << 52 : 10'000'000);
+    const double d = static_cast<double>(m) / scale[places];
+    if (d < 1e-4 || d >= 1e15) continue;
+    for (const double value : {d, -d}) {
+      if (m < std::uint64_t{1} << 50) {
+        ASSERT_EQ(MiniJson::Serialize(value), (value < 0 ? "-" : "") + decimal(m, places))
+            << m << " / " << scale[places];
+      }
+      ASSERT_TRUE(readsBack(value)) << MiniJson::Serialize(value);
+      ASSERT_TRUE(readsBack(std::nextafter(value, 0.0))) << MiniJson::Serialize(std::nextafter(value, 0.0));
+      ASSERT_TRUE(readsBack(std::nextafter(value, 2 * value))) << MiniJson::Serialize(std::nextafter(value, 2 * value));
+    }
+  }
+  EXPECT_EQ(MiniJson::Serialize(JsonList{0.05, 4.99, 1500.5, 0.0001, 0.00001, 1e15, -0.0}),
+            "[0.05,4.99,1500.5,0.0001,1E-05,1E+15,-0]");
+}
+
+// White space of any length before a token, across the reader's word boundaries, with or without
+// Unicode white space or a character beyond ASCII after it.
+TEST(MiniJson, WhiteSpaceRunsOfAnyLengthKeepPositions) {
+  const std::string pattern = " \n\t\r        \n  ";
+  for (std::size_t n = 0; n <= 40; ++n) {
+    std::string white;
+    for (std::size_t k = 0; k < n; ++k) white += pattern[k % pattern.size()];
+    ASSERT_EQ(ParseError("[" + white + "1" + white + "x]"), "expected ',' or ']' at " + std::to_string(2 * n + 2)) << n;
+    ASSERT_EQ(
+        MiniJson::Parse("{" + white + "\"k\"" + white + ":" + white + "[" + white + "1" + white + "]" + white + "}"),
+        MiniJson::Parse("{\"k\":[1]}"))
+        << n;
+    ASSERT_EQ(MiniJson::Parse("[" + white + "\u3000" + white + "1]").AsList()[0].AsInteger(), 1) << n;
+    ASSERT_EQ(ParseError("[" + white + "\u00e9]"), "unexpected '\u00e9' at " + std::to_string(n + 1)) << n;
+    ASSERT_EQ(ParseError("[" + white + "\u3000" + white + "x]"), "unexpected 'x' at " + std::to_string(2 * n + 2)) << n;
+  }
+}
+
 TEST(MiniJson, WhiteSpaceIsTheUnicodeClass) {
   const char32_t white[] = {0x20,   0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x85,   0xA0,  0x1680,
                             0x2000, 0x2005, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
@@ -410,6 +478,34 @@ TEST(MiniJson, TextsWithSpecialBytesAnywhereWriteEscapedAndReadBack) {
 
 // ---------------------------------------------------------------------------------------------
 // Objects
+
+// Keys of every length up to beyond an inline text, with an escape or a character beyond ASCII
+// at any place, read far from the end of the text and close to it: the same key either way,
+// equal to itself as a repeated key, and the same positions after it.
+TEST(MiniJson, KeysOfAnyLengthReadTheSameAnywhere) {
+  const std::string specials[] = {"", "\\n", "\\u00e9", "\u00e9", "\u4e2d", "\U0001F600", "\\\""};
+  const std::string decoded[] = {"", "\n", "\u00e9", "\u00e9", "\u4e2d", "\U0001F600", "\""};
+  const std::size_t units[] = {0, 2, 6, 1, 1, 2, 2};
+  for (std::size_t length = 0; length <= 17; ++length) {
+    for (std::size_t s = 0; s < std::size(specials); ++s) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        const std::string plain = std::string("abcdefghijklmnopq").substr(0, length);
+        const std::string written = plain.substr(0, at) + specials[s] + plain.substr(at);
+        const std::string key = plain.substr(0, at) + decoded[s] + plain.substr(at);
+        JsonObject expected;
+        expected.Set(key, 2);
+        for (const std::string tail : {"", "                    "}) {
+          const std::string member = "\"" + written + "\":";
+          ASSERT_EQ(MiniJson::Parse("{" + member + "1," + member + "2}" + tail), JsonValue(JsonObject(expected)))
+              << written << tail.size();
+          ASSERT_EQ(ParseError("{" + member + "1 x}" + tail),
+                    "expected ',' or '}' at " + std::to_string(6 + length + units[s]))
+              << written << tail.size();
+        }
+      }
+    }
+  }
+}
 
 TEST(JsonObject, LargeObjectsKeepOrderAndReplaceInPlace) {
   std::string text = "{";

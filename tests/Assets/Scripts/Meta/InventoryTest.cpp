@@ -13,7 +13,10 @@
 #include "Store/StoreCatalogService.h"
 #include "UI/Kit/UiKit.h"
 #include "UI/Toast/Toast.h"
+#include "app/StateSystems.h"
 #include "core/Application.h"
+#include "core/Runtime.h"
+#include "core/Time.h"
 
 namespace quarvel {
 namespace {
@@ -264,7 +267,14 @@ TEST(UiKitTest, FormatCoins) {
   for (const auto& row : rows) EXPECT_EQ(UiKit::FormatCoins(row.value), row.text) << row.value;
 }
 
-class GameAppTest : public testing::PlayerDataFixture {};
+// The game boots on a runtime, whose application settings take its frame rate.
+class GameAppTest : public testing::PlayerDataFixture {
+ protected:
+  GameAppTest() { engine::InstallStateSystems(runtime_); }
+
+ private:
+  engine::Runtime runtime_{std::make_unique<engine::ManualClock>()};
+};
 
 TEST_F(GameAppTest, BootLoadsTheSaveOnceAndSubscribesTheCoinToastOnce) {
   testing::WriteText(SaveManager::PathMain(), "{\"coins\":40,\"unlockedLevels\":3}");

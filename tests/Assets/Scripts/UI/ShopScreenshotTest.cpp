@@ -38,8 +38,6 @@ class ShopScreenshotTest : public ::testing::Test {
   static void ResetAll() {
     engine::Application::Reset();
     engine::Scenes::Unregister("ShopScreenshot");
-    engine::RenderSettings::Reset();
-    engine::Screen::SetSize(engine::Screen::DefaultWidth, engine::Screen::DefaultHeight);
     SaveManager::Reset();
     Inventory::Reset();
     StoreCatalogService::Reset();
@@ -55,13 +53,13 @@ class ShopScreenshotTest : public ::testing::Test {
       ShopPanel::Open(canvas.Rectangle());
       if (busy) PurchaseService::Buy(StoreCatalogService::Current().iap[2]);
     });
-    engine::RenderSettings::SetClearColor({0.98f, 0.86f, 0.62f, 1});
     engine::LaunchOptions options;
     options.dataDir = folder.Path();
     options.frames = 40;
     options.screenshot = std::filesystem::path(QUARVEL_SHOT_DIR) / file;
     std::filesystem::remove(*options.screenshot);
     const int code = engine::App::Run(options, {}, [this] {
+      engine::RenderSettings::SetClearColor({0.98f, 0.86f, 0.62f, 1});
       SaveManager::Load();
       Inventory::Add(ItemIds::Coin, 1250, "test");
       StoreCatalogService::LoadLocal();
