@@ -127,7 +127,8 @@ int main(int argc, char** argv) {
       {"999-object heap awake: frame p99", "BM_HeapScale/objects:999/stock:0", "awake_p99_ms", 8.0},
       {"999-object heap: time until every object sleeps", "BM_HeapScale/objects:999/stock:0", "asleep_s", 10.0, "s"},
       {"501-object heap awake: frame p99", "BM_HeapScale/objects:501/stock:0", "awake_p99_ms", 4.0},
-      {"menu frame drawn (software rasterizer, one thread): median", "BM_MenuFrame", "median_ms", 16.7},
+      {"menu frame, idle (software rasterizer, one thread): median", "BM_MenuFrame", "median_ms", 16.7},
+      {"menu frame drawn whole (software rasterizer, one thread): median", "BM_MenuFrame_Whole", "median_ms", 16.7},
       {"menu frame while the level grid scrolls (software rasterizer, one thread): median", "BM_MenuFrame_Scrolling",
        "median_ms", 16.7},
       {"Level68 at rest drawn (software rasterizer, one thread): median", "BM_LevelAtRestFrame", "median_ms", 50.0},
@@ -135,6 +136,10 @@ int main(int argc, char** argv) {
       {"idle CPU, main menu (software rasterizer, one thread)", "BM_IdleCpu_Menu", "cpu_percent", 5.0, "%"},
       {"idle CPU, Level68 at rest (software rasterizer, one thread)", "BM_IdleCpu_LevelAtRest", "cpu_percent", 5.0,
        "%"},
+      // A save's flush runs on DiskSync's worker; what a frame still pays for a save (writing and
+      // renaming its file, which can wait on the file system's journal) must never take a frame.
+      {"a full save, main thread (flush on the worker): p99", "BM_SaveMainThread/full:1", "p99_ms", 1.0},
+      {"a full save, main thread (flush on the worker): max", "BM_SaveMainThread/full:1", "max_ms", 16.7},
       // 3 % of a 60 Hz frame: the mix must never be what makes a frame late.
       {"mixer, one frame's block (735 frames), every voice busy", "BM_MixerBlock_AtVoiceLimit", "time_ms", 0.5},
   };
@@ -173,7 +178,7 @@ int main(int argc, char** argv) {
   }
 
   // MiniJson against its peers on each text: at least as fast as RapidJSON, 3x nlohmann-json. The
-  // libraries' calls are interleaved in one benchmark per text; each has its mean call time.
+  // libraries' calls are interleaved in one benchmark per text; each has its median call time.
   for (const char* operation : {"Parse", "Serialize"}) {
     for (const char* text : {"store_catalog", "cloud_envelope", "save_file", "large_catalog"}) {
       const std::string bench = std::string(operation) + "/" + text;

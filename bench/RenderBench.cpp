@@ -23,6 +23,8 @@
 #include "UI/MainMenuHud.h"
 #include "physics/PhysicsWorld.h"
 #include "render/RenderSystem.h"
+#include "scene/Camera.h"
+#include "scene/RenderSettings.h"
 #include "ui/ScrollView.h"
 
 namespace {
@@ -79,11 +81,13 @@ void MeasureDrawnFrames(benchmark::State& state, const std::string& bench, bench
     state.SetIterationTime(frames.Time([&] { run.Step(); }) / 1000.0);
   }
   CaptureNextFrame(bench, system);
+  if (beforeFrame) beforeFrame(frame);
   run.Step();
   frames.Report(state);
   const auto& stats = system.GetRenderer().LastFrameStats();
   state.counters["meshes"] = stats.meshes;
   state.counters["drawCalls"] = stats.drawCalls;
+  state.counters["partialPixels"] = stats.partialPixels;
   Label(state, system);
 }
 
@@ -96,33 +100,54 @@ void BM_RenderedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderedFrame)->Arg(60)->Arg(300)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The main menu idle: the level grid, the coin bar and the buttons, all of it overlay; only the
-// current level's button pulses.
-void BM_MenuFrame(benchmark::State& state) {
+// The main menu, loaded as the game loads it.
+struct MenuRun : bench::LevelSceneRun {
+  MenuRun() : LevelSceneRun(nullptr, 0, false) {
+    quarvel::RegisterMainMenu();
+    engine::Scenes::LoadAsync(std::string(quarvel::MainMenuScene));
+  }
+};
+
+// Drawn frames of the main menu; `beforeFrame`, when given, runs before each.
+void MeasureMenuFrames(benchmark::State& state, const std::string& bench,
+                       const std::function<void(bench::LevelSceneRun&, int)>& beforeFrame = nullptr) {
   auto render = CreateRender(state);
   if (!render) return;
-  bench::LevelSceneRun run(nullptr, 0, false);
-  quarvel::RegisterMainMenu();
-  engine::Scenes::LoadAsync(std::string(quarvel::MainMenuScene));
-  MeasureDrawnFrames(state, "BM_MenuFrame", run, engine::RenderSystem::Install(*run.runtime, std::move(render)));
+  MenuRun run;
+  engine::RenderSystem& system = engine::RenderSystem::Install(*run.runtime, std::move(render));
+  std::function<void(int)> each;
+  if (beforeFrame) each = [&](int frame) { beforeFrame(run, frame); };
+  MeasureDrawnFrames(state, bench, run, system, WarmUpFrames, each);
 }
+
+// The main menu idle: the level grid, the coin bar and the buttons, all of it overlay; only the
+// current level's button pulses.
+void BM_MenuFrame(benchmark::State& state) { MeasureMenuFrames(state, "BM_MenuFrame"); }
 BENCHMARK(BM_MenuFrame)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The main menu while the level grid scrolls, a second down and a second up: the grid's whole
 // viewport drawn again every frame.
 void BM_MenuFrame_Scrolling(benchmark::State& state) {
-  auto render = CreateRender(state);
-  if (!render) return;
-  bench::LevelSceneRun run(nullptr, 0, false);
-  quarvel::RegisterMainMenu();
-  engine::Scenes::LoadAsync(std::string(quarvel::MainMenuScene));
-  engine::RenderSystem& system = engine::RenderSystem::Install(*run.runtime, std::move(render));
-  MeasureDrawnFrames(state, "BM_MenuFrame_Scrolling", run, system, WarmUpFrames, [&](int frame) {
+  MeasureMenuFrames(state, "BM_MenuFrame_Scrolling", [](bench::LevelSceneRun& run, int frame) {
     if (auto* hud = run.runtime->FindComponent<quarvel::MainMenuHud>(true))
       if (auto* scroll = hud->LevelScroll()) scroll->ScrollBy({0, frame % 120 < 60 ? 8.0f : -8.0f});
   });
 }
 BENCHMARK(BM_MenuFrame_Scrolling)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The main menu drawn whole every frame, as after any change that is not in place (a panel
+// opening): the background under the menu's full-screen backdrop alternates, which no pixel
+// shows but which leaves nothing of the last frame to keep.
+void BM_MenuFrame_Whole(benchmark::State& state) {
+  MeasureMenuFrames(state, "BM_MenuFrame_Whole", [](bench::LevelSceneRun&, int frame) {
+    const engine::Color background = frame % 2 ? engine::Color{0, 0, 0, 1} : engine::Color{0, 0, 0.01f, 1};
+    if (engine::Camera* camera = engine::Camera::Main())
+      camera->SetBackgroundColor(background);
+    else
+      engine::RenderSettings::SetClearColor(background);
+  });
+}
+BENCHMARK(BM_MenuFrame_Whole)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Long enough for every authored level's heap to fall asleep after its load.
 constexpr int RestFrames = 60 * 20;
@@ -177,9 +202,7 @@ void MeasureIdleSeconds(benchmark::State& state, bench::LevelSceneRun& run, engi
 void BM_IdleCpu_Menu(benchmark::State& state) {
   auto render = CreateRender(state);
   if (!render) return;
-  bench::LevelSceneRun run(nullptr, 0, false);
-  quarvel::RegisterMainMenu();
-  engine::Scenes::LoadAsync(std::string(quarvel::MainMenuScene));
+  MenuRun run;
   MeasureIdleSeconds(state, run, engine::RenderSystem::Install(*run.runtime, std::move(render)), WarmUpFrames);
 }
 BENCHMARK(BM_IdleCpu_Menu)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -37,22 +37,32 @@ void main() {
 )";
 
 // Images sample RGBA; text samples the glyph atlas, whose single channel is coverage and whose
-// uvs come in atlas pixels (so that growing the atlas never invalidates them).
-const char* UiFragmentShader = R"(
+// uvs come in atlas pixels (so that growing the atlas never invalidates them). One program each,
+// so that no fragment pays for the other's branch where shading is done in software.
+const char* UiImageFragmentShader = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform bool uCoverage;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTexture, vUv); }
+)";
+
+const char* UiCoverageFragmentShader = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-  if (uCoverage) {
-    float coverage = texture(uTexture, vUv / vec2(textureSize(uTexture, 0))).r;
-    fragColor = vec4(vColor.rgb, vColor.a * coverage);
-  } else {
-    fragColor = vColor * texture(uTexture, vUv);
-  }
+  float coverage = texture(uTexture, vUv / vec2(textureSize(uTexture, 0))).r;
+  fragColor = vec4(vColor.rgb, vColor.a * coverage);
 }
 )";
+
+// A program of the pass with the uniforms it sets.
+struct UiProgram {
+  GLuint id = 0;
+  GLint screenSize = -1, texture = -1;
+};
 
 struct Vertex {
   float x, y, u, v, r, g, b, a;
@@ -136,8 +146,8 @@ Scissor ToScissor(const UiRect& r) {
 
 struct UiPass::Impl {
   TextureCache* textures = nullptr;
-  GLuint program = 0, vao = 0, vbo = 0, atlasTexture = 0;
-  GLint uScreenSize = -1, uTexture = -1, uCoverage = -1;
+  UiProgram programs[2];  // images, coverage
+  GLuint vao = 0, vbo = 0, atlasTexture = 0;
   GlyphAtlas atlas;
   int atlasUploadedSize = 0;
 
@@ -152,7 +162,8 @@ struct UiPass::Impl {
     if (atlasTexture) glDeleteTextures(1, &atlasTexture);
     if (vbo) glDeleteBuffers(1, &vbo);
     if (vao) glDeleteVertexArrays(1, &vao);
-    if (program) glDeleteProgram(program);
+    for (const UiProgram& program : programs)
+      if (program.id) glDeleteProgram(program.id);
   }
 
   // Continues the last run when it has the same texture, mode and clip, else starts another.
@@ -171,6 +182,12 @@ struct UiPass::Impl {
 
   // Every vertex goes up in one upload; each run is one draw call into it.
   void Submit(const Overlay& drawn, const std::optional<Scissor>& within) {
+    for (const UiProgram& program : programs) {
+      glUseProgram(program.id);
+      glUniform2f(program.screenSize, static_cast<float>(drawn.width), static_cast<float>(drawn.height));
+      glUniform1i(program.texture, 0);
+    }
+    bool coverageInUse = true;  // the program last used
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(drawn.vertices.size() * sizeof(Vertex)),
                  drawn.vertices.data(), GL_STREAM_DRAW);
@@ -192,7 +209,10 @@ struct UiPass::Impl {
         glDisable(GL_SCISSOR_TEST);
       }
       glBindTexture(GL_TEXTURE_2D, batch.texture);
-      glUniform1i(uCoverage, batch.coverage ? 1 : 0);
+      if (batch.coverage != coverageInUse) {
+        coverageInUse = batch.coverage;
+        glUseProgram(programs[coverageInUse ? 1 : 0].id);
+      }
       glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
       ++stats->drawCalls;
     }
@@ -318,11 +338,15 @@ void UiPass::Impl::DrawText(const UiText& text, const std::optional<Scissor>& cl
 std::unique_ptr<UiPass> UiPass::Create(TextureCache& textures, std::string& error) {
   auto impl = std::make_unique<Impl>();
   impl->textures = &textures;
-  impl->program = CompileProgram("ui", UiVertexShader, UiFragmentShader, error);
-  if (!impl->program) return nullptr;
-  impl->uScreenSize = glGetUniformLocation(impl->program, "uScreenSize");
-  impl->uTexture = glGetUniformLocation(impl->program, "uTexture");
-  impl->uCoverage = glGetUniformLocation(impl->program, "uCoverage");
+  const char* names[2] = {"ui image", "ui text"};
+  const char* fragmentShaders[2] = {UiImageFragmentShader, UiCoverageFragmentShader};
+  for (int i = 0; i < 2; ++i) {
+    UiProgram& program = impl->programs[i];
+    program.id = CompileProgram(names[i], UiVertexShader, fragmentShaders[i], error);
+    if (!program.id) return nullptr;
+    program.screenSize = glGetUniformLocation(program.id, "uScreenSize");
+    program.texture = glGetUniformLocation(program.id, "uTexture");
+  }
   glGenVertexArrays(1, &impl->vao);
   glGenBuffers(1, &impl->vbo);
   glBindVertexArray(impl->vao);
@@ -381,9 +405,6 @@ void UiPass::Draw(const std::optional<Scissor>& within) {
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   UseStraightAlphaBlending();
-  glUseProgram(p.program);
-  glUniform2f(p.uScreenSize, static_cast<float>(overlay.width), static_cast<float>(overlay.height));
-  glUniform1i(p.uTexture, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(p.vao);
   p.Submit(overlay, within);
