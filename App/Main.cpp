@@ -20,6 +20,7 @@
 #include "Util/RandomSource.h"
 #include "app/App.h"
 #include "app/LaunchOptions.h"
+#include "core/DiskSync.h"
 #include "core/FolderLock.h"
 #include "core/Log.h"
 #include "core/Scenes.h"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
   // A bot with no one watching needs no real time either: it replays exactly and as fast as the
   // machine allows, like a scripted run.
   options->fixedStep = options->headless && game.Autoplay();
+  // Saves and cache writes flush to the disk on a thread of their own, never in a frame.
+  engine::DiskSync::Start();
   const int status = engine::App::Run(*options, identity, [&] {
     // On a desktop the SDK's native side is the local stand-in, reached by its Java class name.
     nativesdk::LocalSdkBridge::Register();
@@ -109,5 +112,7 @@ int main(int argc, char** argv) {
   // stops them, and one still inside a snapshot hand-over gives up within the hand-over limit.
   TrelvoSDK::TrelvoSdkEngine::ResetForColdStart();
   nativesdk::WorkerThread::WaitForAll(std::chrono::seconds(12));
+  // The process ends with every save on the disk.
+  engine::DiskSync::Stop();
   return status;
 }

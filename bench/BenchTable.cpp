@@ -136,6 +136,10 @@ int main(int argc, char** argv) {
       {"idle CPU, main menu (software rasterizer, one thread)", "BM_IdleCpu_Menu", "cpu_percent", 5.0, "%"},
       {"idle CPU, Level68 at rest (software rasterizer, one thread)", "BM_IdleCpu_LevelAtRest", "cpu_percent", 5.0,
        "%"},
+      // A save's flush runs on DiskSync's worker; what a frame still pays for a save (writing and
+      // renaming its file, which can wait on the file system's journal) must never take a frame.
+      {"a full save, main thread (flush on the worker): p99", "BM_SaveMainThread/full:1", "p99_ms", 1.0},
+      {"a full save, main thread (flush on the worker): max", "BM_SaveMainThread/full:1", "max_ms", 16.7},
       // 3 % of a 60 Hz frame: the mix must never be what makes a frame late.
       {"mixer, one frame's block (735 frames), every voice busy", "BM_MixerBlock_AtVoiceLimit", "time_ms", 0.5},
   };
@@ -174,7 +178,7 @@ int main(int argc, char** argv) {
   }
 
   // MiniJson against its peers on each text: at least as fast as RapidJSON, 3x nlohmann-json. The
-  // libraries' calls are interleaved in one benchmark per text; each has its mean call time.
+  // libraries' calls are interleaved in one benchmark per text; each has its median call time.
   for (const char* operation : {"Parse", "Serialize"}) {
     for (const char* text : {"store_catalog", "cloud_envelope", "save_file", "large_catalog"}) {
       const std::string bench = std::string(operation) + "/" + text;

@@ -3,9 +3,10 @@
 // thread's CPU time. Reported: the frames while the heap is awake, at least half of its objects
 // (awake_median_ms, awake_p99_ms, awake_mean_ms); the seconds until every object in the bowl
 // sleeps (asleep_s; 30 when some are still awake at the end); how many in the bowl are awake after
-// 10 s and 30 s; and how many were lost over the walls, below the bowl's floor after 30 s (lost),
-// which fall on for good. The table fits how the awake frame grows with N. Each runs on the tuned
-// physics (stock:0) and the larger ones on Bullet's own code (stock:1) as well.
+// 10 s and 30 s; and how many are below the bowl's floor after 30 s (lost): fallen over a wall
+// and not yet dropped back in by the level, which should be none. The table fits how the awake
+// frame grows with N. Each runs on the tuned physics (stock:0) and the larger ones on Bullet's own
+// code (stock:1) as well.
 //
 // BM_AuthoredLevelsSettle loads every authored level in turn and reports the seconds until its
 // heap sleeps: the slowest (settle_max_s), the median, how many levels are still awake after

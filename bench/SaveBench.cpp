@@ -1,13 +1,19 @@
-// The save file: every balance change rewrites it whole, with two fsyncs (the temporary file,
-// then the folder). Measured for a new record and for a full one (500 transaction keys and a
-// few pending records), plus the text conversion alone.
+// The save file: every balance change rewrites it whole, then flushes it to the disk with two
+// fsyncs (the file, then the folder). Measured for a new record and for a full one (500
+// transaction keys and a few pending records): the whole save with its flushes on the calling
+// thread (no DiskSync worker), what the main thread pays when the worker flushes (the game's
+// case, a distribution of single saves), and the text conversion alone.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
+#include "FrameTimes.h"
 #include "Meta/SaveManager.h"
+#include "core/DiskSync.h"
 #include "resources/PersistentFolder.h"
 
 namespace {
@@ -68,6 +74,34 @@ void BM_Save(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_Save)->Arg(0)->Arg(1)->ArgName("full")->Unit(benchmark::kMicrosecond);
+
+// One save as a frame of the game pays for it while DiskSync's worker flushes: the text, the
+// write of the temporary file, the backup link and the rename. A save every 2 ms keeps the
+// worker busy, so some saves land while a flush runs and share it.
+void BM_SaveMainThread(benchmark::State& state) {
+  BenchFolder folder;
+  SaveManager::Load();
+  SaveManager::ReplaceAll(Record(state.range(0) != 0), "bench");
+  engine::DiskSync::Start();
+  bench::FrameTimes saves(bench::FrameClock::Wall);
+  for (auto _ : state) {
+    SaveManager::Data()->coins += 1;
+    const double ms = saves.Time([] { benchmark::DoNotOptimize(SaveManager::Save("bench")); });
+    state.SetIterationTime(ms / 1e3);
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    state.ResumeTiming();
+  }
+  engine::DiskSync::Stop();
+  saves.Report(state);
+}
+BENCHMARK(BM_SaveMainThread)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("full")
+    ->UseManualTime()
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ToJson(benchmark::State& state) {
   const SaveData data = Record(state.range(0) != 0);

@@ -1,7 +1,9 @@
 #include "app/FrameHost.h"
 
+#include "app/LaunchOptions.h"
 #include "app/StateSystems.h"
 #include "core/Application.h"
+#include "core/DiskSync.h"
 #include "input/Input.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/WorldPress.h"
@@ -18,14 +20,20 @@ FrameHost::FrameHost(std::unique_ptr<RuntimeSystem> renderer) {
   Input::SetWorldPressHandler([](Vector2 point) { PressWorldAt(point); });
   PhysicsWorld::Install(*runtime_);
   Tweens::Install(*runtime_);
+  DiskSync::Install(*runtime_);
   if (renderer) runtime_->AddSystem(FrameStage::Render, std::move(renderer));
+  if (const auto& file = LaunchOptions::Current().frameLog) frameLog_ = std::make_unique<FrameLog>(*file);
 }
 
 FrameHost::~FrameHost() { Finish(); }
 
 void FrameHost::Frame(double dt) {
   clock_->Advance(dt);
-  runtime_->RunFrame();
+  if (frameLog_) {
+    frameLog_->Time(frames_, [this] { runtime_->RunFrame(); });
+  } else {
+    runtime_->RunFrame();
+  }
   ++frames_;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/FrameLog.h"
 #include "core/Runtime.h"
 #include "core/Time.h"
 
@@ -20,7 +21,9 @@ class FrameHost {
 
   // Makes the runtime and its systems: the state systems (StateSystems.h), then in stage order
   // input (a press the UI does not take goes down a ray from the main camera to the object hit),
-  // physics, tweens and the platform's renderer when it has one.
+  // physics, tweens and the platform's renderer when it has one; each frame first answers what
+  // waited for the disk (DiskSync). With a --frame-log in the current launch options, every
+  // frame is timed into it.
   explicit FrameHost(std::unique_ptr<RuntimeSystem> renderer = nullptr);
   ~FrameHost();
   FrameHost(const FrameHost&) = delete;
@@ -44,6 +47,7 @@ class FrameHost {
  private:
   ManualClock* clock_;
   std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<FrameLog> frameLog_;
   long frames_ = 0;
   bool finished_ = false;
 };

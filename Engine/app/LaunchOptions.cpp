@@ -112,6 +112,13 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string_view
         return std::nullopt;
       }
       options.recordAudio = std::filesystem::path(*v);
+    } else if (flag == "--frame-log") {
+      const auto v = value();
+      if (!v || v->empty()) {
+        error = "--frame-log needs a file name";
+        return std::nullopt;
+      }
+      options.frameLog = std::filesystem::path(*v);
     } else if (flag == "--safe-area") {
       const auto v = value();
       const auto insets = v ? ParseInsets(*v) : std::nullopt;
@@ -170,7 +177,8 @@ std::string LaunchUsage(std::string_view program, std::span<const LaunchFlag> pr
       "  --frames N          run N frames of 1/60 s each, then quit\n"
       "  --screenshot FILE   save frame N as a PNG (with --frames)\n"
       "  --mute              start without sound (no sound device is opened)\n"
-      "  --record-audio FILE write what the mixer plays to FILE (WAV), also headless\n",
+      "  --record-audio FILE write what the mixer plays to FILE (WAV), also headless\n"
+      "  --frame-log FILE    write each frame's time and its main-thread disk time to FILE\n",
       program);
   for (const LaunchFlag& flag : programFlags)
     usage += fmt::format("  {:<19} {}\n", fmt::format("{} {}", flag.name, flag.argument), flag.summary);

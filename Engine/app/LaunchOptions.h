@@ -9,6 +9,9 @@
 //   --mute              open no sound device: nothing is heard (a recording still gets the mix)
 //   --record-audio FILE write what the mixer plays to FILE, a 16-bit PCM WAV at the mixer's rate,
 //                       with or without a device, headless too; in step with game time
+//   --frame-log FILE    write one line per frame to FILE: its number, its wall time and the part
+//                       of it the main thread spent in file calls (milliseconds), to find the
+//                       worst frames of a run and what made them slow
 //   --safe-area L,B,R,T insets of the screen's safe rectangle in pixels (left, bottom, right,
 //                       top), as a notched phone would report them; a desktop has none
 //   --verbose           also show the routine info lines on the console (a level's per-object
@@ -44,6 +47,7 @@ struct LaunchOptions {
   bool verbose = false;
   bool mute = false;
   std::optional<std::filesystem::path> recordAudio;
+  std::optional<std::filesystem::path> frameLog;
   struct Size {
     int width = 0, height = 0;
     friend bool operator==(const Size&, const Size&) = default;

@@ -7,6 +7,7 @@
 #include "resources/Preferences.h"
 #include "resources/Resources.h"
 #include "scene/RenderSettings.h"
+#include "ui/Button.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ void InstallStateSystems(Runtime& runtime) {
   RenderSettings::Install(runtime);
   Preferences::Install(runtime);
   Resources::Install(runtime);
+  Button::Install(runtime);
 }
 
 }  // namespace engine

@@ -11,7 +11,7 @@
 namespace engine {
 
 // Gives the runtime the application's settings, the default screen and asset folders, empty resource and mesh caches,
-// the scene's default lighting and a preference store.
+// the scene's default lighting, a preference store and the event of every button's click.
 void InstallStateSystems(Runtime& runtime);
 
 }  // namespace engine

@@ -122,15 +122,24 @@ class EventSink {
   using Handler = typename Event<Args...>::Handler;
 
   EventSink(Event<Args...>& event) : event_(&event) {}  // NOLINT(google-explicit-constructor): the owner's hand-out
+  // The sink of a missing owner (a runtime without the system that raises the event): it holds
+  // no handlers and drops what is added.
+  EventSink() = default;
 
-  void Add(Handler handler) const { event_->Add(std::move(handler)); }
-  void Remove(const Handler& handler) const { event_->Remove(handler); }
-  void Resubscribe(const Handler& handler) const { event_->Resubscribe(handler); }
-  std::size_t Count() const { return event_->Count(); }
-  bool Empty() const { return event_->Empty(); }
+  void Add(Handler handler) const {
+    if (event_) event_->Add(std::move(handler));
+  }
+  void Remove(const Handler& handler) const {
+    if (event_) event_->Remove(handler);
+  }
+  void Resubscribe(const Handler& handler) const {
+    if (event_) event_->Resubscribe(handler);
+  }
+  std::size_t Count() const { return event_ ? event_->Count() : 0; }
+  bool Empty() const { return !event_ || event_->Empty(); }
 
  private:
-  Event<Args...>* event_;
+  Event<Args...>* event_ = nullptr;
 };
 
 // Removes its handler from its event when destroyed, so a screen that is gone can never be

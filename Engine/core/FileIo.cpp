@@ -13,6 +13,28 @@ namespace {
 
 std::atomic<FileIo::FolderSyncedListener> folderSyncedListener{nullptr};
 
+thread_local std::chrono::nanoseconds timeInCalls{0};
+
+// Adds the time of one public call to the calling thread's total (nested calls count once).
+class CallTimer {
+ public:
+  CallTimer() : outermost_(depth++ == 0), start_(outermost_ ? std::chrono::steady_clock::now() : Clock::time_point()) {}
+  ~CallTimer() {
+    --depth;
+    if (outermost_) timeInCalls += std::chrono::steady_clock::now() - start_;
+  }
+  CallTimer(const CallTimer&) = delete;
+  CallTimer& operator=(const CallTimer&) = delete;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static thread_local int depth;
+  bool outermost_;
+  Clock::time_point start_;
+};
+
+thread_local int CallTimer::depth = 0;
+
 [[noreturn]] void Fail(int error, const char* step, const std::filesystem::path& file) {
   throw FileError(error, step, file);
 }
@@ -29,6 +51,8 @@ class FileDescriptor {
   int Get() const { return fd_; }
   // Closes now and returns close(2)'s result; the destructor then does nothing.
   int Close() { return ::close(std::exchange(fd_, -1)); }
+  // Hands the descriptor over; the destructor then does nothing.
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -44,6 +68,7 @@ FileError::FileError(int error, std::string step, std::filesystem::path file)
 std::string FileError::Reason() const { return step_ + ": " + code().message(); }
 
 std::string FileIo::ReadAll(const std::filesystem::path& file) {
+  const CallTimer timer;
   FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) Fail(errno, "cannot open", file);
   std::string text;
@@ -60,7 +85,8 @@ std::string FileIo::ReadAll(const std::filesystem::path& file) {
   return text;
 }
 
-void FileIo::WriteAndSync(const std::filesystem::path& file, std::string_view text) {
+WrittenFile FileIo::WriteUnsynced(const std::filesystem::path& file, std::string_view text) {
+  const CallTimer timer;
   FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (fd.Get() < 0) Fail(errno, "cannot open", file);
   std::size_t written = 0;
@@ -72,18 +98,59 @@ void FileIo::WriteAndSync(const std::filesystem::path& file, std::string_view te
     }
     written += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd.Get()) != 0) Fail(errno, "cannot flush", file);
-  // A close error after a successful fsync cannot lose data any more, but report it anyway:
-  // it means the file system is in trouble.
-  if (fd.Close() != 0 && errno != EINTR) Fail(errno, "cannot close", file);
+  return WrittenFile(fd.Release(), file);
 }
 
+WrittenFile FileIo::OpenForSync(const std::filesystem::path& file) {
+  const CallTimer timer;
+  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) Fail(errno, "cannot open", file);
+  return WrittenFile(fd.Release(), file);
+}
+
+void FileIo::WriteAndSync(const std::filesystem::path& file, std::string_view text) {
+  const CallTimer timer;
+  WriteUnsynced(file, text).Sync();
+}
+
+WrittenFile::~WrittenFile() {
+  // Closing the last reference to a file whose names are gone frees its blocks: timed as a call.
+  const CallTimer timer;
+  if (fd_ >= 0) ::close(fd_);
+}
+
+WrittenFile::WrittenFile(WrittenFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), file_(std::move(other.file_)) {}
+
+WrittenFile& WrittenFile::operator=(WrittenFile&& other) noexcept {
+  if (this != &other) {
+    const CallTimer timer;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    file_ = std::move(other.file_);
+  }
+  return *this;
+}
+
+void WrittenFile::Sync() {
+  const CallTimer timer;
+  FileDescriptor fd(std::exchange(fd_, -1));
+  if (::fsync(fd.Get()) != 0) Fail(errno, "cannot flush", file_);
+  // A close error after a successful fsync cannot lose data any more, but report it anyway:
+  // it means the file system is in trouble.
+  if (fd.Close() != 0 && errno != EINTR) Fail(errno, "cannot close", file_);
+}
+
+std::chrono::nanoseconds FileIo::ThreadTimeInCalls() { return timeInCalls; }
+
 void FileIo::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+  const CallTimer timer;
   // Either side may be the cause (a missing source, a folder in the way), so the message names both.
   if (::rename(from.c_str(), to.c_str()) != 0) throw FileError(errno, "cannot rename " + from.string() + " to", to);
 }
 
 void FileIo::SyncFolder(const std::filesystem::path& folder) {
+  const CallTimer timer;
   {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.Get() >= 0) ::fsync(fd.Get());
@@ -94,6 +161,7 @@ void FileIo::SyncFolder(const std::filesystem::path& folder) {
 void FileIo::SetFolderSyncedListener(FolderSyncedListener listener) { folderSyncedListener = listener; }
 
 void FileIo::LinkOrCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
+  const CallTimer timer;
   if (::unlink(to.c_str()) != 0 && errno != ENOENT) Fail(errno, "cannot remove", to);
   if (::link(from.c_str(), to.c_str()) == 0) return;
   // File systems without hard links (EPERM, ENOTSUP...) still take a copy.
@@ -102,6 +170,7 @@ void FileIo::LinkOrCopy(const std::filesystem::path& from, const std::filesystem
 }
 
 bool FileIo::KeepAside(const std::filesystem::path& file, const std::filesystem::path& aside) {
+  const CallTimer timer;
   std::error_code error;
   if (std::filesystem::exists(aside, error) || error) return false;
   std::string text;
@@ -116,6 +185,7 @@ bool FileIo::KeepAside(const std::filesystem::path& file, const std::filesystem:
 }
 
 void FileIo::WriteAtomically(const std::filesystem::path& file, std::string_view text) {
+  const CallTimer timer;
   std::filesystem::path temp = file;
   temp += ".tmp";
   try {

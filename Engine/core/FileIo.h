@@ -7,6 +7,12 @@
 // the name. Until the new data has reached the disk, a power cut after the rename can leave an
 // empty or partial file under the real name. So the temporary file is flushed to the disk before
 // it is renamed, and the folder after it, which makes the rename itself last.
+//
+// That flush is what makes a write slow (tens to hundreds of milliseconds on a busy disk), and it
+// is only needed against a power cut: a file written and renamed without it already survives the
+// process being killed, since the system keeps it. WriteUnsynced hands back the written file
+// still open, so that its flush can run later on another thread (DiskSync) after the rename.
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -28,6 +34,29 @@ class FileError : public std::system_error {
   std::filesystem::path file_;
 };
 
+// A written file kept open until its data is flushed to the disk, whatever names it has by then.
+// Movable; closing it without Sync leaves the data to the system's own write-back.
+class WrittenFile {
+ public:
+  WrittenFile() = default;
+  WrittenFile(int fd, std::filesystem::path file) : fd_(fd), file_(std::move(file)) {}
+  ~WrittenFile();
+  WrittenFile(WrittenFile&& other) noexcept;
+  WrittenFile& operator=(WrittenFile&& other) noexcept;
+  WrittenFile(const WrittenFile&) = delete;
+  WrittenFile& operator=(const WrittenFile&) = delete;
+
+  explicit operator bool() const { return fd_ >= 0; }
+  // The name it was written under.
+  const std::filesystem::path& File() const { return file_; }
+  // Flushes the data to the disk and closes the file; throws FileError ("cannot flush").
+  void Sync();
+
+ private:
+  int fd_ = -1;
+  std::filesystem::path file_;
+};
+
 class FileIo {
  public:
   // The whole file's bytes.
@@ -41,6 +70,12 @@ class FileIo {
   // The steps of WriteAtomically, for callers that keep a backup between them.
   // Creates or truncates file, writes text and flushes it to the disk before returning.
   static void WriteAndSync(const std::filesystem::path& file, std::string_view text);
+  // Creates or truncates file and writes text, without flushing it: the file comes back open, for
+  // a Sync once it has been renamed into place.
+  static WrittenFile WriteUnsynced(const std::filesystem::path& file, std::string_view text);
+  // An existing file opened for a later Sync (one written by an earlier process, whose flush
+  // nobody waited for).
+  static WrittenFile OpenForSync(const std::filesystem::path& file);
   // Renames from to to (replacing to), as rename(2). The error names both files.
   static void Rename(const std::filesystem::path& from, const std::filesystem::path& to);
   // Flushes a folder's entries (names created, renamed or removed) to the disk. Best effort:
@@ -63,6 +98,10 @@ class FileIo {
   // changing nothing, when `aside` exists already or the file is missing, empty or unreadable.
   // Throws FileError when the copy cannot be written.
   static bool KeepAside(const std::filesystem::path& file, const std::filesystem::path& aside);
+
+  // The time the calling thread has spent inside FileIo's calls since it started: what a frame
+  // of the main thread waited for the disk (the frame log reads it before and after each frame).
+  static std::chrono::nanoseconds ThreadTimeInCalls();
 };
 
 }  // namespace engine

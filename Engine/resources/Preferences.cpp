@@ -5,8 +5,10 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <variant>
 
+#include "core/DiskSync.h"
 #include "core/FileIo.h"
 #include "core/Log.h"
 #include "core/StateSystem.h"
@@ -63,6 +65,67 @@ void EnsureLoaded(Store& s) {
 }
 
 using StoreSystem = StateSystem<Store>;
+
+// The file's writes, run by DiskSync (off the main thread once its worker runs). Kept apart from
+// the stores, which runtimes own: a write still queued may outlive the store it came from.
+struct Writes {
+  std::mutex mutex;
+  // The newest text saved and not yet written, and its file; one write job at a time takes it.
+  std::optional<std::pair<std::filesystem::path, std::string>> unwritten;
+  bool queued = false;
+  bool lastFailed = false;  // the next Save writes again, changed or not
+};
+
+Writes& W() {
+  static Writes writes;
+  return writes;
+}
+
+// DiskSync's job: writes the newest saved text, and again while saves came in meanwhile.
+bool WriteUnwritten() {
+  Writes& w = W();
+  for (;;) {
+    std::pair<std::filesystem::path, std::string> next;
+    {
+      std::lock_guard lock(w.mutex);
+      if (!w.unwritten) {
+        w.queued = false;
+        w.lastFailed = false;
+        return true;
+      }
+      next = std::move(*w.unwritten);
+      w.unwritten.reset();
+    }
+    try {
+      FileIo::WriteAtomically(next.first, next.second);
+    } catch (const FileError& e) {
+      Log::Error(std::string("[Preferences] save failed: ") + e.what());
+      std::lock_guard lock(w.mutex);
+      w.queued = false;
+      w.lastFailed = !w.unwritten;  // a newer text queued meanwhile is written by the next job
+      if (w.unwritten) continue;
+      return false;
+    }
+  }
+}
+
+bool LastWriteFailed() {
+  std::lock_guard lock(W().mutex);
+  return W().lastFailed;
+}
+
+// Queues text for file; without DiskSync's worker it is written before this returns, and the
+// result says whether it was.
+bool QueueWrite(std::filesystem::path file, std::string text) {
+  Writes& w = W();
+  {
+    std::lock_guard lock(w.mutex);
+    w.unwritten.emplace(std::move(file), std::move(text));
+    if (std::exchange(w.queued, true)) return true;  // the queued job writes this text too
+  }
+  DiskSync::Queue(WriteUnwritten);
+  return DiskSync::Started() || !LastWriteFailed();
+}
 
 // Runs `use` on the current runtime's store, locked and loaded. Without a store, a change is
 // dropped and a query gets `missing`.
@@ -153,25 +216,24 @@ bool Preferences::Save() {
     Log::Error("[Preferences] cannot save: this runtime has no preference store");
     return false;
   }
-  return Query(false, [](Store& s) {
-    if (!s.dirty) return true;
+  std::optional<std::pair<std::filesystem::path, std::string>> write;
+  const bool ok = Query(false, [&write](Store& s) {
+    if (!s.dirty && !LastWriteFailed()) return true;
     if (!s.loadedFrom || s.loadedFrom->empty()) {
       Log::Error("[Preferences] cannot save: no persistent folder");
       return false;
     }
-    const std::string text = WritePreferences(s.values);
-    try {
-      FileIo::WriteAtomically(*s.loadedFrom / std::string(FileName), text);
-    } catch (const FileError& e) {
-      Log::Error(std::string("[Preferences] save failed: ") + e.what());
-      return false;
-    }
+    write.emplace(*s.loadedFrom / std::string(FileName), WritePreferences(s.values));
     s.dirty = false;
     return true;
   });
+  if (!ok || !write) return ok;
+  return QueueWrite(std::move(write->first), std::move(write->second));
 }
 
 void Preferences::Reset() {
+  // A write still queued belongs to the store being dropped.
+  DiskSync::WatchQueued()->Wait(std::chrono::seconds(10));
   if (Store* s = StoreSystem::Live()) {
     std::lock_guard lock(s->mutex);
     s->loadedFrom.reset();

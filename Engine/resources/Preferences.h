@@ -3,11 +3,12 @@
 // ("preferences.json") in the persistent data folder.
 //
 // The file is read on first use, and read again if the persistent folder changes. Changes stay
-// in memory until Save, which replaces the file atomically (temporary file, fsync, rename), so a
-// crash leaves either the old file or the new one. A file that cannot be parsed gives an empty
-// store with a warning; it is kept beside the new file as "preferences.json.corrupt" rather than
-// silently overwritten. A key holds one value: setting an int replaces a string of the same key.
-// Safe to call from any thread.
+// in memory until Save, which has DiskSync replace the file atomically (temporary file, fsync,
+// rename, off the main thread once DiskSync's worker runs), so a crash leaves either the old file
+// or the new one. Saves made while a write is queued are written together, the newest text. A
+// file that cannot be parsed gives an empty store with a warning; it is kept beside the new file
+// as "preferences.json.corrupt" rather than silently overwritten. A key holds one value: setting
+// an int replaces a string of the same key. Safe to call from any thread.
 //
 // The store is a system of the runtime. Like the runtime's other systems, a missing one does
 // nothing: without it no key is found, every read gives its default, changes are dropped and Save
@@ -36,8 +37,10 @@ class Preferences {
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
 
-  // Writes the store if anything changed since it was read or saved. False (and an error in the
-  // log) when the file cannot be written; the changes stay in memory for the next attempt.
+  // Writes the store if anything changed since it was read or saved, or if the last write
+  // failed. False (and an error in the log) without a store or a persistent folder. A write that
+  // fails logs an error, and the next Save writes again; without DiskSync's worker that is known
+  // before Save returns, and Save returns false.
   static bool Save();
 
   // Drops the in-memory store, unsaved changes included; the next call reads the file again (as

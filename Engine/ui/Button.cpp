@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/SceneObject.h"
+#include "core/StateSystem.h"
 #include "core/Time.h"
 #include "ui/Graphic.h"
 #include "ui/GroupFader.h"
@@ -10,8 +11,13 @@
 namespace engine {
 
 namespace {
-Event<> anyClicked;
+struct Clicks {
+  Event<> any;
+};
+using ClicksSystem = StateSystem<Clicks>;
 }  // namespace
+
+void Button::Install(Runtime& runtime) { ClicksSystem::Install(runtime); }
 
 int Button::AddSceneListener(Listener listener) {
   sceneListeners_.push_back({std::move(listener), true});
@@ -70,7 +76,10 @@ void Button::PointerDown() {
   RefreshLook();
 }
 
-EventSink<> Button::AnyClicked() { return anyClicked; }
+EventSink<> Button::AnyClicked() {
+  Clicks* clicks = ClicksSystem::Live();
+  return clicks ? EventSink<>(clicks->any) : EventSink<>();
+}
 
 void Button::PointerCancel() {
   if (!pressed_) return;
@@ -86,7 +95,7 @@ void Button::PointerClick() {
   // Copies, so that a listener may re-bind the button while the click runs.
   const std::vector<SceneListener> scene = sceneListeners_;
   Ref<Button> self(this);
-  if (!scene.empty() || !clicked_.Empty()) anyClicked.Raise();
+  if (Clicks* clicks = ClicksSystem::Live(); clicks && (!scene.empty() || !clicked_.Empty())) clicks->any.Raise();
   if (!self) return;
   for (const auto& l : scene)
     if (l.enabled && l.call) l.call();

@@ -22,6 +22,8 @@
 
 namespace engine {
 
+class Runtime;
+
 enum class ButtonTransition { None, ColorTint };
 
 struct ButtonTints {
@@ -35,6 +37,9 @@ class Button : public Component {
   using Listener = Delegate<void()>;
 
   EventSink<> Clicked() { return clicked_; }
+  // Gives the runtime the event below. Like the runtime's other systems, a missing one does
+  // nothing: no click raises it and a handler added to it is dropped.
+  static void Install(Runtime& runtime);
   // Every click of any button that does something (one with a listener), before its listeners
   // run: for what goes with every press alike, such as its sound.
   static EventSink<> AnyClicked();

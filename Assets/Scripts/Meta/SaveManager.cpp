@@ -4,6 +4,8 @@
 #include <exception>
 #include <system_error>
 
+#include "Meta/SaveFileSync.h"
+#include "core/DiskSync.h"
 #include "core/FileIo.h"
 #include "core/Log.h"
 #include "core/WallClock.h"
@@ -38,6 +40,7 @@ std::filesystem::path SaveManager::PathBackup() { return PathMain() += ".bak"; }
 std::filesystem::path SaveManager::PathCorrupt() { return PathMain() += ".corrupt"; }
 
 void SaveManager::Reset() {
+  SaveFileSync::Reset();
   S().data.reset();
   S().saved.Clear();
   S().replaced.Clear();
@@ -46,6 +49,15 @@ void SaveManager::Reset() {
 
 void SaveManager::Load() {
   std::optional<SaveData> loaded = TryRead(PathMain());
+  if (loaded) {
+    try {
+      SaveFileSync::AdoptLoaded(engine::FileIo::OpenForSync(PathMain()), PathBackup(),
+                                engine::PersistentFolder::Path());
+    } catch (const engine::FileError& e) {
+      // Only the next save's flush then makes it a backup; the record itself is loaded.
+      engine::Log::Warning("[Save] cannot flush the loaded " + PathMain().string() + ": " + e.Reason());
+    }
+  }
   if (!loaded) loaded = TryRead(PathBackup());
   if (!loaded) KeepUnreadableAside();
   S().data = std::make_unique<SaveData>(loaded ? std::move(*loaded) : SaveData());
@@ -119,22 +131,25 @@ std::string SaveManager::ToJson(const SaveData& data) { return engine::RecordSer
 void SaveManager::WriteFiles(const std::string& json) {
   const std::filesystem::path folder = engine::PersistentFolder::Path();
   const std::filesystem::path main = PathMain();
-  const std::filesystem::path temp = PathTemp();
-  // The new text is on the disk before any name changes, and the main file is never moved away:
-  // the backup becomes a second name (or a copy) of the old main file, then one rename puts the
-  // new text in its place. So the main file holds a complete record at every moment, the old or
-  // the new one, and a crash never leaves the newest record only in the temporary file, which
-  // Load does not read.
-  engine::FileIo::WriteAndSync(temp, json);
-  std::error_code error;
-  if (std::filesystem::exists(main, error)) {
-    // Without a usable backup path the rename below still replaces the main file atomically.
-    if (BackupIsUsable()) engine::FileIo::LinkOrCopy(main, PathBackup());
-  } else if (error) {
-    throw engine::FileError(error.value(), "cannot look at", main);
-  }
-  engine::FileIo::Rename(temp, main);
-  engine::FileIo::SyncFolder(folder);
+  // The main file is never moved away: the backup becomes a second name (or a copy) of the old
+  // main file, then one rename puts the new text in its place. So the main file holds a complete
+  // record at every moment, the old or the new one, and a kill never leaves the newest record
+  // only in the temporary file, which Load does not read. SaveFileSync orders this against the
+  // flushes that follow.
+  engine::WrittenFile written = engine::FileIo::WriteUnsynced(PathTemp(), json);
+  SaveFileSync::Replace(std::move(written), main, PathBackup(), folder, [&main] {
+    std::error_code error;
+    if (std::filesystem::exists(main, error)) {
+      // Without a usable backup path the rename still replaces the main file atomically.
+      if (BackupIsUsable()) engine::FileIo::LinkOrCopy(main, PathBackup());
+    } else if (error) {
+      throw engine::FileError(error.value(), "cannot look at", main);
+    }
+  });
+}
+
+void SaveManager::WhenDurable(std::function<void(bool durable)> done) {
+  engine::DiskSync::WhenQueuedDone(std::move(done));
 }
 
 bool SaveManager::BackupIsUsable() {

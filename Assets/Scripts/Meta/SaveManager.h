@@ -9,6 +9,11 @@
 // replace both files. A backup path taken by something that is not a file (a folder) is left
 // alone: saves then replace the main file without keeping a backup, with one warning.
 //
+// A save that returned true is in the main file and survives the process being killed at once;
+// its flush to the disk, which makes it survive a power cut too, runs afterwards off the main
+// thread (SaveFileSync). Whatever tells the outside world that a save's contents are kept waits
+// for that flush with WhenDurable.
+//
 // Main thread only. Saved and Replaced handlers run synchronously inside Save, Load and
 // ReplaceAll.
 #include <cstddef>
@@ -41,6 +46,11 @@ class SaveManager {
   // Stamps the time, keeps the newest MaxTransactionKeys keys and writes the record. True and
   // Saved(reason) when the file was written; false (logged) when it was not, or before Load.
   static bool Save(std::string_view reason);
+
+  // done(true) once every save that returned true so far is flushed to the disk; done(false) when
+  // a flush failed, so that nothing is acknowledged on it. At once when no flush is outstanding,
+  // else from a later frame (DiskSync).
+  static void WhenDurable(std::function<void(bool durable)> done);
 
   // Migrates data, makes it current, saves with reason (whatever the result), raises Replaced.
   static void ReplaceAll(SaveData data, std::string_view reason);

@@ -246,9 +246,15 @@ void GiftCodeService::OnRedelivered(const std::string& transactionKey, const std
 }
 
 void GiftCodeService::FinishWhenSettled(const std::string& transactionKey) {
-  if (SaveManager::IsTransactionGranted(transactionKey) || HasReceipt(transactionKey)) {
-    TrelvoSDK::TrelvoSdkEngine::FinishRedeem(transactionKey);
-  }
+  if (!SaveManager::IsTransactionGranted(transactionKey) && !HasReceipt(transactionKey)) return;
+  // Finished, the server never delivers it again: only once the save holding it survives a power cut.
+  SaveManager::WhenDurable([transactionKey](bool durable) {
+    if (durable) {
+      TrelvoSDK::TrelvoSdkEngine::FinishRedeem(transactionKey);
+    } else {
+      engine::Log::Warning("[Redeem] receipt not flushed to the disk, redemption left open for the next sign-in");
+    }
+  });
 }
 
 void GiftCodeService::ReplayPendingReceipts() {

@@ -12,7 +12,7 @@
 // The grant is crash-safe: the server's answer is first saved as a receipt (a pending redeem);
 // the rewards, the granted mark of its transaction key and the receipt's removal then land in
 // one save. Receipts an interrupted grant left behind are replayed when the SDK is next ready.
-// Once the receipt or the grant is on the disk the service tells the SDK to finish the
+// Once the receipt or the grant is flushed to the disk the service tells the SDK to finish the
 // redemption; until then the SDK delivers it again after each sign-in (a RedeemResult with
 // "source" "recovery", which needs no open request and is granted silently), so a process that
 // died before the receipt was saved loses nothing.

@@ -19,6 +19,7 @@
 #include "UI/Kit/UiSkin.h"
 #include "UI/Toast/Toast.h"
 #include "core/Application.h"
+#include "core/DiskSync.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
 #include "resources/AssetPaths.h"
@@ -242,6 +243,8 @@ void SdkBootstrap::OnApplicationPause(bool paused) {
 
 void SdkBootstrap::OnQuit() {
   if (S().instance.Get() != this || !sdkRunning) return;
+  // Orders and redemptions waiting for their saves' flush are finished while the SDK still listens.
+  engine::DiskSync::Flush();
   TrelvoSdkEngine::OnHostPause();
   TrelvoSdkEngine::OnHostStop();
   TrelvoSdkEngine::OnHostDestroy();

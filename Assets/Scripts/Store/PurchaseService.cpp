@@ -95,7 +95,17 @@ bool PurchaseService::TakeStarted(std::string_view clientPurchaseId) {
 void PurchaseService::Show(std::string_view text) { Toast::Show(std::string(text), std::string("purchase")); }
 
 void PurchaseService::Finish(std::string_view transactionKey, bool consumed) {
-  if (S().backend) S().backend->Finish(transactionKey, consumed);
+  if (!S().backend) return;
+  if (!consumed) {
+    S().backend->Finish(transactionKey, false);
+    return;
+  }
+  // A consumed order is never delivered again, so it is finished only once the save holding its
+  // grant survives a power cut; until then a kill leaves it open, delivered at the next start.
+  SaveManager::WhenDurable([backend = S().backend, key = std::string(transactionKey)](bool durable) {
+    if (!durable) engine::Log::Warning("[Purchase] grant not flushed to the disk, order " + key + " kept for recovery");
+    backend->Finish(key, durable);
+  });
 }
 
 void PurchaseService::RemoveSnapshot(std::string_view clientPurchaseId) {

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "core/DiskSync.h"
 #include "core/FileIo.h"
 #include "core/Log.h"
 #include "resources/PersistentFolder.h"
@@ -107,8 +108,18 @@ bool StoreCatalogService::ApplyRemoteData(std::string_view dataJson) {
 }
 
 void StoreCatalogService::WriteCache(std::string_view text) {
-  // A crash leaves either the old cache or the new one, never a torn file.
-  engine::FileIo::WriteAtomically(engine::PersistentFolder::Path() / CacheFile, text);
+  // A crash leaves either the old cache or the new one, never a torn file. Written off the main
+  // thread: a catalog is large, and the cache only saves a fetch at the next start, which is all
+  // that a write lost to a kill costs.
+  engine::DiskSync::Queue([file = engine::PersistentFolder::Path() / CacheFile, text = std::string(text)] {
+    try {
+      engine::FileIo::WriteAtomically(file, text);
+      return true;
+    } catch (const engine::FileError& e) {
+      engine::Log::Warning(std::string("[Store] cache write failed: ") + e.what());
+      return false;
+    }
+  });
 }
 
 }  // namespace quarvel

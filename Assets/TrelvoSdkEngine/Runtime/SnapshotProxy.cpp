@@ -1,9 +1,13 @@
 #include "Runtime/SnapshotProxy.h"
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
 #include <stdexcept>
 
 #include "Runtime/TrelvoSdkSnapshotProvider.h"
 #include "core/Assert.h"
+#include "core/DiskSync.h"
 
 namespace TrelvoSDK {
 namespace {
@@ -41,9 +45,23 @@ void SnapshotProxy::OnMainThread(WorkItem work, const char* timeoutMessage) cons
 
 std::string SnapshotProxy::BuildSnapshot() {
   auto result = std::make_shared<std::string>();
-  OnMainThread([provider = provider_, result] { *result = provider->BuildSnapshot(); },
-               "Engine main-thread snapshot build timed out.");
-  if (IsBlank(*result)) throw std::runtime_error("Snapshot provider returned an empty snapshot.");
+  auto flushed = std::make_shared<std::shared_ptr<const engine::DiskSync::Watch>>();
+  const auto start = std::chrono::steady_clock::now();
+  OnMainThread(
+      [provider = provider_, result, flushed] {
+        *result = provider->BuildSnapshot();
+        *flushed = engine::DiskSync::WatchQueued();
+      },
+      "Engine main-thread snapshot build timed out.");
+  if (IsBlank(*result) || !*flushed) throw std::runtime_error("Snapshot provider returned an empty snapshot.");
+  // The native side uploads what it gets and marks the upload done: the saves the snapshot was
+  // built from are on the disk first (on this thread, never the main one while it waits), or a
+  // power cut could leave the device older than the cloud copy it believes in sync.
+  const auto left = std::chrono::milliseconds(timeoutMs_) -
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  const std::optional<bool> kept = (*flushed)->Wait(std::max(left, std::chrono::milliseconds(0)));
+  if (!kept) throw std::runtime_error("Engine save flush for the snapshot timed out.");
+  if (!*kept) throw std::runtime_error("Engine save flush for the snapshot failed.");
   return *result;
 }
 

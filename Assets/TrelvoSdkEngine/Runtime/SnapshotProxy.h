@@ -2,6 +2,8 @@
 // Serves the native side's cloud snapshot calls. Each call runs the provider's operation on the
 // main thread through a blocking hand-over and waits for it, at most the time limit; a time-out,
 // an empty snapshot or a provider failure reaches the native caller as a failure of its call.
+// A built snapshot is handed over once the saves it holds are flushed to the disk (DiskSync),
+// within the same time limit, so nothing the native side uploads is newer than the disk.
 //
 // What the main thread computes is kept in state shared with the work item, never on the waiting
 // thread's stack: a waiter that timed out may be gone by the time a late item finishes.

@@ -1,7 +1,9 @@
 #pragma once
 // The game as a process starts it on the local native side with its real worker threads: the
-// "Boot" scene, the stand-in's config under the data folder, and a stop that ends every worker
-// the way a quitting process does, so that a further start over the same folder is a new process.
+// "Boot" scene, the stand-in's config under the data folder, saves flushed on DiskSync's worker,
+// and a stop that ends every worker the way a quitting process does, so that a further start over
+// the same folder is a new process. The worker starts with the services, never in the
+// constructor: a parent that forks runs (KillDriverTest) stay single-threaded.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +34,7 @@
 #include "Store/StoreCatalogService.h"
 #include "android/JavaClassRegistry.h"
 #include "android/JavaInterop.h"
+#include "core/DiskSync.h"
 #include "core/Scenes.h"
 #include "input/Input.h"
 #include "input/TestInputDriver.h"
@@ -60,6 +63,7 @@ class LocalNativeGameFixture : public GameServicesFixture {
     nativesdk::LocalSdkBridge::Register(registry);
     engine::JavaInterop::SetBackend(registry);
     engine::Input::Install(runtime());
+    engine::DiskSync::Install(runtime());
     engine::AssetPaths::SetStreamingAssetsFolder(folder.Path() / "StreamingAssets");
     std::filesystem::create_directories(folder.Path() / "StreamingAssets/config");
     std::ofstream(folder.Path() / "StreamingAssets/config/trelvosdk_direct_config.json") << LocalNativeConfig;
@@ -97,6 +101,7 @@ class LocalNativeGameFixture : public GameServicesFixture {
   }
 
   void StartGame() {
+    engine::DiskSync::Start();
     engine::Scenes::LoadAsync(std::string(SdkBootstrap::BootScene));
     ASSERT_TRUE(StepUntil([] { return SdkAccount::IsReady() && engine::Scenes::Active().name == "MainMenu"; }))
         << "the game never reached the menu";
@@ -108,6 +113,7 @@ class LocalNativeGameFixture : public GameServicesFixture {
     runtime().DeliverQuit();
     if (SdkBootstrap* boot = SdkBootstrap::Instance()) engine::SceneObject::Destroy(&boot->Owner());
     driver.Frame();
+    engine::DiskSync::Stop();
     TrelvoSDK::TrelvoSdkEngine::ResetForTests();
     for (int i = 0; i < 2000 && nativesdk::WorkerThread::Running() > 0; ++i) {
       TrelvoSDK::EngineMainThreadDispatcher::Drain();
@@ -132,6 +138,7 @@ class LocalNativeGameFixture : public GameServicesFixture {
   // catalog from its cache or the bundled fallback.
   void StartServices() {
     ResetServices();
+    engine::DiskSync::Start();
     SaveManager::Load();
     StoreCatalogService::LoadLocal();
   }

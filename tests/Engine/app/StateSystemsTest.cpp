@@ -19,6 +19,7 @@
 #include "resources/Preferences.h"
 #include "resources/Resources.h"
 #include "scene/RenderSettings.h"
+#include "ui/Button.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ const Facility Facilities[] = {
      [] { return RenderSettings::ShadowStrength() == 0.25f; }},
     {"resources", [] { Resources::Register<TextAsset>("Notes/Registered", TextAsset{"x"}); },
      [] { return Resources::LoadText("Notes/Registered") != nullptr; }},
+    {"any button's click", [] { Button::AnyClicked().Add(Delegate<void()>::Lambda([] {})); },
+     [] { return !Button::AnyClicked().Empty(); }},
     {"preferences", [] { Preferences::SetInt("volume", 3); }, [] { return Preferences::HasKey("volume"); }},
 };
 

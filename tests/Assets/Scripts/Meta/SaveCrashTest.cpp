@@ -15,6 +15,7 @@
 
 #include "Meta/SaveManager.h"
 #include "PlayerDataFixture.h"
+#include "core/DiskSync.h"
 
 namespace quarvel {
 namespace {
@@ -27,8 +28,11 @@ int Kills() {
   return kills > 0 ? kills : 50;
 }
 
-// Child: load, then save forever, each save one coin more, reporting every completed save.
+// Child: load, then save forever, each save one coin more, reporting every completed save. Its
+// flushes run on DiskSync's worker, as in the game, so kills also land between a save and its
+// flush.
 [[noreturn]] void SaveForever(int reportFd) {
+  engine::DiskSync::Start();
   SaveManager::Load();
   for (;;) {
     SaveManager::Data()->coins += 1;

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "DiskGate.h"
 #include "Json/TextTrim.h"
 #include "Meta/Inventory.h"
 #include "Meta/SaveManager.h"
 #include "Sdk/GiftCodeService.h"
 #include "SdkServicesFixture.h"
+#include "core/DiskSync.h"
 
 namespace quarvel::testing {
 namespace {
@@ -229,6 +233,24 @@ TEST_F(GiftCodeServiceTest, ARedemptionIsFinishedOnlyOnceItsReceiptOrGrantIsSave
   Emit("RedeemResult", OkResult("tk-2", 3));
   EXPECT_EQ(finished("tk-2"), 1);
   EXPECT_EQ(SaveManager::Data()->coins, 8);
+}
+
+TEST_F(GiftCodeServiceTest, ARedemptionIsFinishedOnlyOnceTheSaveHoldingItIsFlushed) {
+  DiskWorker worker;  // flushes off the main thread, as in the game
+  const auto finished = [this](const std::string& key) { return CountCalls("finishRedeem(\"" + key + "\")"); };
+  ASSERT_TRUE(GiftCodeService::Redeem("CODE"));
+  {
+    DiskGate gate;
+    Emit("RedeemResult", OkResult("tk-1", 5));
+    EXPECT_EQ(SaveManager::Data()->coins, 5);
+    std::ifstream mainFile(SaveManager::PathMain());
+    const std::string onDisk((std::istreambuf_iterator<char>(mainFile)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(SaveManager::FromJson(onDisk)->coins, 5) << "granted in the main file";
+    engine::DiskSync::DeliverFinished();
+    EXPECT_EQ(finished("tk-1"), 0) << "finished before the save holding it was flushed";
+  }
+  engine::DiskSync::Flush();
+  EXPECT_EQ(finished("tk-1"), 1);
 }
 
 }  // namespace

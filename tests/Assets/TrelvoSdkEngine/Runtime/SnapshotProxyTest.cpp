@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <thread>
 
+#include "DiskGate.h"
 #include "Runtime/TrelvoSdkSnapshotProvider.h"
 #include "SdkFixture.h"
 
@@ -100,6 +102,30 @@ TEST_F(SnapshotProxyTest, WithTheMainLoopPausedEveryMethodTimesOutWithItsOwnMess
   }
   Step();  // the main loop resumes: the abandoned work is skipped
   EXPECT_EQ(provider->state, "{\"coins\":5}");
+}
+
+TEST_F(SnapshotProxyTest, ABuiltSnapshotReachesTheNativeSideOnlyOnceTheFlushesBeforeItHaveRun) {
+  quarvel::testing::DiskWorker worker;
+  SnapshotProxy proxy(provider);
+  std::atomic<bool> done{false};
+  std::string outcome;
+  std::thread native;
+  {
+    quarvel::testing::DiskGate gate;  // a save's flush still outstanding
+    native = std::thread([&] {
+      outcome = proxy.Invoke("buildSnapshot", {}).Describe();
+      done = true;
+    });
+    // The main loop builds the snapshot, and the native side still waits for the flush.
+    for (int i = 0; i < 200; ++i) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(done) << "handed over before the save it holds was flushed";
+  }
+  while (!done) Step();
+  native.join();
+  EXPECT_EQ(outcome, "\"{\"coins\":5}\"");
 }
 
 TEST_F(SnapshotProxyTest, ACallOnTheMainThreadRunsTheProviderAtOnce) {
