@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
   }
 
   // MiniJson against its peers on each text: at least as fast as RapidJSON, 3x nlohmann-json. The
-  // libraries' calls are interleaved in one benchmark per text; each has its mean call time.
+  // libraries' calls are interleaved in one benchmark per text; each has its median call time.
   for (const char* operation : {"Parse", "Serialize"}) {
     for (const char* text : {"store_catalog", "cloud_envelope", "save_file", "large_catalog"}) {
       const std::string bench = std::string(operation) + "/" + text;

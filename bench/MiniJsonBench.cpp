@@ -6,8 +6,9 @@
 // The libraries' calls are interleaved: every iteration parses (or writes) the text once with
 // each library in turn, starting with a different one each time, so that none of them has the
 // caches or the allocator's state to itself as it would in a loop of its own calls. Each call is
-// timed on its own and reported as a counter (<library>_us, the mean per call) beside the minor
-// page faults it took (<library>_faults), which show the cost of the allocator's choices.
+// timed on its own; the counters are the median call (<library>_us: a call that another program
+// on a shared machine interrupted does not move it) and the minor page faults per call
+// (<library>_faults), which show the cost of the allocator's choices.
 // nlohmann's ordered_json keeps key order as MiniJson does; plain json (sorted keys) is shown
 // too. RapidJSON builds its usual DOM (a Document with its pool allocator) and writes through
 // its Writer.
@@ -18,6 +19,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <fstream>
@@ -84,9 +86,15 @@ rapidjson::Document RapidJsonDocument(const std::string& text, const char* name)
 struct Library {
   const char* name;
   std::function<void()> call;
-  double seconds = 0;
+  std::vector<double> seconds = {};  // each call's
   long faults = 0;
 };
+
+double Median(std::vector<double> values) {
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
 
 long MinorFaults() {
   rusage usage{};
@@ -104,13 +112,13 @@ void Interleave(benchmark::State& state, std::vector<Library> libraries, std::si
       library.call();
       const auto stop = std::chrono::steady_clock::now();
       library.faults += MinorFaults() - faults;
-      library.seconds += std::chrono::duration<double>(stop - start).count();
+      library.seconds.push_back(std::chrono::duration<double>(stop - start).count());
     }
     first = (first + 1) % libraries.size();
   }
   for (const Library& library : libraries) {
     const std::string name = library.name;
-    state.counters[name + "_us"] = benchmark::Counter(library.seconds * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters[name + "_us"] = Median(library.seconds) * 1e6;
     state.counters[name + "_faults"] =
         benchmark::Counter(static_cast<double>(library.faults), benchmark::Counter::kAvgIterations);
   }
