@@ -4,9 +4,10 @@
 //
 // Frames: the SDL loop drives a window; a headless run goes to the headless driver. A normal run
 // follows the wall clock and paces frames at Application::TargetFrameRate (the display's refresh
-// when that is -1 and vsync is on). A fixed-step run (--frames, or a headless bot) advances
-// exactly 1/60 s per frame as fast as the machine allows, so scripted runs and their screenshots
-// are identical on any machine.
+// when that is -1 and vsync is on); every frame runs, but one that changes nothing on screen is
+// neither drawn nor presented (RenderSystem::SetSkipUnchangedFrames). A fixed-step run (--frames, or a headless bot)
+// advances exactly 1/60 s per frame as fast as the machine allows, so scripted runs and their screenshots are identical
+// on any machine.
 //
 // Window events: closing the window quits; losing focus or being minimised pauses the application
 // (components get their pause call, and no frames run until focus returns, while the window is

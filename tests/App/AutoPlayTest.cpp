@@ -92,9 +92,9 @@ TEST_F(AutoPlay, PlaysEachListedLevelAndReportsItOnALineOfItsOwn) {
     const double seconds = Seconds(report);
     EXPECT_GT(seconds, 0.0);
     EXPECT_LT(seconds, 90.0);
-    // Level01 and Level02 ask for 9 objects: at least that many taps, and no wild tapping.
+    // Level01 and Level02 ask for 12 objects: at least that many taps, and no wild tapping.
     const std::int64_t taps = report.Find("taps")->AsInteger();
-    EXPECT_GE(taps, 9);
+    EXPECT_GE(taps, 12);
     EXPECT_LE(taps, 30);
   }
   // The wins went through the game's own reward path into the save file.
@@ -132,6 +132,50 @@ TEST_F(AutoPlay, ALevelPlaysTheSameAloneAsInsideARunWithEitherSkill) {
   ASSERT_TRUE(quarvel::MiniJson::TryParse(alone[0], expert));
   ASSERT_TRUE(quarvel::MiniJson::TryParse(alone[1], casual));
   EXPECT_GT(Seconds(casual.AsObject()), 2 * Seconds(expert.AsObject())) << alone[0] << "\n" << alone[1];
+}
+
+// One level's row of the curve table in docs/ (tools/level-curve.py): each seed's result from
+// seed 1 on, "W" a win, "T" lost on time, "F" lost with a full tray; empty when there is no row.
+std::string CurveResults(const std::string& table, int level) {
+  const std::string start = "| " + std::to_string(level) + " |";
+  std::istringstream lines(table);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(start, 0) != 0) continue;
+    const std::size_t last = line.find_last_of('|');
+    const std::size_t before = line.find_last_of('|', last - 1);
+    std::string cell = line.substr(before + 1, last - before - 1);
+    cell.erase(0, cell.find_first_not_of(' '));
+    return cell.substr(0, cell.find(' '));
+  }
+  return {};
+}
+
+// A small sample of the curve table, replayed: for a few of its levels, the first seed the table
+// says the casual player won and the first it says it lost, each played alone, end as the table
+// says. A seed replays exactly on one build, so a mismatch means the table is out of date.
+TEST_F(AutoPlay, ASampleOfTheCurveTableEndsAsTheTableSays) {
+  const std::string table = ReadAll(fs::path(QUARVEL_SOURCE_DIR) / "docs" / "level-curve.md");
+  const char* const regenerate =
+      "docs/level-curve.md no longer matches the game: measure it again with `tools/level-curve.py --seeds 20` "
+      "(from a Release build in build-release) and commit the new table";
+  for (const int level : {12, 14}) {
+    const std::string expected = CurveResults(table, level);
+    ASSERT_EQ(expected.size(), 20u) << "level " << level << " has no row of 20 seeds. " << regenerate;
+    std::vector<std::size_t> seeds{expected.find('W'), expected.find_first_of("TF")};
+    std::erase(seeds, std::string::npos);
+    for (const std::size_t at : seeds) {
+      const std::string seed = std::to_string(at + 1);
+      SCOPED_TRACE("level " + std::to_string(level) + ", seed " + seed);
+      const GameRun run = Game("--headless --bot-skill casual --autoplay " + std::to_string(level) + " --seed " + seed,
+                               "curve-" + std::to_string(level) + "-" + seed);
+      ASSERT_EQ(run.lines.size(), 1u) << run.err;
+      quarvel::JsonValue report;
+      ASSERT_TRUE(quarvel::MiniJson::TryParse(run.lines[0], report));
+      const std::string result(report.AsObject().Find("result")->AsText());
+      const char letter = result == "win" ? 'W' : result == "lose_time" ? 'T' : result == "lose_tray" ? 'F' : '?';
+      EXPECT_EQ(letter, expected[at]) << run.lines[0] << "\n" << regenerate;
+    }
+  }
 }
 
 // The heap's objects calm each other down as they land: chatter that only --verbose shows.
