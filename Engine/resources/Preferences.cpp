@@ -57,10 +57,13 @@ void EnsureLoaded(Store& s) {
   } catch (const std::exception& e) {
     s.values.clear();
     Log::Warning("[Preferences] " + file.string() + " is corrupt (" + e.what() + "); starting with empty preferences");
-    std::error_code ec;
     std::filesystem::path aside = file;
     aside += ".corrupt";
-    std::filesystem::copy_file(file, aside, std::filesystem::copy_options::overwrite_existing, ec);
+    try {
+      FileIo::KeepAside(file, aside);
+    } catch (const FileError& keep) {
+      Log::Warning(std::string("[Preferences] ") + keep.what() + "; the corrupt file was not kept aside");
+    }
   }
 }
 

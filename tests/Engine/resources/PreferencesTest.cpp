@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "EngineFixture.h"
+#include "core/FileIo.h"
 #include "resources/PersistentFolder.h"
 
 namespace {
@@ -81,6 +82,8 @@ TEST_F(PreferencesTest, ACorruptFileGivesAnEmptyStoreAndIsKeptAside) {
     EXPECT_NE(log().Lines(LogLevel::Warning)[0].find("is corrupt"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "preferences.json.corrupt"));
   }
+  // The first corrupt file kept stays for a person to look at; later ones do not replace it.
+  EXPECT_EQ(FileIo::ReadAll(folder.Path() / "preferences.json.corrupt"), "{\"gold\":");
   Preferences::SetInt("gold", 5);
   ASSERT_TRUE(Preferences::Save());
   Preferences::Reset();
