@@ -120,6 +120,7 @@ class LocalSdk : public std::enable_shared_from_this<LocalSdk> {
   SyncOutcome Sync(const Account& account, SyncMode mode, const std::function<std::string()>& build);
   void Report(const SyncOutcome& outcome, const std::string& reason);
   void UploadIfCloudLacks(const Account& account, const char* reason);
+  std::string BuildLocalSnapshot();
   std::string BuildUploadSnapshot();
   void UploadBeforeSignOut(const Account& account);
 

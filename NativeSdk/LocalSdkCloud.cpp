@@ -75,8 +75,7 @@ LocalSdk::SyncOutcome LocalSdk::Sync(const Account& account, SyncMode mode, cons
         outcome.result = SyncResult::Restored;
         // The sync point holds the record the apply saved; should a save land before this build,
         // the next sync uploads it, as neither side differs from the sync point.
-        if (server->CommitSyncPoint(account.userId, view, CallProvider("buildSnapshot", {}).AsString(), *view.cloud))
-          return outcome;
+        if (server->CommitSyncPoint(account.userId, view, BuildLocalSnapshot(), *view.cloud)) return outcome;
         continue;
       }
     }
@@ -91,7 +90,7 @@ void LocalSdk::SyncCloudAtBootstrap(const Account& account) {
     if (!snapshotProvider_) return;
   }
   try {
-    Report(Sync(account, SyncMode::Full, [this] { return CallProvider("buildSnapshot", {}).AsString(); }), "bootstrap");
+    Report(Sync(account, SyncMode::Full, [this] { return BuildLocalSnapshot(); }), "bootstrap");
   } catch (const std::exception& e) {
     LogWarning(std::string("cloud sync at bootstrap failed: ") + e.what());
     Emit("CloudSyncStateChanged", Dump({{"state", "failed"}, {"message", e.what()}}));
@@ -129,8 +128,7 @@ void LocalSdk::UploadIfCloudLacks(const Account& account, const char* reason) {
     if (!snapshotProvider_) return;
   }
   try {
-    const SyncOutcome outcome =
-        Sync(account, SyncMode::UploadOnly, [this] { return CallProvider("buildSnapshot", {}).AsString(); });
+    const SyncOutcome outcome = Sync(account, SyncMode::UploadOnly, [this] { return BuildLocalSnapshot(); });
     if (outcome.result == SyncResult::Uploaded)
       LogInfo(fmt::format("cloud snapshot uploaded ({}, {} bytes)", reason, outcome.bytes));
   } catch (const std::exception& e) {
@@ -225,6 +223,9 @@ void LocalSdk::Upload(const std::string& reason) {
   }
 }
 
+// The game's snapshot of its local state, built by the main thread through the provider.
+std::string LocalSdk::BuildLocalSnapshot() { return CallProvider("buildSnapshot", {}).AsString(); }
+
 std::string LocalSdk::BuildUploadSnapshot() {
   // Whatever happens to the build, a save after this point needs an upload of its own.
   struct AllowNextUpload {
@@ -234,12 +235,12 @@ std::string LocalSdk::BuildUploadSnapshot() {
       sdk.immediateUploadQueued_ = false;
     }
   } allow{*this};
-  return CallProvider("buildSnapshot", {}).AsString();
+  return BuildLocalSnapshot();
 }
 
 bool LocalSdk::CheckpointCloudLocal() {
   try {
-    const std::string snapshot = CallProvider("buildSnapshot", {}).AsString();
+    const std::string snapshot = BuildLocalSnapshot();
     std::lock_guard guard(mutex_);
     localCheckpoint_ = snapshot;
     return true;
