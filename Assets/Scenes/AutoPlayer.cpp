@@ -56,14 +56,19 @@ T* Find(bool includeInactive = false) {
   return engine::Runtime::Current().FindComponent<T>(includeInactive);
 }
 
-// Whether the end screen's buttons take presses yet: each one shown holds presses off for a
-// moment of real time after it appears, and a press then would be lost.
+// Whether object's button still holds presses off: a button shown holds them off for a moment
+// of real time after it appears, and a press then would be lost.
+bool HoldsPressesOff(const engine::SceneObject* object) {
+  const auto* button = object ? object->GetComponent<engine::Button>() : nullptr;
+  return button && button->IsGuarded();
+}
+
+// Whether the end screen's buttons that are shown take presses yet.
 bool EndScreenTakesPresses(const EndLevelScreen& screen) {
   for (const engine::SceneObject* part :
        {screen.ContinueButton ? &screen.ContinueButton->Owner() : nullptr, screen.retryButton,
         screen.CloseButton ? &screen.CloseButton->Owner() : nullptr}) {
-    const auto* button = part && part->ActiveInHierarchy() ? part->GetComponent<engine::Button>() : nullptr;
-    if (button && button->IsGuarded()) return false;
+    if (part && part->ActiveInHierarchy() && HoldsPressesOff(part)) return false;
   }
   return true;
 }
@@ -283,9 +288,7 @@ void AutoPlayer::StartFromMenu() {
     PressAt(hud->LevelButtons()[static_cast<std::size_t>(index)].background->Rectangle().WorldCenter());
   } else if (index == LevelProgress::FrontierIndex() && hud->PlayLabel()) {
     // The play button takes presses only once it has been on screen for a moment.
-    const engine::SceneObject* play = hud->PlayLabel()->Owner().Parent();
-    if (const auto* button = play ? play->GetComponent<engine::Button>() : nullptr; button && button->IsGuarded())
-      return;
+    if (HoldsPressesOff(hud->PlayLabel()->Owner().Parent())) return;
     engine::Log::Info("[AutoPlay] " + report.name + ": Play");
     PressAt(hud->PlayLabel()->Rectangle().WorldCenter());
   } else {
