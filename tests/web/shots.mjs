@@ -36,7 +36,7 @@ try {
     });
     // Long enough for the bot's first taps, short of its win (level 1 is won in a few seconds).
     for (const [level, playing] of [[1, 3000], [68, 8000]]) {
-      await shoot(`?data=fresh&autoplay=${level}&seed=1`, `level${level}`, async (page, waitForLine) => {
+      await shoot(`&data=fresh&autoplay=${level}&seed=1`, `level${level}`, async (page, waitForLine) => {
         await waitForLine(new RegExp(`\\[AutoPlay\\] Level${String(level).padStart(2, '0')}`), 120000);
         await settle(playing);
       });
